@@ -4,6 +4,9 @@ PAQUETES=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libssl-dev
+  libsdl2-dev libepoxy-dev libfreetype-dev libstb-dev
+  libgl1-mesa-dri xvfb xauth fonts-dejavu-core fonts-dejavu-extra
+  libopenal-dev libsndfile1-dev
 )
 
 instalar_paquetes() {

@@ -15,7 +15,10 @@ inline constexpr double CMP_EPSILON = 0.00001;
 constexpr double deg_to_rad(double degrees) { return degrees * (PI / 180.0); }
 constexpr double rad_to_deg(double radians) { return radians * (180.0 / PI); }
 
-constexpr double abs(double v) { return v < 0.0 ? -v : v; }
+namespace detail {
+constexpr double absolute(double v) { return v < 0.0 ? -v : v; }
+}  // namespace detail
+
 constexpr double sign(double v) { return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0); }
 constexpr double clamp(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
 constexpr int64_t clampi(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -32,7 +35,7 @@ constexpr double remap(double v, double in_a, double in_b, double out_a, double 
 constexpr double move_toward(double from, double to, double delta) {
     if (!(delta > 0.0)) return from;
     const double d = to - from;
-    return abs(d) <= delta ? to : from + sign(d) * delta;
+    return detail::absolute(d) <= delta ? to : from + sign(d) * delta;
 }
 
 // Hermite u²(3 - 2u), u = (x - a) / (b - a) clamped to 0..1; a step at a when a == b.
@@ -72,11 +75,11 @@ Vector3 direction_from_heading(double heading);
 // |a - b| < 0.00001 * |a|, and at least < 0.00001.
 constexpr bool is_equal_approx(double a, double b) {
     if (a == b) return true;
-    double tolerance = CMP_EPSILON * abs(a);
+    double tolerance = CMP_EPSILON * detail::absolute(a);
     if (tolerance < CMP_EPSILON) tolerance = CMP_EPSILON;
-    return abs(a - b) < tolerance;
+    return detail::absolute(a - b) < tolerance;
 }
-constexpr bool is_zero_approx(double v) { return abs(v) < CMP_EPSILON; }
+constexpr bool is_zero_approx(double v) { return detail::absolute(v) < CMP_EPSILON; }
 
 // Nearest multiple of step (halves rounded upward); v itself when step is 0.
 double snapped(double v, double step);

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/math/vector3.h"
+
+namespace engine {
+
+struct Quaternion;
+
+// 3x3 matrix stored as its columns: x, y, z are the local axes in the parent frame.
+struct Basis {
+    Vector3 x{1.0, 0.0, 0.0};
+    Vector3 y{0.0, 1.0, 0.0};
+    Vector3 z{0.0, 0.0, 1.0};
+
+    constexpr Basis() = default;
+    constexpr Basis(const Vector3& x_, const Vector3& y_, const Vector3& z_) : x(x_), y(y_), z(z_) {}
+    explicit Basis(const Quaternion& q);
+
+    static constexpr Basis identity() { return {}; }
+    static Basis from_quaternion(const Quaternion& q);
+    // Right-handed rotation about axis (normalised here); identity for a zero axis.
+    static Basis from_axis_angle(const Vector3& axis, double angle);
+    // Euler (x, y, z) composed as Ry(y)·Rx(x)·Rz(z).
+    static Basis from_euler(const Vector3& euler);
+    static constexpr Basis from_scale(const Vector3& s) { return {{s.x, 0.0, 0.0}, {0.0, s.y, 0.0}, {0.0, 0.0, s.z}}; }
+    // Rotation whose -z axis points along dir, with y as close to up as possible. When dir is
+    // parallel to up (or up is zero) another up is used; a zero dir gives identity.
+    static Basis looking_at(const Vector3& dir, const Vector3& up = Vector3(0.0, 1.0, 0.0));
+
+    // Column i (0..2).
+    constexpr Vector3& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
+    constexpr const Vector3& operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
+    constexpr Vector3 row(int i) const { return {x[i], y[i], z[i]}; }
+
+    constexpr Vector3 xform(const Vector3& v) const { return x * v.x + y * v.y + z * v.z; }
+    constexpr Vector3 operator*(const Vector3& v) const { return xform(v); }
+    // Applies the inverse matrix (exact for any invertible basis).
+    Vector3 xform_inv(const Vector3& v) const;
+    constexpr Basis operator*(const Basis& b) const { return {xform(b.x), xform(b.y), xform(b.z)}; }
+    Basis& operator*=(const Basis& b) { return *this = *this * b; }
+    constexpr bool operator==(const Basis&) const = default;
+
+    constexpr double determinant() const { return x.dot(y.cross(z)); }
+    constexpr Basis transposed() const { return {row(0), row(1), row(2)}; }
+    // Inverse matrix; the zero basis when singular.
+    Basis inverse() const;
+    // Gram-Schmidt on x, then y, then z.
+    Basis orthonormalized() const;
+
+    // Rotated about a parent-frame axis: R(axis, angle) · this.
+    Basis rotated(const Vector3& axis, double angle) const;
+    // Rotated about one of its own axes: this · R(axis, angle).
+    Basis rotated_local(const Vector3& axis, double angle) const;
+    // Scaled along the parent axes: diag(s) · this.
+    Basis scaled(const Vector3& s) const;
+    // Local axes scaled: this · diag(s).
+    Basis scaled_local(const Vector3& s) const;
+    // Lengths of the axes, all negated when the basis mirrors.
+    Vector3 get_scale() const;
+
+    // Euler (x, y, z) with R = Ry(y)·Rx(x)·Rz(z), of the rotation part; x in [-PI/2, PI/2].
+    Vector3 get_euler() const;
+    // Rotation part (scale and mirroring removed).
+    Quaternion get_rotation_quaternion() const;
+
+    bool is_finite() const;
+    bool is_equal_approx(const Basis& b) const;
+    bool is_orthonormal() const;
+};
+
+}  // namespace engine

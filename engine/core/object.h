@@ -5,10 +5,12 @@
 
 namespace engine {
 
+class Object;
+
 namespace detail {
 // Shared between an object and every weak handle to it; cleared on death.
 struct ObjectLife {
-    class Object* object = nullptr;
+    Object* object = nullptr;  // engine::Object (an elaborated `class Object*` here would name detail::Object)
 };
 }  // namespace detail
 
@@ -26,6 +28,12 @@ public:
 
     // Token that reads null once this object is destroyed.
     const std::shared_ptr<detail::ObjectLife>& life() const { return life_; }
+
+protected:
+    // Makes every weak handle (and every signal connection tied to this
+    // object) read dead now. Derived classes call it first in their
+    // destructor, so nothing reaches a half-destroyed object.
+    void invalidate_handles() { life_->object = nullptr; }
 
 private:
     uint64_t instance_id_;

@@ -72,20 +72,16 @@ public:
         return add(receiver, std::move(fn), flags);
     }
 
-    // Member function of `receiver`; extra `bound` arguments are appended after
-    // the signal's own.
-    template <class T, class... Method, class... Bound>
-    Connection connect(T* receiver, void (T::*method)(Method...), Bound... bound) {
-        return add(receiver,
-                   [receiver, method, bound...](Args... args) { (receiver->*method)(args..., bound...); },
-                   CONNECT_DEFAULT);
+    // Member function of `receiver` (or of one of its bases); extra `bound`
+    // arguments are appended after the signal's own.
+    template <class T, class C, class... Method, class... Bound>
+    Connection connect(T* receiver, void (C::*method)(Method...), Bound... bound) {
+        return add(receiver, member_handler(receiver, method, bound...), CONNECT_DEFAULT);
     }
 
-    template <class T, class... Method, class... Bound>
-    Connection connect_one_shot(T* receiver, void (T::*method)(Method...), Bound... bound) {
-        return add(receiver,
-                   [receiver, method, bound...](Args... args) { (receiver->*method)(args..., bound...); },
-                   CONNECT_ONE_SHOT);
+    template <class T, class C, class... Method, class... Bound>
+    Connection connect_one_shot(T* receiver, void (C::*method)(Method...), Bound... bound) {
+        return add(receiver, member_handler(receiver, method, bound...), CONNECT_ONE_SHOT);
     }
 
     void disconnect(Connection& c) { c.disconnect(); }
@@ -118,7 +114,7 @@ public:
         // slot stays valid even if the signal itself is destroyed mid-emit.
         std::vector<std::shared_ptr<Slot>> snapshot = slots_;
         auto alive = alive_flag();
-        ++emitting_;
+        EmitGuard guard{this, alive};
         for (auto& s : snapshot) {
             if (!s->live()) continue;
             if (s->one_shot) s->connected = false;
@@ -126,14 +122,28 @@ public:
             fn(args...);
             if (!*alive) return;  // the signal died inside a handler
         }
-        --emitting_;
-        if (emitting_ == 0) prune();
     }
 
 private:
     struct Slot : detail::SlotBase {
         Handler fn;
     };
+
+    // Keeps the emit depth right even when a handler throws.
+    struct EmitGuard {
+        Signal* signal;
+        std::shared_ptr<bool> alive;
+        EmitGuard(Signal* s, std::shared_ptr<bool> a) : signal(s), alive(std::move(a)) { ++signal->emitting_; }
+        ~EmitGuard() {
+            if (!*alive) return;
+            if (--signal->emitting_ == 0) signal->prune();
+        }
+    };
+
+    template <class T, class C, class... Method, class... Bound>
+    static Handler member_handler(T* receiver, void (C::*method)(Method...), Bound... bound) {
+        return [receiver, method, bound...](Args... args) { (receiver->*method)(args..., bound...); };
+    }
 
     Connection add(const Object* receiver, Handler fn, unsigned flags) {
         auto s = std::make_shared<Slot>();

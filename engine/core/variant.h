@@ -37,7 +37,8 @@ public:
     // Null Variant when missing.
     const Variant& get(std::string_view key) const;
     Variant get(std::string_view key, const Variant& fallback) const;
-    // Inserts a nil value at the end when missing.
+    // Inserts a nil value at the end when missing. The reference is invalidated
+    // by the next insertion: d["a"] = d["b"] may dangle when "a" is new (use set).
     Variant& operator[](std::string_view key);
     void set(std::string_view key, Variant value);
     bool erase(std::string_view key);
@@ -65,6 +66,8 @@ public:
     bool operator==(const Dictionary& other) const;
 
 private:
+    const Entry* find(std::string_view key) const;
+
     std::vector<Entry> entries_;
 };
 
@@ -78,6 +81,9 @@ public:
     Variant(int v);
     Variant(int64_t v);
     Variant(uint32_t v);
+    // Refused on purpose: a 64-bit unsigned (a generator state, a size) has no
+    // lossless kind here. Store static_cast<int64_t>(v); the bits read back.
+    Variant(uint64_t v) = delete;
     Variant(double v);
     Variant(const char* v);
     Variant(std::string v);
@@ -131,6 +137,7 @@ public:
     std::string to_debug_string() const;
 
 private:
+    friend struct VariantAccess;  // helpers inside variant.cpp
     struct Impl;
     std::unique_ptr<Impl> impl_;  // null means nil
 };

@@ -1,0 +1,362 @@
+#include "engine/core/variant.h"
+
+#include <variant>
+
+#include "engine/core/format.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------- Variant
+
+struct Variant::Impl {
+    // Alternative order follows Variant::Type, minus Nil (a null impl).
+    std::variant<bool, int64_t, double, std::string, Vector2, Vector3, Color, Array, Dictionary> value;
+};
+
+namespace {
+
+const Variant& nil_variant() {
+    static const Variant nil;
+    return nil;
+}
+
+}  // namespace
+
+struct VariantAccess {
+    using Impl = Variant::Impl;
+
+    template <class T>
+    static const T* get_if(const std::unique_ptr<Impl>& impl) {
+        return impl ? std::get_if<T>(&impl->value) : nullptr;
+    }
+
+    template <class T>
+    static T* get_if_mut(std::unique_ptr<Impl>& impl) {
+        return impl ? std::get_if<T>(&impl->value) : nullptr;
+    }
+
+    template <class T>
+    static std::unique_ptr<Impl> make(T&& v) {
+        auto impl = std::make_unique<Impl>();
+        impl->value = std::forward<T>(v);
+        return impl;
+    }
+};
+
+namespace {
+template <class T>
+auto make_impl(T&& v) {
+    return VariantAccess::make(std::forward<T>(v));
+}
+template <class T, class P>
+auto get_if(const P& impl) {
+    return VariantAccess::get_if<T>(impl);
+}
+template <class T, class P>
+auto get_if_mut(P& impl) {
+    return VariantAccess::get_if_mut<T>(impl);
+}
+}  // namespace
+
+Variant::Variant() = default;
+Variant::Variant(std::nullptr_t) {}
+Variant::Variant(bool v) : impl_(make_impl(v)) {}
+Variant::Variant(int v) : impl_(make_impl(int64_t{v})) {}
+Variant::Variant(int64_t v) : impl_(make_impl(v)) {}
+Variant::Variant(uint32_t v) : impl_(make_impl(int64_t{v})) {}
+Variant::Variant(double v) : impl_(make_impl(v)) {}
+Variant::Variant(const char* v) : impl_(make_impl(std::string(v ? v : ""))) {}
+Variant::Variant(std::string v) : impl_(make_impl(std::move(v))) {}
+Variant::Variant(std::string_view v) : impl_(make_impl(std::string(v))) {}
+Variant::Variant(const Vector2& v) : impl_(make_impl(v)) {}
+Variant::Variant(const Vector3& v) : impl_(make_impl(v)) {}
+Variant::Variant(const Color& v) : impl_(make_impl(v)) {}
+Variant::Variant(Array v) : impl_(make_impl(std::move(v))) {}
+Variant::Variant(Dictionary v) : impl_(make_impl(std::move(v))) {}
+
+Variant::Variant(const Variant& other) : impl_(other.impl_ ? std::make_unique<Impl>(*other.impl_) : nullptr) {}
+Variant::Variant(Variant&&) noexcept = default;
+
+Variant& Variant::operator=(const Variant& other) {
+    if (this != &other) {
+        // Copy first: `other` may live inside this value (v = v.as_array()[0]).
+        Variant copy(other);
+        impl_ = std::move(copy.impl_);
+    }
+    return *this;
+}
+
+Variant& Variant::operator=(Variant&& other) noexcept {
+    if (this != &other) {
+        // Detach first for the same reason as the copy: `other` may be owned by this value.
+        std::unique_ptr<Impl> taken = std::move(other.impl_);
+        impl_ = std::move(taken);
+    }
+    return *this;
+}
+
+Variant::~Variant() = default;
+
+Variant::Type Variant::type() const {
+    if (!impl_) return Type::Nil;
+    return static_cast<Type>(impl_->value.index() + 1);
+}
+
+bool Variant::is_nil() const { return !impl_; }
+bool Variant::is_bool() const { return get_if<bool>(impl_) != nullptr; }
+bool Variant::is_int() const { return get_if<int64_t>(impl_) != nullptr; }
+bool Variant::is_real() const { return get_if<double>(impl_) != nullptr; }
+bool Variant::is_number() const { return is_int() || is_real(); }
+bool Variant::is_string() const { return get_if<std::string>(impl_) != nullptr; }
+bool Variant::is_array() const { return get_if<Array>(impl_) != nullptr; }
+bool Variant::is_dictionary() const { return get_if<Dictionary>(impl_) != nullptr; }
+
+bool Variant::as_bool(bool fallback) const {
+    const bool* v = get_if<bool>(impl_);
+    return v ? *v : fallback;
+}
+
+int64_t Variant::as_int(int64_t fallback) const {
+    const int64_t* v = get_if<int64_t>(impl_);
+    return v ? *v : fallback;
+}
+
+double Variant::as_real(double fallback) const {
+    if (const double* d = get_if<double>(impl_)) return *d;
+    if (const int64_t* i = get_if<int64_t>(impl_)) return static_cast<double>(*i);
+    return fallback;
+}
+
+std::string Variant::as_string(std::string_view fallback) const {
+    const std::string* v = get_if<std::string>(impl_);
+    return v ? *v : std::string(fallback);
+}
+
+Vector2 Variant::as_vector2(const Vector2& fallback) const {
+    const Vector2* v = get_if<Vector2>(impl_);
+    return v ? *v : fallback;
+}
+
+Vector3 Variant::as_vector3(const Vector3& fallback) const {
+    const Vector3* v = get_if<Vector3>(impl_);
+    return v ? *v : fallback;
+}
+
+Color Variant::as_color(const Color& fallback) const {
+    const Color* v = get_if<Color>(impl_);
+    return v ? *v : fallback;
+}
+
+Array Variant::as_array() const {
+    const Array* v = get_if<Array>(impl_);
+    return v ? *v : Array{};
+}
+
+Dictionary Variant::as_dictionary() const {
+    const Dictionary* v = get_if<Dictionary>(impl_);
+    return v ? *v : Dictionary{};
+}
+
+const std::string* Variant::string_ptr() const { return get_if<std::string>(impl_); }
+const Array* Variant::array_ptr() const { return get_if<Array>(impl_); }
+Array* Variant::array_ptr() { return get_if_mut<Array>(impl_); }
+const Dictionary* Variant::dictionary_ptr() const { return get_if<Dictionary>(impl_); }
+Dictionary* Variant::dictionary_ptr() { return get_if_mut<Dictionary>(impl_); }
+
+bool Variant::operator==(const Variant& other) const {
+    if (!impl_ || !other.impl_) return !impl_ && !other.impl_;
+    // std::variant compares the index first, so an int never equals a real.
+    return impl_->value == other.impl_->value;
+}
+
+namespace {
+
+void append_debug(std::string& out, const Variant& v, bool quote_strings);
+
+std::string real_text(double d) {
+    std::string s = real_to_shortest(d);
+    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";  // keep reals visibly real
+    return s;
+}
+
+void append_debug(std::string& out, const Variant& v, bool quote_strings) {
+    switch (v.type()) {
+        case Variant::Type::Nil: out += "null"; break;
+        case Variant::Type::Bool: out += v.as_bool() ? "true" : "false"; break;
+        case Variant::Type::Int: out += std::to_string(v.as_int()); break;
+        case Variant::Type::Real: out += real_text(v.as_real()); break;
+        case Variant::Type::String:
+            if (quote_strings) out += '"';
+            out += *v.string_ptr();
+            if (quote_strings) out += '"';
+            break;
+        case Variant::Type::Vector2: {
+            Vector2 p = v.as_vector2();
+            out += "(" + real_text(p.x) + ", " + real_text(p.y) + ")";
+            break;
+        }
+        case Variant::Type::Vector3: {
+            Vector3 p = v.as_vector3();
+            out += "(" + real_text(p.x) + ", " + real_text(p.y) + ", " + real_text(p.z) + ")";
+            break;
+        }
+        case Variant::Type::Color: {
+            Color c = v.as_color();
+            out += "(" + real_text(c.r) + ", " + real_text(c.g) + ", " + real_text(c.b) + ", " + real_text(c.a) + ")";
+            break;
+        }
+        case Variant::Type::Array: {
+            out += '[';
+            bool first = true;
+            for (const Variant& e : *v.array_ptr()) {
+                if (!first) out += ", ";
+                first = false;
+                append_debug(out, e, true);
+            }
+            out += ']';
+            break;
+        }
+        case Variant::Type::Dictionary: {
+            out += '{';
+            bool first = true;
+            for (const auto& [key, value] : *v.dictionary_ptr()) {
+                if (!first) out += ", ";
+                first = false;
+                out += '"' + key + "\": ";
+                append_debug(out, value, true);
+            }
+            out += '}';
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+std::string Variant::to_debug_string() const {
+    std::string out;
+    append_debug(out, *this, false);
+    return out;
+}
+
+const char* type_name(Variant::Type type) {
+    switch (type) {
+        case Variant::Type::Nil: return "Nil";
+        case Variant::Type::Bool: return "Bool";
+        case Variant::Type::Int: return "Int";
+        case Variant::Type::Real: return "Real";
+        case Variant::Type::String: return "String";
+        case Variant::Type::Vector2: return "Vector2";
+        case Variant::Type::Vector3: return "Vector3";
+        case Variant::Type::Color: return "Color";
+        case Variant::Type::Array: return "Array";
+        case Variant::Type::Dictionary: return "Dictionary";
+    }
+    return "Unknown";
+}
+
+// ------------------------------------------------------------- Dictionary
+
+Dictionary::Dictionary() = default;
+
+Dictionary::Dictionary(std::initializer_list<Entry> entries) {
+    for (const Entry& e : entries) set(e.first, e.second);  // a repeated key keeps the last value
+}
+
+Dictionary::Dictionary(const Dictionary&) = default;
+Dictionary::Dictionary(Dictionary&&) noexcept = default;
+
+Dictionary& Dictionary::operator=(const Dictionary& other) {
+    if (this != &other) {
+        std::vector<Entry> copy = other.entries_;  // `other` may live inside this dictionary
+        entries_ = std::move(copy);
+    }
+    return *this;
+}
+
+Dictionary& Dictionary::operator=(Dictionary&& other) noexcept {
+    if (this != &other) {
+        std::vector<Entry> taken = std::move(other.entries_);
+        entries_ = std::move(taken);
+    }
+    return *this;
+}
+
+Dictionary::~Dictionary() = default;
+
+const Dictionary::Entry* Dictionary::find(std::string_view key) const {
+    for (const Entry& e : entries_)
+        if (e.first == key) return &e;
+    return nullptr;
+}
+
+bool Dictionary::has(std::string_view key) const { return find(key) != nullptr; }
+
+const Variant& Dictionary::get(std::string_view key) const {
+    const Entry* e = find(key);
+    return e ? e->second : nil_variant();
+}
+
+Variant Dictionary::get(std::string_view key, const Variant& fallback) const {
+    const Entry* e = find(key);
+    return e ? e->second : fallback;
+}
+
+Variant& Dictionary::operator[](std::string_view key) {
+    if (const Entry* e = find(key)) return const_cast<Entry*>(e)->second;
+    entries_.emplace_back(std::string(key), Variant());
+    return entries_.back().second;
+}
+
+void Dictionary::set(std::string_view key, Variant value) { (*this)[key] = std::move(value); }
+
+bool Dictionary::erase(std::string_view key) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+        if (it->first == key) {
+            entries_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Dictionary::clear() { entries_.clear(); }
+std::size_t Dictionary::size() const { return entries_.size(); }
+bool Dictionary::empty() const { return entries_.empty(); }
+
+std::vector<std::string> Dictionary::keys() const {
+    std::vector<std::string> out;
+    out.reserve(entries_.size());
+    for (const Entry& e : entries_) out.push_back(e.first);
+    return out;
+}
+
+Array Dictionary::values() const {
+    Array out;
+    out.reserve(entries_.size());
+    for (const Entry& e : entries_) out.push_back(e.second);
+    return out;
+}
+
+bool Dictionary::get_bool(std::string_view key, bool fallback) const { return get(key).as_bool(fallback); }
+int64_t Dictionary::get_int(std::string_view key, int64_t fallback) const { return get(key).as_int(fallback); }
+double Dictionary::get_real(std::string_view key, double fallback) const { return get(key).as_real(fallback); }
+std::string Dictionary::get_string(std::string_view key, std::string_view fallback) const {
+    return get(key).as_string(fallback);
+}
+Dictionary Dictionary::get_dictionary(std::string_view key) const { return get(key).as_dictionary(); }
+Array Dictionary::get_array(std::string_view key) const { return get(key).as_array(); }
+
+std::vector<Dictionary::Entry>::const_iterator Dictionary::begin() const { return entries_.begin(); }
+std::vector<Dictionary::Entry>::const_iterator Dictionary::end() const { return entries_.end(); }
+
+bool Dictionary::operator==(const Dictionary& other) const {
+    if (entries_.size() != other.entries_.size()) return false;
+    for (const Entry& e : entries_) {
+        const Entry* o = other.find(e.first);
+        if (!o || !(o->second == e.second)) return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/io/io_result.h"
+
+// Internal helpers shared by the io sources; not part of the public API.
+namespace engine::posix_file {
+
+// Owns a file descriptor; closes it on destruction when not closed explicitly.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor();
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Returns 0 or the errno of close(); a close error may mean lost data.
+    int close();
+
+private:
+    int fd_;
+};
+
+// open() retried on EINTR.
+int open_retrying(const std::string& path, int flags, int mode = 0644);
+// Writes every byte, retrying short writes and EINTR. Returns 0 or errno.
+int write_all(int fd, std::string_view bytes);
+// "<action> <path>: <strerror>", carrying the errno.
+IoResult system_failure(std::string_view action, const std::string& path, int err);
+
+}  // namespace engine::posix_file

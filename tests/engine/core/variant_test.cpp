@@ -1,0 +1,190 @@
+#include "engine/core/variant.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+using engine::Array;
+using engine::Color;
+using engine::Dictionary;
+using engine::Variant;
+using engine::Vector2;
+using engine::Vector3;
+
+TEST(Variant, ConstructorsGiveTheExpectedType) {
+    struct Row {
+        Variant value;
+        Variant::Type type;
+    };
+    const Row rows[] = {
+        {Variant(), Variant::Type::Nil},
+        {Variant(nullptr), Variant::Type::Nil},
+        {Variant(true), Variant::Type::Bool},
+        {Variant(7), Variant::Type::Int},
+        {Variant(int64_t{1} << 40), Variant::Type::Int},
+        {Variant(uint32_t{4000000000u}), Variant::Type::Int},
+        {Variant(2.0), Variant::Type::Real},
+        {Variant("texto"), Variant::Type::String},
+        {Variant(static_cast<const char*>(nullptr)), Variant::Type::String},
+        {Variant(std::string("s")), Variant::Type::String},
+        {Variant(std::string_view("sv")), Variant::Type::String},
+        {Variant(Vector2(1, 2)), Variant::Type::Vector2},
+        {Variant(Vector3(1, 2, 3)), Variant::Type::Vector3},
+        {Variant(Color(1, 0, 0)), Variant::Type::Color},
+        {Variant(Array{1, 2}), Variant::Type::Array},
+        {Variant(Dictionary{{"a", 1}}), Variant::Type::Dictionary},
+    };
+    for (const Row& row : rows) EXPECT_EQ(row.value.type(), row.type) << engine::type_name(row.type);
+}
+
+TEST(Variant, TypedReadsReturnTheFallbackOnAnyOtherType) {
+    const Variant i(5), r(2.5), s("hola"), b(true), nil;
+    EXPECT_EQ(i.as_int(-1), 5);
+    EXPECT_EQ(r.as_int(-1), -1);  // a real is not an int
+    EXPECT_EQ(s.as_int(-1), -1);
+    EXPECT_EQ(nil.as_int(-1), -1);
+    EXPECT_DOUBLE_EQ(i.as_real(-1), 5.0);  // an int reads as a real
+    EXPECT_DOUBLE_EQ(r.as_real(-1), 2.5);
+    EXPECT_DOUBLE_EQ(b.as_real(-1), -1.0);
+    EXPECT_TRUE(b.as_bool(false));
+    EXPECT_TRUE(i.as_bool(true));  // no truthiness: the fallback
+    EXPECT_FALSE(i.as_bool(false));
+    EXPECT_EQ(s.as_string("x"), "hola");
+    EXPECT_EQ(i.as_string("x"), "x");
+    EXPECT_EQ(i.as_vector2(Vector2(9, 9)), Vector2(9, 9));
+    EXPECT_EQ(Variant(Vector3(1, 2, 3)).as_vector3(), Vector3(1, 2, 3));
+    EXPECT_EQ(s.as_color(Color(0, 1, 0)), Color(0, 1, 0));
+    EXPECT_TRUE(s.as_array().empty());
+    EXPECT_TRUE(s.as_dictionary().empty());
+    EXPECT_EQ(s.array_ptr(), nullptr);
+    EXPECT_EQ(i.dictionary_ptr(), nullptr);
+    ASSERT_NE(s.string_ptr(), nullptr);
+    EXPECT_EQ(*s.string_ptr(), "hola");
+    EXPECT_TRUE(i.is_number());
+    EXPECT_TRUE(r.is_number());
+    EXPECT_FALSE(s.is_number());
+}
+
+TEST(Variant, EqualityTable) {
+    struct Row {
+        Variant a, b;
+        bool equal;
+    };
+    const Row rows[] = {
+        {Variant(), Variant(), true},
+        {Variant(), Variant(0), false},
+        {Variant(1), Variant(1), true},
+        {Variant(1), Variant(1.0), false},  // int and real differ
+        {Variant(1.5), Variant(1.5), true},
+        {Variant(true), Variant(1), false},
+        {Variant("a"), Variant(std::string("a")), true},
+        {Variant("a"), Variant("b"), false},
+        {Variant(Vector2(1, 2)), Variant(Vector2(1, 2)), true},
+        {Variant(Vector2(1, 2)), Variant(Array{1.0, 2.0}), false},
+        {Variant(Color(1, 1, 1, 1)), Variant(Color(1, 1, 1, 0.5)), false},
+        {Variant(Array{1, "x", Array{2}}), Variant(Array{1, "x", Array{2}}), true},
+        {Variant(Array{1, "x", Array{2}}), Variant(Array{1, "x", Array{3}}), false},
+        {Variant(Array{1, 2}), Variant(Array{2, 1}), false},  // arrays are ordered
+        {Variant(Dictionary{{"a", 1}, {"b", Dictionary{{"c", 2}}}}),
+         Variant(Dictionary{{"b", Dictionary{{"c", 2}}}, {"a", 1}}), true},  // key order does not matter
+        {Variant(Dictionary{{"a", 1}}), Variant(Dictionary{{"a", 1}, {"b", 2}}), false},
+        {Variant(Dictionary{{"a", 1}}), Variant(Dictionary{{"a", 1.0}}), false},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.a == row.b, row.equal) << row.a.to_debug_string() << " vs " << row.b.to_debug_string();
+        EXPECT_EQ(row.b == row.a, row.equal) << "symmetry";
+    }
+}
+
+TEST(Variant, CopiesAreDeepAndIndependent) {
+    Variant original(Array{Dictionary{{"n", 1}}});
+    Variant copy = original;
+    (*(*copy.array_ptr())[0].dictionary_ptr())["n"] = 2;
+    EXPECT_EQ(original.as_array()[0].as_dictionary().get_int("n"), 1);
+    EXPECT_EQ(copy.as_array()[0].as_dictionary().get_int("n"), 2);
+
+    Variant moved = std::move(copy);
+    EXPECT_TRUE(moved.is_array());
+}
+
+TEST(Variant, AssignFromAValueItOwns) {
+    // The source lives inside the destination: it must be taken before the old value goes.
+    Variant v(Array{Array{1, 2}, 3});
+    v = (*v.array_ptr())[0];
+    EXPECT_EQ(v, Variant(Array{1, 2}));
+
+    Variant w(Array{Dictionary{{"k", "v"}}});
+    w = std::move((*w.array_ptr())[0]);
+    EXPECT_EQ(w, Variant(Dictionary{{"k", "v"}}));
+
+    Dictionary d{{"inner", Dictionary{{"x", 1}}}};
+    d = *d["inner"].dictionary_ptr();
+    EXPECT_EQ(d, (Dictionary{{"x", 1}}));
+}
+
+TEST(Variant, DebugString) {
+    Variant v(Dictionary{{"a", Array{1, 2.0, "s", Variant()}}, {"v", Vector2(0.5, 1)}});
+    EXPECT_EQ(v.to_debug_string(), R"({"a": [1, 2.0, "s", null], "v": (0.5, 1.0)})");
+    EXPECT_EQ(Variant("plain").to_debug_string(), "plain");
+}
+
+TEST(Dictionary, KeepsInsertionOrderThroughOverwriteAndErase) {
+    Dictionary d;
+    d.set("c", 1);
+    d.set("a", 2);
+    d["b"] = 3;
+    d.set("c", 10);  // overwrite keeps the position
+    EXPECT_EQ(d.keys(), (std::vector<std::string>{"c", "a", "b"}));
+    EXPECT_EQ(d.values(), (Array{10, 2, 3}));
+
+    EXPECT_TRUE(d.erase("a"));
+    EXPECT_FALSE(d.erase("a"));
+    EXPECT_EQ(d.keys(), (std::vector<std::string>{"c", "b"}));
+    d.set("a", 4);  // re-added at the end
+    EXPECT_EQ(d.keys(), (std::vector<std::string>{"c", "b", "a"}));
+
+    std::vector<std::string> iterated;
+    for (const auto& [key, value] : d) iterated.push_back(key);
+    EXPECT_EQ(iterated, d.keys());
+
+    d.clear();
+    EXPECT_TRUE(d.empty());
+    EXPECT_EQ(d.size(), 0u);
+}
+
+TEST(Dictionary, RepeatedKeyInInitializerKeepsFirstPositionAndLastValue) {
+    Dictionary d{{"x", 1}, {"y", 2}, {"x", 3}};
+    EXPECT_EQ(d.size(), 2u);
+    EXPECT_EQ(d.keys(), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(d.get_int("x"), 3);
+}
+
+TEST(Dictionary, MissingKeysAndTypedReads) {
+    const Dictionary d{{"i", 3}, {"r", 0.25}, {"s", "t"}, {"b", true},
+                       {"d", Dictionary{{"k", 1}}}, {"a", Array{1}}};
+    EXPECT_TRUE(d.get("nada").is_nil());
+    EXPECT_EQ(d.get("nada", 7), Variant(7));
+    EXPECT_EQ(d.get("i", 7), Variant(3));
+    EXPECT_FALSE(d.has("nada"));
+
+    EXPECT_EQ(d.get_int("i", -1), 3);
+    EXPECT_EQ(d.get_int("r", -1), -1);
+    EXPECT_EQ(d.get_int("nada", -1), -1);
+    EXPECT_DOUBLE_EQ(d.get_real("i", -1), 3.0);
+    EXPECT_DOUBLE_EQ(d.get_real("r", -1), 0.25);
+    EXPECT_DOUBLE_EQ(d.get_real("s", -1), -1.0);
+    EXPECT_EQ(d.get_string("s", "f"), "t");
+    EXPECT_EQ(d.get_string("i", "f"), "f");
+    EXPECT_TRUE(d.get_bool("b", false));
+    EXPECT_TRUE(d.get_bool("i", true));
+    EXPECT_EQ(d.get_dictionary("d").get_int("k"), 1);
+    EXPECT_TRUE(d.get_dictionary("a").empty());
+    EXPECT_EQ(d.get_array("a"), (Array{1}));
+    EXPECT_TRUE(d.get_array("nada").empty());
+
+    // operator[] on a missing key adds a nil entry at the end.
+    Dictionary m;
+    EXPECT_TRUE(m["nuevo"].is_nil());
+    EXPECT_TRUE(m.has("nuevo"));
+}

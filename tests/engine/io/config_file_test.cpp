@@ -1,0 +1,222 @@
+#include "engine/io/config_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/io/file_system.h"
+#include "tests/support/temp_user_folder.h"
+
+using engine::ConfigFile;
+using engine::Variant;
+
+namespace {
+
+Variant parsed_value(const std::string& literal) {
+    ConfigFile config;
+    engine::IoResult result = config.parse("[s]\nk=" + literal + "\n");
+    EXPECT_TRUE(result.ok) << literal << ": " << result.error;
+    return config.get_value("s", "k");
+}
+
+TEST(ConfigFile, LiteralsGetTheirStrictType) {
+    struct Case {
+        const char* literal;
+        Variant expected;
+    };
+    const Case cases[] = {
+        {"true", Variant(true)},
+        {"false", Variant(false)},
+        {"720", Variant(int64_t{720})},
+        {"-3", Variant(int64_t{-3})},
+        {"+7", Variant(int64_t{7})},
+        {"9223372036854775807", Variant(std::numeric_limits<int64_t>::max())},
+        {"-9223372036854775808", Variant(std::numeric_limits<int64_t>::min())},
+        {"1.0", Variant(1.0)},
+        {"0.8", Variant(0.8)},
+        {"-0.25", Variant(-0.25)},
+        {"1.0e-5", Variant(1.0e-5)},
+        {"2.5E+3", Variant(2500.0)},
+        {"1.", Variant(1.0)},
+        {".5", Variant(0.5)},
+        {"\"\"", Variant("")},
+        {"\"hola mundo\"", Variant("hola mundo")},
+        {"\"a\\\"b\\\\c\\nd\\te\"", Variant("a\"b\\c\nd\te")},
+        {"\"x=y ; z\"", Variant("x=y ; z")},
+    };
+    for (const Case& c : cases) {
+        Variant value = parsed_value(c.literal);
+        EXPECT_EQ(value, c.expected) << c.literal << " gave " << value.to_debug_string();
+    }
+    // A whole number stays a whole number: 1 and 1.0 are different values.
+    EXPECT_TRUE(parsed_value("1").is_int());
+    EXPECT_TRUE(parsed_value("1.0").is_real());
+}
+
+TEST(ConfigFile, AnyBadLineFailsTheWholeFileWithItsNumber) {
+    struct Case {
+        const char* text;
+        int line;
+    };
+    const Case cases[] = {
+        {"[s]\nk=1\nsolo_una_palabra\n", 3},
+        {"k=1\n", 1},
+        {"[s]\n=1\n", 2},
+        {"[s]\nk=\n", 2},
+        {"[s]\nk=palabra\n", 2},
+        {"[s]\nk=nan\n", 2},
+        {"[s]\nk=inf\n", 2},
+        {"[s]\nk=-inf\n", 2},
+        {"[s]\nk=1.0e999\n", 2},
+        {"[s]\nk=9223372036854775808\n", 2},
+        {"[s]\nk=1e5\n", 2},
+        {"[s]\nk=0x10\n", 2},
+        {"[s]\nk=1.5.2\n", 2},
+        {"[s]\nk=True\n", 2},
+        {"[s]\nk=\"abierta\n", 2},
+        {"[s]\nk=\"a\"b\"\n", 2},
+        {"[s]\nk=\"a\\\"\n", 2},
+        {"[s]\nk=\"a\\q\"\n", 2},
+        {"[s]\nk=\"a\" extra\n", 2},
+        {"[s]\nk=1 ; comentario\n", 2},
+        {"[s]\n\n; ok\n[sin cerrar\n", 4},
+        {"[]\n", 1},
+        {"[s]\nk=1\n# no es comentario\n", 3},
+    };
+    for (const Case& c : cases) {
+        ConfigFile config;
+        ASSERT_TRUE(config.set_value("previo", "k", Variant(1)));
+        engine::IoResult result = config.parse(c.text);
+        EXPECT_FALSE(result.ok) << c.text;
+        EXPECT_EQ(result.error.rfind("line " + std::to_string(c.line) + ":", 0), 0u)
+            << c.text << " -> " << result.error;
+        EXPECT_TRUE(config.get_sections().empty()) << c.text;
+    }
+}
+
+TEST(ConfigFile, CommentsBlanksAndCarriageReturnsAreAccepted) {
+    ConfigFile config;
+    engine::IoResult result =
+        config.parse("; cabecera\r\n\r\n  [opciones]  \r\n  volumen = 0.8 \r\n\t;otro\nsonido=true");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(config.get_value("opciones", "volumen"), Variant(0.8));
+    EXPECT_EQ(config.get_value("opciones", "sonido"), Variant(true));
+}
+
+TEST(ConfigFile, KeysKeepInsertionOrderAndRepeatedSectionsMerge) {
+    ConfigFile config;
+    ASSERT_TRUE(config.parse("[b]\nz=1\na=2\n[a]\nx=1\n[b]\nm=3\nz=4\n").ok);
+    EXPECT_EQ(config.get_sections(), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(config.get_section_keys("b"), (std::vector<std::string>{"z", "a", "m"}));
+    EXPECT_EQ(config.get_value("b", "z"), Variant(4));
+    EXPECT_TRUE(config.get_section_keys("nada").empty());
+}
+
+TEST(ConfigFile, QueriesAndErase) {
+    ConfigFile config;
+    ASSERT_TRUE(config.set_value("opciones", "volumen", Variant(0.5)));
+    EXPECT_TRUE(config.has_section("opciones"));
+    EXPECT_TRUE(config.has_section_key("opciones", "volumen"));
+    EXPECT_FALSE(config.has_section_key("opciones", "musica"));
+    EXPECT_EQ(config.get_value("opciones", "musica", Variant(true)), Variant(true));
+    EXPECT_EQ(config.get_value("nada", "volumen", Variant(7)), Variant(7));
+
+    EXPECT_TRUE(config.erase_section_key("opciones", "volumen"));
+    EXPECT_FALSE(config.erase_section_key("opciones", "volumen"));
+    EXPECT_FALSE(config.has_section_key("opciones", "volumen"));
+    EXPECT_TRUE(config.erase_section("opciones"));
+    EXPECT_FALSE(config.has_section("opciones"));
+}
+
+TEST(ConfigFile, SetRefusesValuesAndNamesThatCannotBeReadBack) {
+    ConfigFile config;
+    EXPECT_FALSE(config.set_value("s", "k", Variant(std::nan(""))));
+    EXPECT_FALSE(config.set_value("s", "k", Variant(std::numeric_limits<double>::infinity())));
+    EXPECT_FALSE(config.set_value("s", "k", Variant()));
+    EXPECT_FALSE(config.set_value("s", "k", Variant(engine::Array{Variant(1)})));
+    EXPECT_FALSE(config.set_value("s", "k", Variant(engine::Vector3{})));
+    for (const char* key : {"", "a=b", ";k", "[k", " k", "k\n", "k "})
+        EXPECT_FALSE(config.set_value("s", key, Variant(1))) << key;
+    for (const char* section : {"", " s", "s\nx"})
+        EXPECT_FALSE(config.set_value(section, "k", Variant(1))) << section;
+    EXPECT_TRUE(config.get_sections().empty());
+
+    ASSERT_TRUE(config.set_value("s", "k", Variant(1.5)));
+    EXPECT_FALSE(config.set_value("s", "k", Variant(-std::numeric_limits<double>::infinity())));
+    EXPECT_EQ(config.get_value("s", "k"), Variant(1.5));
+}
+
+TEST(ConfigFile, RealsAreWrittenShortestWithAPoint) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1.0, "1.0"},       {0.1, "0.1"},         {0.8, "0.8"},        {-30.0, "-30.0"},
+        {75.0, "75.0"},     {1e21, "1.0e+21"},    {1e-7, "1.0e-07"},   {1.5e300, "1.5e+300"},
+        {-0.0, "-0.0"},     {123456.789, "123456.789"},
+    };
+    for (const Case& c : cases) {
+        ConfigFile config;
+        ASSERT_TRUE(config.set_value("s", "k", Variant(c.value)));
+        EXPECT_EQ(config.to_text(), std::string("[s]\nk=") + c.text + "\n") << c.value;
+        ConfigFile reread;
+        ASSERT_TRUE(reread.parse(config.to_text()).ok) << c.text;
+        Variant back = reread.get_value("s", "k");
+        ASSERT_TRUE(back.is_real()) << c.text;
+        EXPECT_EQ(back.as_real(), c.value) << c.text;
+        EXPECT_EQ(std::signbit(back.as_real()), std::signbit(c.value)) << c.text;
+    }
+}
+
+TEST(ConfigFile, TextRoundTripsEveryType) {
+    ConfigFile config;
+    ASSERT_TRUE(config.set_value("opciones", "pantalla_completa", Variant(true)));
+    ASSERT_TRUE(config.set_value("opciones", "minutos_manual", Variant(int64_t{-720})));
+    ASSERT_TRUE(config.set_value("opciones", "volumen", Variant(0.8)));
+    ASSERT_TRUE(config.set_value("opciones", "nombre", Variant("dice \"hola\"\n\ta\\b\r")));
+    ASSERT_TRUE(config.set_value("otra", "x", Variant(0.1 + 0.2)));
+    EXPECT_EQ(config.to_text(),
+              "[opciones]\n"
+              "pantalla_completa=true\n"
+              "minutos_manual=-720\n"
+              "volumen=0.8\n"
+              "nombre=\"dice \\\"hola\\\"\\n\\ta\\\\b\\r\"\n"
+              "\n"
+              "[otra]\n"
+              "x=0.30000000000000004\n");
+
+    ConfigFile reread;
+    ASSERT_TRUE(reread.parse(config.to_text()).ok);
+    for (const std::string& section : config.get_sections()) {
+        EXPECT_EQ(reread.get_section_keys(section), config.get_section_keys(section));
+        for (const std::string& key : config.get_section_keys(section))
+            EXPECT_EQ(reread.get_value(section, key), config.get_value(section, key)) << key;
+    }
+}
+
+TEST(ConfigFile, SaveAndLoadThroughFiles) {
+    juego_test::TempUserFolder folder;
+    const std::string file = folder.file("opciones.cfg");
+    ConfigFile config;
+    ASSERT_TRUE(config.set_value("opciones", "volumen", Variant(1.0)));
+    ASSERT_TRUE(config.save(file));
+
+    ConfigFile loaded;
+    ASSERT_TRUE(loaded.load(file).ok);
+    EXPECT_EQ(loaded.get_value("opciones", "volumen"), Variant(1.0));
+
+    ASSERT_TRUE(config.set_value("opciones", "volumen", Variant(0.5)));
+    ASSERT_TRUE(config.save_atomic(file));
+    EXPECT_FALSE(engine::file_system::exists(file + ".tmp"));
+    ASSERT_TRUE(loaded.load(file).ok);
+    EXPECT_EQ(loaded.get_value("opciones", "volumen"), Variant(0.5));
+
+    engine::IoResult missing = loaded.load(folder.file("nada.cfg"));
+    EXPECT_FALSE(missing.ok);
+    EXPECT_FALSE(missing.error.empty());
+    EXPECT_TRUE(loaded.get_sections().empty());
+}
+
+}  // namespace

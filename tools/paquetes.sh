@@ -6,7 +6,7 @@ PAQUETES=(
   nlohmann-json3-dev libssl-dev
   libsdl2-dev libepoxy-dev libfreetype-dev libstb-dev
   libgl1-mesa-dri xvfb xauth fonts-dejavu-core fonts-dejavu-extra
-  libopenal-dev libsndfile1-dev
+  libopenal-dev libsndfile1-dev libbullet-dev
 )
 
 instalar_paquetes() {

@@ -1,0 +1,441 @@
+#include "engine/physics/physics_world.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "engine/math/math_util.h"
+#include "engine/scene/scene_tree.h"
+
+namespace engine {
+
+namespace {
+
+btVector3 to_bt(const Vector3& v) { return btVector3(btScalar(v.x), btScalar(v.y), btScalar(v.z)); }
+Vector3 from_bt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
+
+btTransform to_bt(const Transform3D& t) {
+    const Basis b = t.basis.orthonormalized();
+    btMatrix3x3 m(btScalar(b.x.x), btScalar(b.y.x), btScalar(b.z.x),
+                  btScalar(b.x.y), btScalar(b.y.y), btScalar(b.z.y),
+                  btScalar(b.x.z), btScalar(b.y.z), btScalar(b.z.z));
+    return btTransform(m, to_bt(t.origin));
+}
+
+Transform3D from_bt(const btTransform& t) {
+    const btMatrix3x3& m = t.getBasis();
+    Basis b(Vector3(m[0][0], m[1][0], m[2][0]), Vector3(m[0][1], m[1][1], m[2][1]),
+            Vector3(m[0][2], m[1][2], m[2][2]));
+    return Transform3D(b, from_bt(t.getOrigin()));
+}
+
+// Bullet scales a speed by (1 - d)^dt per step; a per-second rate r wants exp(-r·dt).
+btScalar bullet_damping(double rate) {
+    if (!(rate > 0.0)) return 0;
+    return btScalar(std::clamp(1.0 - std::exp(-rate), 0.0, 1.0));
+}
+
+btScalar radians(double degrees) { return btScalar(degrees * math::PI / 180.0); }
+
+// Pairs form when either body's layer meets the other's mask.
+struct LayerFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        const auto layer_a = uint32_t(a->m_collisionFilterGroup), mask_a = uint32_t(a->m_collisionFilterMask);
+        const auto layer_b = uint32_t(b->m_collisionFilterGroup), mask_b = uint32_t(b->m_collisionFilterMask);
+        if ((layer_a & mask_b) == 0 && (layer_b & mask_a) == 0) return false;
+        const auto* object_a = static_cast<const btCollisionObject*>(a->m_clientObject);
+        const auto* object_b = static_cast<const btCollisionObject*>(b->m_clientObject);
+        return object_a->checkCollideWith(object_b) && object_b->checkCollideWith(object_a);
+    }
+};
+
+std::vector<std::pair<uint64_t, PhysicsWorld*>>& attached_worlds() {
+    static std::vector<std::pair<uint64_t, PhysicsWorld*>> worlds;
+    return worlds;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    struct Body {
+        std::vector<std::unique_ptr<btCollisionShape>> shapes;  // the body's shape last
+        std::unique_ptr<btRigidBody> body;
+        ObjectRef<Object> owner;
+        btScalar mass = 0;
+        btVector3 inertia{0, 0, 0};
+        bool frozen = false;
+        uint32_t layer = 1;
+        uint32_t mask = 1;
+    };
+    struct Joint {
+        std::unique_ptr<btTypedConstraint> constraint;
+        BodyId a, b;
+    };
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    LayerFilter filter;
+    // Ordered maps: iteration order never depends on addresses.
+    std::map<uint32_t, Body> bodies;
+    std::map<uint32_t, Joint> joints;
+    uint32_t next_body = 1;
+    uint32_t next_joint = 1;
+
+    Body* find(BodyId id) {
+        auto it = bodies.find(id.value);
+        return it == bodies.end() ? nullptr : &it->second;
+    }
+    const Body* find(BodyId id) const {
+        auto it = bodies.find(id.value);
+        return it == bodies.end() ? nullptr : &it->second;
+    }
+
+    void insert(Body& b) { world.addRigidBody(b.body.get(), int(b.layer), int(b.mask)); }
+
+    // Existing broadphase pairs ignore a new layer or mask: re-enter the body.
+    void refilter(Body& b) {
+        world.removeRigidBody(b.body.get());
+        insert(b);
+    }
+
+    void add_constraint(uint32_t id, Joint joint, bool collide_connected) {
+        world.addConstraint(joint.constraint.get(), !collide_connected);
+        // Jointed bodies usually overlap already: drop the pair they formed.
+        if (!collide_connected)
+            if (Body* b = find(joint.b)) refilter(*b);
+        joints.emplace(id, std::move(joint));
+    }
+
+    void erase_joint(std::map<uint32_t, Joint>::iterator it) {
+        world.removeConstraint(it->second.constraint.get());
+        joints.erase(it);
+    }
+};
+
+PhysicsWorld::PhysicsWorld() : PhysicsWorld(Settings()) {}
+
+PhysicsWorld::PhysicsWorld(const Settings& settings) : settings_(settings), impl_(std::make_unique<Impl>()) {
+    settings_.substeps = std::max(1, settings_.substeps);
+    impl_->world.setGravity(to_bt(settings_.gravity));
+    impl_->world.getSolverInfo().m_numIterations = std::max(1, settings_.solver_iterations);
+    impl_->world.getPairCache()->setOverlapFilterCallback(&impl_->filter);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    invalidate_handles();
+    detach();
+    while (!impl_->joints.empty()) impl_->erase_joint(impl_->joints.begin());
+    for (auto& [id, b] : impl_->bodies) impl_->world.removeRigidBody(b.body.get());
+}
+
+// --- bodies
+
+BodyId PhysicsWorld::add_body(const BodySettings& s) {
+    // A non-finite value would spread through the solver to every touching body.
+    if (!s.transform.is_finite()) return {};
+    for (const CollisionShape& shape : s.shapes)
+        if (!shape.size.is_finite() || !std::isfinite(shape.radius) || !std::isfinite(shape.height) ||
+            !shape.offset.is_finite())
+            return {};
+    Impl::Body b;
+    for (const CollisionShape& shape : s.shapes) {
+        if (shape.kind == CollisionShape::Kind::Box) {
+            const Vector3 half = shape.size.abs() * 0.5;
+            b.shapes.push_back(std::make_unique<btBoxShape>(to_bt(half)));
+        } else {
+            const double r = std::max(shape.radius, 0.001);
+            const double cylinder = std::max(shape.height - 2.0 * r, 0.0);
+            b.shapes.push_back(std::make_unique<btCapsuleShape>(btScalar(r), btScalar(cylinder)));
+        }
+    }
+    btCollisionShape* shape = nullptr;
+    const bool single = s.shapes.size() == 1 && s.shapes[0].offset.is_equal_approx(Transform3D());
+    if (single) {
+        shape = b.shapes[0].get();
+    } else {
+        // Also for no shape at all: an empty compound collides with nothing.
+        auto compound = std::make_unique<btCompoundShape>();
+        for (std::size_t i = 0; i < s.shapes.size(); ++i)
+            compound->addChildShape(to_bt(s.shapes[i].offset), b.shapes[i].get());
+        shape = compound.get();
+        b.shapes.push_back(std::move(compound));
+    }
+
+    const bool dynamic = s.mode == BodyMode::Dynamic;
+    const btScalar mass = dynamic ? btScalar(std::max(s.mass, 0.001)) : btScalar(0);
+    btVector3 inertia(0, 0, 0);
+    if (dynamic) shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    info.m_startWorldTransform = to_bt(s.transform);
+    info.m_friction = btScalar(std::max(s.friction, 0.0));
+    info.m_restitution = btScalar(std::clamp(s.bounce, 0.0, 1.0));
+    info.m_linearDamping = bullet_damping(s.linear_damp);
+    info.m_angularDamping = bullet_damping(s.angular_damp);
+    b.body = std::make_unique<btRigidBody>(info);
+    b.mass = mass;
+    b.inertia = inertia;
+    if (dynamic && !s.can_sleep) b.body->setActivationState(DISABLE_DEACTIVATION);
+    b.owner = s.owner;
+    b.layer = s.collision_layer;
+    b.mask = s.collision_mask;
+
+    const uint32_t id = impl_->next_body++;
+    b.body->setUserIndex(int(id));
+    auto& stored = impl_->bodies.emplace(id, std::move(b)).first->second;
+    impl_->insert(stored);
+    return BodyId{id};
+}
+
+void PhysicsWorld::remove_body(BodyId id) {
+    auto it = impl_->bodies.find(id.value);
+    if (it == impl_->bodies.end()) return;
+    for (auto j = impl_->joints.begin(); j != impl_->joints.end();) {
+        auto next = std::next(j);
+        if (j->second.a == id || j->second.b == id) impl_->erase_joint(j);
+        j = next;
+    }
+    // Others may still name it as an exception; Bullet keeps raw pointers there.
+    btRigidBody* gone = it->second.body.get();
+    for (auto& [other_id, other] : impl_->bodies)
+        if (other.body.get() != gone) other.body->setIgnoreCollisionCheck(gone, false);
+    impl_->world.removeRigidBody(gone);
+    impl_->bodies.erase(it);
+}
+
+bool PhysicsWorld::has_body(BodyId id) const { return impl_->find(id) != nullptr; }
+int PhysicsWorld::get_body_count() const { return int(impl_->bodies.size()); }
+
+Transform3D PhysicsWorld::get_body_transform(BodyId id) const {
+    const auto* b = impl_->find(id);
+    return b ? from_bt(b->body->getWorldTransform()) : Transform3D();
+}
+
+void PhysicsWorld::set_body_transform(BodyId id, const Transform3D& t) {
+    auto* b = impl_->find(id);
+    if (!b || !t.is_finite()) return;
+    b->body->setWorldTransform(to_bt(t));
+    b->body->setInterpolationWorldTransform(b->body->getWorldTransform());
+    impl_->world.updateSingleAabb(b->body.get());
+}
+
+Vector3 PhysicsWorld::get_linear_velocity(BodyId id) const {
+    const auto* b = impl_->find(id);
+    return b ? from_bt(b->body->getLinearVelocity()) : Vector3();
+}
+
+void PhysicsWorld::set_linear_velocity(BodyId id, const Vector3& v) {
+    auto* b = impl_->find(id);
+    if (b && v.is_finite() && !b->body->isStaticOrKinematicObject()) b->body->setLinearVelocity(to_bt(v));
+}
+
+Vector3 PhysicsWorld::get_angular_velocity(BodyId id) const {
+    const auto* b = impl_->find(id);
+    return b ? from_bt(b->body->getAngularVelocity()) : Vector3();
+}
+
+void PhysicsWorld::set_angular_velocity(BodyId id, const Vector3& v) {
+    auto* b = impl_->find(id);
+    if (b && v.is_finite() && !b->body->isStaticOrKinematicObject()) b->body->setAngularVelocity(to_bt(v));
+}
+
+void PhysicsWorld::set_body_frozen(BodyId id, bool frozen) {
+    auto* b = impl_->find(id);
+    if (!b || b->frozen == frozen || b->mass == 0) return;
+    b->frozen = frozen;
+    btRigidBody& body = *b->body;
+    impl_->world.removeRigidBody(&body);
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    if (frozen) {
+        body.setMassProps(0, btVector3(0, 0, 0));
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    } else {
+        body.setMassProps(b->mass, b->inertia);
+        body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    }
+    body.updateInertiaTensor();
+    impl_->insert(*b);
+    body.activate(true);
+}
+
+bool PhysicsWorld::is_body_frozen(BodyId id) const {
+    const auto* b = impl_->find(id);
+    return b && b->frozen;
+}
+
+uint32_t PhysicsWorld::get_collision_layer(BodyId id) const {
+    const auto* b = impl_->find(id);
+    return b ? b->layer : 0;
+}
+
+void PhysicsWorld::set_collision_layer(BodyId id, uint32_t layer) {
+    auto* b = impl_->find(id);
+    if (!b || b->layer == layer) return;
+    b->layer = layer;
+    impl_->refilter(*b);
+}
+
+uint32_t PhysicsWorld::get_collision_mask(BodyId id) const {
+    const auto* b = impl_->find(id);
+    return b ? b->mask : 0;
+}
+
+void PhysicsWorld::set_collision_mask(BodyId id, uint32_t mask) {
+    auto* b = impl_->find(id);
+    if (!b || b->mask == mask) return;
+    b->mask = mask;
+    impl_->refilter(*b);
+}
+
+void PhysicsWorld::add_collision_exception(BodyId a, BodyId b) {
+    auto *ba = impl_->find(a), *bb = impl_->find(b);
+    if (!ba || !bb || ba == bb) return;
+    ba->body->setIgnoreCollisionCheck(bb->body.get(), true);
+    bb->body->setIgnoreCollisionCheck(ba->body.get(), true);
+    // A pair that already touches keeps its old contacts: drop it.
+    impl_->refilter(*ba);
+}
+
+void PhysicsWorld::remove_collision_exception(BodyId a, BodyId b) {
+    auto *ba = impl_->find(a), *bb = impl_->find(b);
+    if (!ba || !bb || ba == bb) return;
+    ba->body->setIgnoreCollisionCheck(bb->body.get(), false);
+    bb->body->setIgnoreCollisionCheck(ba->body.get(), false);
+    impl_->refilter(*ba);
+}
+
+// --- joints
+
+JointId PhysicsWorld::add_hinge_joint(const HingeJointSettings& s) {
+    Impl::Body* a = s.a ? impl_->find(s.a) : nullptr;
+    Impl::Body* b = impl_->find(s.b);
+    if (!b || (s.a && !a) || a == b) return {};
+    const btTransform frame = to_bt(s.frame);
+    const btTransform in_b = b->body->getWorldTransform().inverse() * frame;
+    // Without `a`, Bullet's fixed body (at the origin) stands for the world;
+    // its one-body constructors would keep the frame's turn in b's axes.
+    btRigidBody& first = a ? *a->body : btTypedConstraint::getFixedBody();
+    const btTransform in_a = first.getWorldTransform().inverse() * frame;
+    auto hinge = std::make_unique<btHingeConstraint>(first, *b->body, in_a, in_b);
+    // Bullet measures the turn of its first body relative to its second; ours
+    // is b's turn relative to a.
+    const double lo = -std::max(s.lower_degrees, s.upper_degrees);
+    const double hi = -std::min(s.lower_degrees, s.upper_degrees);
+    // Firm limits: the default softness lets a heavy limb sink past them.
+    hinge->setLimit(radians(lo), radians(hi), btScalar(0.9), btScalar(0.6), btScalar(1.0));
+    const uint32_t id = impl_->next_joint++;
+    impl_->add_constraint(id, {std::move(hinge), s.a, s.b}, s.collide_connected);
+    return JointId{id};
+}
+
+JointId PhysicsWorld::add_six_dof_joint(const SixDofJointSettings& s) {
+    Impl::Body* a = s.a ? impl_->find(s.a) : nullptr;
+    Impl::Body* b = impl_->find(s.b);
+    if (!b || (s.a && !a) || a == b) return {};
+    const btTransform frame = to_bt(s.frame);
+    const btTransform in_b = b->body->getWorldTransform().inverse() * frame;
+    btRigidBody& first = a ? *a->body : btTypedConstraint::getFixedBody();
+    const btTransform in_a = first.getWorldTransform().inverse() * frame;
+    auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(first, *b->body, in_a, in_b, RO_XYZ);
+    joint->setLinearLowerLimit(btVector3(0, 0, 0));
+    joint->setLinearUpperLimit(btVector3(0, 0, 0));
+    // As for the hinge: Bullet limits a's turn relative to b.
+    const Vector3 lo = -s.angular_lower_degrees.max(s.angular_upper_degrees);
+    const Vector3 hi = -s.angular_lower_degrees.min(s.angular_upper_degrees);
+    joint->setAngularLowerLimit(btVector3(radians(lo.x), radians(lo.y), radians(lo.z)));
+    joint->setAngularUpperLimit(btVector3(radians(hi.x), radians(hi.y), radians(hi.z)));
+    const uint32_t id = impl_->next_joint++;
+    impl_->add_constraint(id, {std::move(joint), s.a, s.b}, s.collide_connected);
+    return JointId{id};
+}
+
+void PhysicsWorld::remove_joint(JointId id) {
+    auto it = impl_->joints.find(id.value);
+    if (it != impl_->joints.end()) impl_->erase_joint(it);
+}
+
+bool PhysicsWorld::has_joint(JointId id) const { return impl_->joints.count(id.value) != 0; }
+
+// --- queries
+
+namespace {
+
+struct FilteredRay : btCollisionWorld::ClosestRayResultCallback {
+    const RayQuery& query;
+    FilteredRay(const RayQuery& q, const btVector3& from, const btVector3& to)
+        : ClosestRayResultCallback(from, to), query(q) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if ((uint32_t(proxy->m_collisionFilterGroup) & query.collision_mask) == 0) return false;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const BodyId id{uint32_t(object->getUserIndex())};
+        return std::find(query.exclude.begin(), query.exclude.end(), id) == query.exclude.end();
+    }
+};
+
+}  // namespace
+
+std::optional<RayHit> PhysicsWorld::cast_ray(const RayQuery& q) const {
+    if (!q.from.is_finite() || !q.to.is_finite() || q.from.distance_squared_to(q.to) < 1e-12) return std::nullopt;
+    sync_requested.emit();
+    const btVector3 from = to_bt(q.from), to = to_bt(q.to);
+    FilteredRay ray(q, from, to);
+    // The default convex cast misses round shapes by millimetres.
+    ray.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    impl_->world.rayTest(from, to, ray);
+    if (!ray.hasHit() || !ray.m_collisionObject) return std::nullopt;
+    RayHit hit;
+    hit.position = from_bt(ray.m_hitPointWorld);
+    hit.normal = from_bt(ray.m_hitNormalWorld).normalized();
+    hit.body = BodyId{uint32_t(ray.m_collisionObject->getUserIndex())};
+    if (const auto* b = impl_->find(hit.body)) hit.collider = b->owner;
+    return hit;
+}
+
+// --- time
+
+void PhysicsWorld::step(double delta) {
+    if (!simulating_ || !(delta > 0.0) || !std::isfinite(delta)) return;
+    sync_requested.emit();
+    // Fixed substeps of exactly delta / n: Bullet's own accumulator would
+    // round some steps into one substep fewer.
+    const btScalar sub = btScalar(delta / settings_.substeps);
+    for (int i = 0; i < settings_.substeps; ++i) impl_->world.stepSimulation(sub, 0);
+    ++step_count_;
+    after_step.emit();
+}
+
+void PhysicsWorld::attach(SceneTree& tree) {
+    detach();
+    tree_ = &tree;
+    attached_worlds().emplace_back(tree.get_instance_id(), this);
+    tree_connection_ = tree.physics_frame.connect(this, [this] {
+        SceneTree* t = tree_.get();
+        if (!t || t->is_paused()) return;
+        step(settings_.step * t->get_time_scale());
+    });
+}
+
+void PhysicsWorld::detach() {
+    tree_connection_.disconnect();
+    tree_.reset();
+    std::erase_if(attached_worlds(), [this](const auto& entry) { return entry.second == this; });
+}
+
+PhysicsWorld* PhysicsWorld::of(const SceneTree* tree) {
+    if (!tree) return nullptr;
+    for (const auto& [id, world] : attached_worlds())
+        if (id == tree->get_instance_id()) return world;
+    return nullptr;
+}
+
+}  // namespace engine

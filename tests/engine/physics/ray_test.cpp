@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/physics/physics_world.h"
+#include "tests/engine/physics/physics_test_util.h"
+
+using engine::BodyId;
+using engine::CollisionShape;
+using engine::Object;
+using engine::PhysicsWorld;
+using engine::RayQuery;
+using engine::Transform3D;
+using engine::Vector3;
+using physics_test::static_box;
+
+namespace {
+
+// Ground (layer 1, top at 0), a crate on layer 4 (top at 1), a pillar standing
+// on the ground at x = 5, a capsule post at x = -5 (top at 2).
+class RayScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto ground_settings = static_box({20, 0.2, 20}, {0, -0.1, 0});
+        ground_settings.owner = &ground_owner;
+        ground = world.add_body(ground_settings);
+        crate = world.add_body(static_box({1, 1, 1}, {0, 0.5, 0}, 4));
+        pillar = world.add_body(static_box({1, 4, 1}, {5, 2, 0}, 2));
+        engine::BodySettings post;
+        post.transform.origin = {-5, 1, 0};
+        post.shapes = {CollisionShape::capsule(0.25, 2.0)};
+        post.collision_layer = 8;
+        capsule = world.add_body(post);
+    }
+
+    PhysicsWorld world;
+    Object ground_owner;
+    BodyId ground, crate, pillar, capsule;
+};
+
+struct RayCase {
+    std::string name;
+    Vector3 from, to;
+    uint32_t mask;
+    std::vector<std::string> exclude;
+    std::string expected;  // empty: no hit
+    Vector3 position, normal;
+};
+
+}  // namespace
+
+TEST_F(RayScene, ClosestHitHonoursMaskAndExclusions) {
+    const std::vector<RayCase> cases = {
+        {"down onto the crate", {0, 5, 0}, {0, -5, 0}, 0xFFFFFFFF, {}, "crate", {0, 1, 0}, {0, 1, 0}},
+        {"mask skips the crate", {0, 5, 0}, {0, -5, 0}, 1, {}, "ground", {0, 0, 0}, {0, 1, 0}},
+        {"crate excluded", {0, 5, 0}, {0, -5, 0}, 0xFFFFFFFF, {"crate"}, "ground", {0, 0, 0}, {0, 1, 0}},
+        {"both excluded", {0, 5, 0}, {0, -5, 0}, 0xFFFFFFFF, {"crate", "ground"}, "", {}, {}},
+        {"mask with no layer", {0, 5, 0}, {0, -5, 0}, 16, {}, "", {}, {}},
+        {"too short", {0, 5, 0}, {0, 1.5, 0}, 0xFFFFFFFF, {}, "", {}, {}},
+        {"sideways into the pillar", {0, 3, 0}, {10, 3, 0}, 0xFFFFFFFF, {}, "pillar", {4.5, 3, 0}, {-1, 0, 0}},
+        {"from the far side", {10, 3, 0}, {0, 3, 0}, 0xFFFFFFFF, {}, "pillar", {5.5, 3, 0}, {1, 0, 0}},
+        {"capsule cap top", {-5, 5, 0}, {-5, -5, 0}, 0xFFFFFFFF, {}, "capsule", {-5, 2, 0}, {0, 1, 0}},
+        {"capsule side", {-8, 1, 0}, {-5, 1, 0}, 0xFFFFFFFF, {}, "capsule", {-5.25, 1, 0}, {-1, 0, 0}},
+        {"start inside the crate", {0, 0.5, 0}, {0, 5, 0}, 0xFFFFFFFF, {}, "", {}, {}},
+        {"zero length", {0, 5, 0}, {0, 5, 0}, 0xFFFFFFFF, {}, "", {}, {}},
+    };
+    auto named = [&](const std::string& n) {
+        if (n == "ground") return ground;
+        if (n == "crate") return crate;
+        if (n == "pillar") return pillar;
+        return capsule;
+    };
+    for (const RayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RayQuery q;
+        q.from = c.from;
+        q.to = c.to;
+        q.collision_mask = c.mask;
+        for (const auto& n : c.exclude) q.exclude.push_back(named(n));
+        const auto hit = world.cast_ray(q);
+        if (c.expected.empty()) {
+            EXPECT_FALSE(hit.has_value());
+            continue;
+        }
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->body, named(c.expected));
+        EXPECT_NEAR(hit->position.distance_to(c.position), 0.0, 1e-3);
+        EXPECT_NEAR(hit->normal.distance_to(c.normal), 0.0, 1e-3);
+    }
+}
+
+TEST_F(RayScene, HitReportsTheOwnerWhileItLives) {
+    RayQuery q{{3, 5, 3}, {3, -5, 3}, 0xFFFFFFFFu, {}};
+    auto hit = world.cast_ray(q);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider.get(), &ground_owner);
+    q.from = {0, 5, 0};
+    q.to = {0, -5, 0};
+    hit = world.cast_ray(q);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider.get(), nullptr);  // the crate has no owner
+}
+
+TEST_F(RayScene, MovedAndRemovedBodies) {
+    world.set_body_transform(crate, Transform3D(engine::Basis(), {0, 3.5, 0}));
+    RayQuery q{{0, 5, 0}, {0, -5, 0}, 0xFFFFFFFFu, {}};
+    auto hit = world.cast_ray(q);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->position.y, 4.0, 1e-4);
+    world.remove_body(crate);
+    EXPECT_FALSE(world.has_body(crate));
+    hit = world.cast_ray(q);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->body, ground);
+}
+
+TEST_F(RayScene, NonFiniteRayHitsNothing) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(world.cast_ray(RayQuery{{nan, 5, 0}, {0, -5, 0}, 0xFFFFFFFFu, {}}).has_value());
+    EXPECT_FALSE(world.cast_ray(RayQuery{{0, 5, 0}, {0, -std::numeric_limits<double>::infinity(), 0}, 0xFFFFFFFFu, {}}).has_value());
+}

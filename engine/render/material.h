@@ -1,0 +1,90 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/math/vector3.h"
+#include "engine/render/render_enums.h"
+#include "engine/render/render_resource.h"
+#include "engine/render/shader_value.h"
+
+namespace engine {
+
+class Shader;
+class Texture2D;
+
+class Material : public RenderResource {
+public:
+    // Drawn again over this material, on the same geometry (outlines, glows).
+    std::shared_ptr<Material> next_pass;
+    // Order among transparent surfaces at the same depth: higher later.
+    int render_priority = 0;
+
+    virtual bool is_transparent() const = 0;
+    // Copy of the settings; textures, shaders and the next pass are shared.
+    virtual std::shared_ptr<Material> duplicate() const = 0;
+
+protected:
+    void copy_material_fields(const Material& from);
+};
+
+// Fixed-function look: colour, texture, roughness, emission and a few modes.
+// Fields are read by the backend every frame, so changing one needs no call.
+class StandardMaterial3D : public Material {
+public:
+    enum class Transparency : uint8_t { Disabled, Alpha, AlphaScissor };
+
+    Color albedo_color{1.0, 1.0, 1.0, 1.0};
+    std::shared_ptr<Texture2D> albedo_texture;
+    Vector3 uv1_scale{1.0, 1.0, 1.0};
+    Vector3 uv1_offset;
+    bool vertex_color_use_as_albedo = false;
+    double roughness = 1.0;
+    double metallic = 0.0;
+    double specular = 0.5;
+    bool emission_enabled = false;
+    Color emission{0.0, 0.0, 0.0, 1.0};
+    double emission_energy_multiplier = 1.0;
+    bool unshaded = false;
+    Transparency transparency = Transparency::Disabled;
+    double alpha_scissor_threshold = 0.5;
+    CullMode cull_mode = CullMode::Back;
+    bool no_depth_test = false;
+    BillboardMode billboard_mode = BillboardMode::Disabled;
+    // With a billboard: keep the node's scale instead of dropping it.
+    bool billboard_keep_scale = false;
+    bool disable_fog = false;
+    // Unlit materials and alpha blends may still cast; this switches casting off.
+    bool disable_shadows = false;
+
+    bool is_transparent() const override { return transparency == Transparency::Alpha; }
+    std::shared_ptr<Material> duplicate() const override;
+};
+
+// A material drawn by a program of the engine's GLSL dialect (see Shader)
+// with named parameters. Parameters the program does not declare are kept
+// (so they survive a change of program) but not sent.
+class ShaderMaterial : public Material {
+public:
+    const std::shared_ptr<Shader>& get_shader() const { return shader_; }
+    void set_shader(std::shared_ptr<Shader> shader) { shader_ = std::move(shader); }
+
+    void set_shader_parameter(const std::string& name, ShaderValue value);
+    // The value set, else the program's default, else nil.
+    ShaderValue get_shader_parameter(const std::string& name) const;
+    bool has_shader_parameter(const std::string& name) const { return params_.count(name) != 0; }
+    void clear_shader_parameter(const std::string& name) { params_.erase(name); }
+    const std::map<std::string, ShaderValue>& get_parameters() const { return params_; }
+
+    bool is_transparent() const override;
+    std::shared_ptr<Material> duplicate() const override;
+
+private:
+    std::shared_ptr<Shader> shader_;
+    std::map<std::string, ShaderValue> params_;
+};
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#include "engine/render/mesh.h"
+
+#include "engine/render/material.h"
+
+namespace engine {
+
+size_t SurfaceArrays::primitive_count(PrimitiveType type) const {
+    const size_t n = indices.empty() ? vertices.size() : indices.size();
+    switch (type) {
+        case PrimitiveType::Triangles: return n / 3;
+        case PrimitiveType::Lines: return n / 2;
+        case PrimitiveType::Points: return n;
+    }
+    return 0;
+}
+
+AABB SurfaceArrays::compute_aabb() const {
+    if (vertices.empty()) return AABB();
+    Vector3 lo = vertices[0], hi = vertices[0];
+    for (const Vector3& v : vertices) {
+        lo = lo.min(v);
+        hi = hi.max(v);
+    }
+    return AABB(lo, hi - lo);
+}
+
+bool SurfaceArrays::is_valid(std::string* why) const {
+    auto fail = [why](const char* text) {
+        if (why) *why = text;
+        return false;
+    };
+    const size_t n = vertices.size();
+    if (!normals.empty() && normals.size() != n) return fail("normals and vertices differ in count");
+    if (!tangents.empty() && tangents.size() != n * 4) return fail("tangents need four values per vertex");
+    if (!colors.empty() && colors.size() != n) return fail("colors and vertices differ in count");
+    if (!uvs.empty() && uvs.size() != n) return fail("uvs and vertices differ in count");
+    if (!uv2s.empty() && uv2s.size() != n) return fail("uv2s and vertices differ in count");
+    if (!bones.empty() && bones.size() != n * 4) return fail("bones need four indices per vertex");
+    if (!weights.empty() && weights.size() != n * 4) return fail("weights need four values per vertex");
+    if (bones.empty() != weights.empty()) return fail("bones and weights come together");
+    for (int32_t b : bones)
+        if (b < 0) return fail("negative bone index");
+    for (int32_t i : indices)
+        if (i < 0 || static_cast<size_t>(i) >= n) return fail("index out of range");
+    return true;
+}
+
+const SurfaceArrays& Mesh::empty_arrays() {
+    static const SurfaceArrays empty;
+    return empty;
+}
+
+AABB Mesh::get_aabb() const {
+    if (custom_aabb_.size != Vector3()) return custom_aabb_;
+    AABB box;
+    bool first = true;
+    for (int i = 0; i < get_surface_count(); ++i) {
+        const SurfaceArrays& a = surface_get_arrays(i);
+        if (a.vertices.empty()) continue;
+        const AABB b = a.compute_aabb();
+        box = first ? b : box.merge(b);
+        first = false;
+    }
+    return box;
+}
+
+bool ArrayMesh::add_surface_from_arrays(PrimitiveType type, SurfaceArrays arrays,
+                                        std::shared_ptr<Material> material, std::string name) {
+    if (!arrays.is_valid()) return false;
+    surfaces_.push_back(Surface{type, std::move(arrays), std::move(material), std::move(name)});
+    ++version_;
+    return true;
+}
+
+void ArrayMesh::surface_remove(int surface) {
+    if (!in_range(surface)) return;
+    surfaces_.erase(surfaces_.begin() + surface);
+    ++version_;
+}
+
+void ArrayMesh::clear_surfaces() {
+    surfaces_.clear();
+    ++version_;
+}
+
+bool ArrayMesh::surface_update_arrays(int surface, SurfaceArrays arrays) {
+    if (!in_range(surface) || !arrays.is_valid()) return false;
+    surfaces_[static_cast<size_t>(surface)].arrays = std::move(arrays);
+    ++version_;
+    return true;
+}
+
+const SurfaceArrays& ArrayMesh::surface_get_arrays(int surface) const {
+    return in_range(surface) ? surfaces_[static_cast<size_t>(surface)].arrays : empty_arrays();
+}
+
+PrimitiveType ArrayMesh::surface_get_primitive_type(int surface) const {
+    return in_range(surface) ? surfaces_[static_cast<size_t>(surface)].type : PrimitiveType::Triangles;
+}
+
+std::shared_ptr<Material> ArrayMesh::surface_get_material(int surface) const {
+    return in_range(surface) ? surfaces_[static_cast<size_t>(surface)].material : nullptr;
+}
+
+void ArrayMesh::surface_set_material(int surface, std::shared_ptr<Material> material) {
+    if (in_range(surface)) surfaces_[static_cast<size_t>(surface)].material = std::move(material);
+}
+
+std::string ArrayMesh::surface_get_name(int surface) const {
+    return in_range(surface) ? surfaces_[static_cast<size_t>(surface)].name : std::string();
+}
+
+void ArrayMesh::surface_set_name(int surface, std::string name) {
+    if (in_range(surface)) surfaces_[static_cast<size_t>(surface)].name = std::move(name);
+}
+
+int ArrayMesh::surface_find_by_name(const std::string& name) const {
+    for (size_t i = 0; i < surfaces_.size(); ++i)
+        if (surfaces_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::shared_ptr<ArrayMesh> ArrayMesh::duplicate() const {
+    auto m = std::make_shared<ArrayMesh>();
+    m->copy_resource_fields(*this);
+    m->surfaces_ = surfaces_;
+    m->set_custom_aabb(get_custom_aabb());
+    return m;
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/math/aabb.h"
+#include "engine/render/render_enums.h"
+#include "engine/scene/node3d.h"
+
+namespace engine {
+
+class Material;
+
+// A 3D node that is drawn: render layers and its local bounding box.
+class VisualInstance3D : public Node3D {
+public:
+    using Node3D::Node3D;
+
+    // Drawn by cameras whose cull mask shares a bit with these layers.
+    uint32_t get_layer_mask() const { return layers_; }
+    void set_layer_mask(uint32_t mask) { layers_ = mask; }
+    // Layer numbers 1..32.
+    bool get_layer_mask_value(int layer) const;
+    void set_layer_mask_value(int layer, bool on);
+
+    // Local bounding box.
+    virtual AABB get_aabb() const { return AABB(); }
+
+private:
+    uint32_t layers_ = 1;
+};
+
+// Drawn geometry: a material over all its surfaces, shadow casting and the
+// cull margin.
+class GeometryInstance3D : public VisualInstance3D {
+public:
+    using VisualInstance3D::VisualInstance3D;
+
+    // Replaces every surface's material when set.
+    std::shared_ptr<Material> material_override;
+    ShadowCasting cast_shadow = ShadowCasting::On;
+    // Grows the box used for culling on every side.
+    double extra_cull_margin = 0.0;
+};
+
+}  // namespace engine

@@ -1,0 +1,373 @@
+// Opens a real window with OpenGL (Xvfb, or SDL's offscreen EGL driver when
+// there is no X), draws a small scene and checks the captured frame at
+// pixels whose colour the scene decides. Skips when no GL can be had.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/io/file_system.h"
+#include "engine/math/basis.h"
+#include "engine/math/math_util.h"
+#include "engine/math/quaternion.h"
+#include "engine/os/application.h"
+#include "engine/render/camera_3d.h"
+#include "engine/render/canvas_item.h"
+#include "engine/render/display.h"
+#include "engine/render/environment.h"
+#include "engine/render/image.h"
+#include "engine/render/label_3d.h"
+#include "engine/render/light_3d.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_instance_3d.h"
+#include "engine/render/multimesh.h"
+#include "engine/render/shader.h"
+#include "engine/render/primitive_meshes.h"
+#include "engine/render/skeleton_3d.h"
+#include "engine/render/skin.h"
+#include "engine/render/surface_tool.h"
+#include "engine/render/viewport.h"
+#include "engine/scene/scene_tree.h"
+
+using namespace engine;
+
+// Sanitizer builds: the GL driver keeps a few hundred bytes it never frees,
+// and SDL unloads it before the leak check can name it. Only this binary
+// loads a driver; the headless suites keep the leak check.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 360;
+
+std::string artefact_dir() {
+    const char* t = std::getenv("JUEGO_TEST_TMP");
+    const std::string dir = std::string(t ? t : "/tmp") + "/e2e";
+    (void)file_system::make_folders(dir);
+    return dir;
+}
+
+std::shared_ptr<StandardMaterial3D> colour(const Color& c, bool unshaded = false) {
+    auto m = std::make_shared<StandardMaterial3D>();
+    m->albedo_color = c;
+    m->unshaded = unshaded;
+    return m;
+}
+
+MeshInstance3D* add_box(Node* parent, const Vector3& size, const Vector3& at, std::shared_ptr<Material> mat) {
+    auto* mi = parent->add_child<MeshInstance3D>();
+    auto box = std::make_shared<BoxMesh>();
+    box->set_size(size);
+    mi->set_mesh(box);
+    mi->material_override = std::move(mat);
+    mi->set_position(at);
+    return mi;
+}
+
+// A square prism 2 m long up +y, its lower half bound to bone 0, the upper to bone 1.
+std::shared_ptr<ArrayMesh> limb_mesh() {
+    SurfaceTool st;
+    st.begin();
+    const double h = 0.15;
+    BoxMesh part;
+    part.set_size(Vector3(2 * h, 1.0, 2 * h));
+    for (int bone = 0; bone < 2; ++bone) {
+        const SurfaceArrays& a = part.get_mesh_arrays();
+        const int32_t base = static_cast<int32_t>(st.vertex_count());
+        for (size_t i = 0; i < a.vertices.size(); ++i) {
+            st.set_normal(a.normals[i]);
+            st.set_bones({bone, 0, 0, 0});
+            st.set_weights({1, 0, 0, 0});
+            st.add_vertex(a.vertices[i] + Vector3(0, 0.5 + bone, 0));
+        }
+        for (int32_t idx : a.indices) st.add_index(base + idx);
+    }
+    return st.commit();
+}
+
+class Panel : public CanvasItem {
+public:
+    using CanvasItem::CanvasItem;
+
+protected:
+    void draw() override {
+        RoundedRectStyle s;
+        s.bg_color = Color(0.1, 0.2, 0.6, 1.0);
+        s.corner_radius = {8, 8, 8, 8};
+        s.border_width = {2, 2, 2, 2};
+        s.border_color = Color(1, 1, 1, 1);
+        draw_rounded_rect(Rect2(10, 10, 220, 60), s);
+        TextLayoutOptions o;
+        o.font_size = 28;
+        draw_text(nullptr, Vector2(24, 22), "Puntos: 10", o, Color(1, 1, 1, 1));
+    }
+};
+
+struct Sample {
+    double r, g, b;
+};
+
+Sample at(const Image& img, const Vector2& p) {
+    const Color c = img.get_pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    return {c.r, c.g, c.b};
+}
+
+double luminance(const Sample& s) { return 0.3 * s.r + 0.59 * s.g + 0.11 * s.b; }
+
+// A hidden window with GL for the tree's root; null when none can be had.
+std::unique_ptr<PlatformBackend> open_window(SceneTree& tree, std::string& error) {
+    const char* display = std::getenv("DISPLAY");
+    if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto* root = static_cast<Window*>(tree.get_root());
+    DisplaySettings settings;
+    settings.width = kWidth;
+    settings.height = kHeight;
+    settings.hidden = true;
+    settings.vsync = false;
+    auto platform = open_display(*root, settings, &error);
+    if (platform) root->set_size(Vector2(kWidth, kHeight));
+    return platform;
+}
+
+TEST(RenderCapture, SceneDrawsWhereItShould) {
+    SceneTree tree(std::make_unique<Window>());
+    auto* root = static_cast<Window*>(tree.get_root());
+    std::string error;
+    auto platform = open_window(tree, error);
+    if (!platform) GTEST_SKIP() << "no OpenGL display here: " << error;
+    EXPECT_FALSE(root->is_headless());
+    EXPECT_NE(root->get_adapter_name(), "null");
+
+    auto* cam = root->add_child<Camera3D>("Camara");
+    cam->set_position(Vector3(0, 6, 10));
+    cam->look_at(Vector3(0, 0.5, 0));
+    cam->set_perspective(60.0, 0.1, 400.0);
+
+    auto env = std::make_shared<Environment>();
+    env->background_mode = Environment::Background::Sky;
+    env->sky = std::make_shared<Sky>();
+    env->ambient_light_color = Color(1, 1, 1, 1);
+    env->ambient_light_energy = 0.25;
+    env->fog_enabled = true;
+    env->fog_density = 0.02;
+    env->fog_light_color = Color(0.6, 0.7, 0.8, 1.0);
+    env->fog_sky_affect = 0.0;
+    root->add_child<WorldEnvironment>("Entorno")->environment = env;
+
+    auto* sun = root->add_child<DirectionalLight3D>("Sol");
+    sun->set_basis(Basis::looking_at(Vector3(0.5, -1, 0).normalized(), Vector3(0, 0, 1)));
+    sun->shadow_enabled = true;
+    sun->directional_shadow_max_distance = 40.0;
+    root->directional_shadow_size = 2048;
+
+    auto* ground = root->add_child<MeshInstance3D>("Suelo");
+    auto plane = std::make_shared<PlaneMesh>();
+    plane->set_size(Vector2(30, 30));
+    ground->set_mesh(plane);
+    ground->material_override = colour(Color(0.7, 0.7, 0.7, 1));
+    add_box(root, Vector3(1, 2, 1), Vector3(0, 1, 0), colour(Color(0.9, 0.1, 0.1, 1)));
+    add_box(root, Vector3(10, 10, 10), Vector3(0, 5, -160), colour(Color(1, 1, 0, 1), true));
+
+    // The limb: bone 0 at the shoulder turned 90° about z, so the limb that
+    // rests pointing up now points to -x.
+    auto* skeleton = root->add_child<Skeleton3D>("Esqueleto");
+    skeleton->set_position(Vector3(-3, 1.5, 0));
+    const int upper = skeleton->add_bone("brazo");
+    skeleton->add_bone("antebrazo", upper, Transform3D(Basis(), Vector3(0, 1, 0)));
+    skeleton->set_bone_pose_rotation(upper, Quaternion::from_axis_angle(Vector3(0, 0, 1), math::PI * 0.5));
+    auto* limb = skeleton->add_child<MeshInstance3D>("Brazo");
+    limb->set_mesh(limb_mesh());
+    limb->set_skin(skeleton->create_skin_from_rest_transforms());
+    limb->material_override = colour(Color(0.1, 0.9, 0.1, 1), true);
+
+    auto* label = root->add_child<Label3D>("Cartel");
+    label->text = "HOLA";
+    label->font_size = 64;
+    label->pixel_size = 0.01;
+    label->outline_size = 0;
+    label->billboard = BillboardMode::Enabled;
+    label->set_position(Vector3(3.5, 2.5, 0));
+
+    auto* layer = root->add_child<CanvasLayer>("Interfaz");
+    layer->add_child<Panel>("Panel");
+
+    Application app(tree, std::move(platform));
+    for (int i = 0; i < 3; ++i) app.iterate(1.0 / 60.0);
+    EXPECT_GT(root->get_monitors().draw_calls, 5);
+    EXPECT_GT(root->get_monitors().primitives, 100);
+
+    Image img;
+    ASSERT_TRUE(root->capture(img));
+    ASSERT_EQ(img.get_width(), kWidth);
+    ASSERT_EQ(img.get_height(), kHeight);
+    const std::string png = artefact_dir() + "/render_scene.png";
+    ASSERT_TRUE(img.save_png(png)) << png;
+
+    // The red box, on its sunlit top.
+    const Sample box = at(img, cam->unproject_position(Vector3(0, 2, 0)));
+    EXPECT_GT(box.r, box.g + 0.25);
+    EXPECT_GT(box.r, box.b + 0.25);
+
+    // Ground in the box's shadow (the sun leans toward +x) against lit ground.
+    const Sample shadow = at(img, cam->unproject_position(Vector3(1.0, 0, 0.1)));
+    const Sample lit = at(img, cam->unproject_position(Vector3(-1.5, 0, 1.5)));
+    EXPECT_GT(luminance(lit), luminance(shadow) + 0.2) << luminance(lit) << " vs " << luminance(shadow);
+    EXPECT_GT(luminance(lit), 0.4);
+
+    // The limb lies where the pose puts it, not where it rests.
+    const Sample limb_posed = at(img, cam->unproject_position(Vector3(-4.5, 1.5, 0)));
+    EXPECT_GT(limb_posed.g, 0.7);
+    EXPECT_LT(limb_posed.r, 0.3);
+    const Sample limb_rest = at(img, cam->unproject_position(Vector3(-3, 3.0, 0)));
+    EXPECT_LT(limb_rest.g - limb_rest.r, 0.3);
+
+    // The far yellow box is lost in the fog: close to the fog colour.
+    const Sample far = at(img, cam->unproject_position(Vector3(0, 5, -155)));
+    EXPECT_NEAR(far.r, 0.6, 0.08);
+    EXPECT_NEAR(far.g, 0.7, 0.08);
+    EXPECT_NEAR(far.b, 0.8, 0.08);
+
+    // The label: white glyph pixels around its anchor.
+    const Vector2 anchor = cam->unproject_position(Vector3(3.5, 2.5, 0));
+    int white = 0;
+    for (int y = -20; y <= 20; ++y)
+        for (int x = -60; x <= 60; ++x) {
+            const Sample s = at(img, anchor + Vector2(x, y));
+            if (s.r > 0.9 && s.g > 0.9 && s.b > 0.9) ++white;
+        }
+    EXPECT_GT(white, 80);
+
+    // The canvas panel and its text.
+    const Sample panel = at(img, Vector2(14, 66));
+    EXPECT_NEAR(panel.r, 0.1, 0.05);
+    EXPECT_NEAR(panel.b, 0.6, 0.05);
+    int text = 0;
+    for (int y = 20; y < 60; ++y)
+        for (int x = 20; x < 220; ++x) {
+            const Sample s = at(img, Vector2(x, y));
+            if (s.r > 0.8 && s.g > 0.8) ++text;
+        }
+    EXPECT_GT(text, 150);
+}
+
+class ShaderRect : public CanvasItem {
+public:
+    using CanvasItem::CanvasItem;
+
+protected:
+    void draw() override { draw_rect(Rect2(0, 0, 100, 50), Color(1, 1, 1, 1)); }
+};
+
+TEST(RenderCapture, ShaderMaterialsInstancesLightsAndBlending) {
+    SceneTree tree(std::make_unique<Window>());
+    auto* root = static_cast<Window*>(tree.get_root());
+    std::string error;
+    auto platform = open_window(tree, error);
+    if (!platform) GTEST_SKIP() << "no OpenGL display here: " << error;
+
+    auto* cam = root->add_child<Camera3D>("Camara");
+    cam->set_position(Vector3(0, 0, 10));
+    cam->set_perspective(60.0, 0.1, 100.0);
+
+    // A sky program paints the background from the view ray.
+    auto env = std::make_shared<Environment>();
+    env->background_mode = Environment::Background::Sky;
+    env->sky = std::make_shared<Sky>();
+    env->sky->sky_material = std::make_shared<ShaderMaterial>();
+    env->sky->sky_material->set_shader(Shader::from_source(
+        "#pragma kind sky\nuniform vec3 cielo = vec3(0.0, 0.0, 1.0);\nvoid sky() { COLOR = cielo; }"));
+    env->ambient_light_color = Color(0, 0, 0, 1);
+    root->add_child<WorldEnvironment>("Entorno")->environment = env;
+
+    // A spatial program with a named parameter.
+    auto custom = std::make_shared<ShaderMaterial>();
+    custom->set_shader(Shader::from_source(
+        "#pragma mode unshaded\nuniform vec4 tinte = vec4(1.0);\nvoid fragment() { ALBEDO = tinte.rgb; }"));
+    custom->set_shader_parameter("tinte", Color(1, 0.5, 0, 1));
+    auto* shaded = add_box(root, Vector3(2, 2, 2), Vector3(-4, 2, 0), custom);
+    (void)shaded;
+
+    // Three instances of one box, coloured per instance.
+    auto mm = std::make_shared<MultiMesh>();
+    auto small = std::make_shared<BoxMesh>();
+    small->set_size(Vector3(1, 1, 1));
+    mm->set_mesh(small);
+    mm->set_use_colors(true);
+    mm->set_instance_count(3);
+    for (int i = 0; i < 3; ++i) {
+        mm->set_instance_transform(i, Transform3D(Basis(), Vector3(i * 1.5 - 1.5, -2.5, 0)));
+        mm->set_instance_color(i, i == 1 ? Color(0, 1, 0, 1) : Color(1, 0, 1, 1));
+    }
+    auto* mmi = root->add_child<MultiMeshInstance3D>("Cajas");
+    mmi->multimesh = mm;
+    auto vc = colour(Color(1, 1, 1, 1), true);
+    vc->vertex_color_use_as_albedo = true;
+    mmi->material_override = vc;
+
+    // A one-sided quad under a mirroring scale still faces the camera.
+    auto* mirrored = root->add_child<MeshInstance3D>("Espejo");
+    mirrored->set_mesh(std::make_shared<QuadMesh>());
+    mirrored->material_override = colour(Color(1, 1, 1, 1), true);
+    mirrored->set_position(Vector3(4, 2, 0));
+    mirrored->set_scale(Vector3(-1.5, 1.5, 1));
+
+    // Half-transparent red over the white quad's lower half.
+    auto glass = colour(Color(1, 0, 0, 0.5), true);
+    glass->transparency = StandardMaterial3D::Transparency::Alpha;
+    auto* pane = root->add_child<MeshInstance3D>("Vidrio");
+    pane->set_mesh(std::make_shared<QuadMesh>());
+    pane->material_override = glass;
+    pane->set_position(Vector3(4, 1.5, 1));
+
+    // An omni light over a lit grey plate, and no sun.
+    auto* plate = root->add_child<MeshInstance3D>("Placa");
+    auto plane = std::make_shared<PlaneMesh>();
+    plane->set_size(Vector2(4, 4));
+    plate->set_mesh(plane);
+    plate->material_override = colour(Color(0.8, 0.8, 0.8, 1));
+    plate->set_position(Vector3(0, 1.5, -2));
+    plate->rotate_x(math::PI * 0.5);  // faces the camera
+    auto* lamp = root->add_child<OmniLight3D>("Farol");
+    lamp->set_position(Vector3(0, 1.5, -1.0));
+    lamp->omni_range = 1.5;
+    lamp->light_energy = 2.0;
+
+    // A canvas rectangle drawn by a canvas program from its UV.
+    auto* layer = root->add_child<CanvasLayer>("Capa");
+    auto* rect = layer->add_child<ShaderRect>("Rect");
+    auto canvas_mat = std::make_shared<ShaderMaterial>();
+    canvas_mat->set_shader(Shader::from_source(
+        "#pragma kind canvas\nvoid fragment() { COLOR = vec4(UV.x, 1.0 - UV.x, 0.0, 1.0); }"));
+    rect->material = canvas_mat;
+
+    Application app(tree, std::move(platform));
+    app.iterate(1.0 / 60.0);
+    Image img;
+    ASSERT_TRUE(root->capture(img));
+    ASSERT_TRUE(img.save_png(artefact_dir() + "/render_materials.png"));
+
+    auto expect_rgb = [&](const Vector2& p, double r, double g, double b, const char* what) {
+        const Sample s = at(img, p);
+        EXPECT_NEAR(s.r, r, 0.08) << what;
+        EXPECT_NEAR(s.g, g, 0.08) << what;
+        EXPECT_NEAR(s.b, b, 0.08) << what;
+    };
+    expect_rgb(Vector2(kWidth - 5, kHeight / 2), 0, 0, 1, "sky program");
+    expect_rgb(cam->unproject_position(Vector3(-4, 2, 1)), 1, 0.5, 0, "spatial program parameter");
+    expect_rgb(cam->unproject_position(Vector3(-1.5, -2.5, 0.5)), 1, 0, 1, "instance 0");
+    expect_rgb(cam->unproject_position(Vector3(0, -2.5, 0.5)), 0, 1, 0, "instance 1");
+    expect_rgb(cam->unproject_position(Vector3(1.5, -2.5, 0.5)), 1, 0, 1, "instance 2");
+    expect_rgb(cam->unproject_position(Vector3(4, 2.5, 0)), 1, 1, 1, "mirrored quad");
+    expect_rgb(cam->unproject_position(Vector3(4, 1.3, 1)), 1, 0.5, 0.5, "red glass over white");
+    // The lamp lights the plate near it and leaves its corner dark.
+    const Sample near_lamp = at(img, cam->unproject_position(Vector3(0, 1.5, -2)));
+    const Sample corner = at(img, cam->unproject_position(Vector3(1.8, 3.2, -2)));
+    EXPECT_GT(luminance(near_lamp), 0.3);
+    EXPECT_LT(luminance(corner), 0.05);
+    // UV runs left to right over the canvas rectangle.
+    expect_rgb(Vector2(5, 25), 0.05, 0.95, 0, "canvas program, left");
+    expect_rgb(Vector2(95, 25), 0.95, 0.05, 0, "canvas program, right");
+}
+
+}  // namespace

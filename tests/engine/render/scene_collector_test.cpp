@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/math/basis.h"
+#include "engine/math/math_util.h"
+#include "engine/math/quaternion.h"
+#include "engine/render/camera_3d.h"
+#include "engine/render/canvas_item.h"
+#include "engine/render/detail/frame_data.h"
+#include "engine/render/detail/glyph_atlas.h"
+#include "engine/render/detail/scene_collector.h"
+#include "engine/render/font.h"
+#include "engine/render/label_3d.h"
+#include "engine/render/light_3d.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_instance_3d.h"
+#include "engine/render/primitive_meshes.h"
+#include "engine/render/skeleton_3d.h"
+#include "engine/render/surface_tool.h"
+#include "engine/render/viewport.h"
+#include "engine/scene/scene_tree.h"
+
+using namespace engine;
+using detail::DrawItem;
+using detail::FrameData;
+
+namespace {
+
+class Rects : public CanvasItem {
+public:
+    explicit Rects(Color c) : colour(c) {}
+    Color colour;
+
+protected:
+    void draw() override { draw_rect(Rect2(0, 0, 10, 10), colour); }
+};
+
+// A viewport with a camera at the origin looking down -z, and a collector.
+struct Collector : ::testing::Test {
+    SceneTree tree{std::make_unique<Viewport>()};
+    Viewport* vp = static_cast<Viewport*>(tree.get_root());
+    Camera3D* camera = vp->add_child<Camera3D>("Camara");
+    detail::GlyphAtlas atlas;
+    detail::SceneCollector collector{atlas};
+    FrameData frame;
+
+    MeshInstance3D* box_at(const Vector3& p, Node* parent = nullptr) {
+        auto* mi = (parent ? parent : vp)->add_child<MeshInstance3D>();
+        mi->set_mesh(std::make_shared<BoxMesh>());
+        mi->set_position(p);
+        return mi;
+    }
+    const FrameData& collect() {
+        collector.collect(*vp, frame);
+        return frame;
+    }
+};
+
+TEST_F(Collector, CullsOutsideTheFrustumButKeepsShadowCasters) {
+    box_at(Vector3(0, 0, -10));
+    box_at(Vector3(0, 0, 10));  // behind: still casts into the view
+    box_at(Vector3(0, 0, 10))->cast_shadow = ShadowCasting::Off;
+    const FrameData& f = collect();
+    ASSERT_TRUE(f.has_camera);
+    EXPECT_EQ(f.objects_visited, 3);
+    EXPECT_EQ(f.objects_culled, 2);
+    ASSERT_EQ(f.items.size(), 2u);
+    EXPECT_TRUE(f.items[0].in_view);
+    EXPECT_FALSE(f.items[1].in_view);
+    EXPECT_GT(f.items[0].view_depth, 9.0);
+}
+
+TEST_F(Collector, ExtraCullMarginKeepsANearMissInView) {
+    auto* mi = box_at(Vector3(0, 0, 2));  // just behind the near plane
+    mi->cast_shadow = ShadowCasting::Off;
+    EXPECT_TRUE(collect().items.empty());
+    mi->extra_cull_margin = 3.0;
+    ASSERT_EQ(collect().items.size(), 1u);
+}
+
+TEST_F(Collector, HiddenAncestorsAndForeignLayersDrawNothing) {
+    auto* group = vp->add_child<Node3D>("Grupo");
+    auto* inner = group->add_child<Node>("Plano");  // a plain node in between still hides
+    box_at(Vector3(0, 0, -5), inner);
+    group->hide();
+    EXPECT_TRUE(collect().items.empty());
+    group->show();
+    EXPECT_EQ(collect().items.size(), 1u);
+    box_at(Vector3(0, 0, -5))->set_layer_mask(2);
+    camera->cull_mask = 1;
+    EXPECT_EQ(collect().items.size(), 1u);
+}
+
+TEST_F(Collector, MaterialsNextPassesShadowModesAndMirroring) {
+    auto base = std::make_shared<StandardMaterial3D>();
+    auto glow = std::make_shared<StandardMaterial3D>();
+    glow->transparency = StandardMaterial3D::Transparency::Alpha;
+    base->next_pass = glow;
+    auto* a = box_at(Vector3(0, 0, -5));
+    a->material_override = base;
+    a->set_scale(Vector3(-1, 1, 1));
+    box_at(Vector3(2, 0, -5))->cast_shadow = ShadowCasting::ShadowsOnly;
+
+    const FrameData& f = collect();
+    ASSERT_EQ(f.items.size(), 3u);
+    EXPECT_EQ(f.items[0].material, base.get());
+    EXPECT_FALSE(f.items[0].transparent);
+    EXPECT_TRUE(f.items[0].mirrored);
+    EXPECT_EQ(f.items[1].material, glow.get());
+    EXPECT_TRUE(f.items[1].pass_over);
+    EXPECT_TRUE(f.items[1].transparent);
+    EXPECT_EQ(f.items[1].shadows, ShadowCasting::Off);
+    EXPECT_EQ(f.items[2].shadows, ShadowCasting::ShadowsOnly);
+    EXPECT_EQ(f.items[2].material, nullptr);
+}
+
+TEST_F(Collector, SkinnedMeshesShareTheirSkeletonsBonesAndFollowIt) {
+    auto* skeleton = vp->add_child<Skeleton3D>("Esqueleto");
+    skeleton->set_position(Vector3(0, 0, -5));
+    const int upper = skeleton->add_bone("brazo");
+    skeleton->add_bone("antebrazo", upper, Transform3D(Basis(), Vector3(0, 1, 0)));
+    skeleton->set_bone_pose_rotation(upper, Quaternion::from_axis_angle(Vector3(0, 0, 1), math::PI * 0.5));
+    SurfaceTool st;
+    st.begin();
+    st.set_bones({1, 0, 0, 0});
+    st.set_weights({1, 0, 0, 0});
+    for (const Vector3& v : {Vector3(0, 1, 0), Vector3(0.1, 2, 0), Vector3(-0.1, 2, 0)}) st.add_vertex(v);
+    auto mesh = st.commit();
+    for (int i = 0; i < 2; ++i) {
+        auto* mi = skeleton->add_child<MeshInstance3D>();
+        mi->set_mesh(mesh);
+        mi->set_position(Vector3(100, 0, 0));  // ignored: the skeleton places skinned meshes
+    }
+    const FrameData& f = collect();
+    ASSERT_EQ(f.items.size(), 2u);
+    EXPECT_EQ(f.bones.size(), 2u * 12u);
+    for (const DrawItem& it : f.items) {
+        EXPECT_TRUE(it.skinned);
+        EXPECT_EQ(it.bone_offset, 0);
+        EXPECT_EQ(it.bone_count, 2);
+        EXPECT_EQ(it.world.origin, Vector3(0, 0, -5));
+        EXPECT_TRUE(it.in_view);
+        // The posed tip (-2, 0, 0) in skeleton space lies inside the culling box.
+        EXPECT_TRUE(it.world_aabb.grow(1e-6).has_point(Vector3(-2, 0, -5)));
+    }
+    // Bone 1's matrix is Rz(90°): first row (0, -1, 0, 0).
+    EXPECT_NEAR(f.bones[12 + 0], 0.0, 1e-6);
+    EXPECT_NEAR(f.bones[12 + 1], -1.0, 1e-6);
+    EXPECT_NEAR(f.bones[12 + 3], 0.0, 1e-6);
+}
+
+TEST_F(Collector, LightsAndTheFirstSunAreGathered) {
+    auto* sun = vp->add_child<DirectionalLight3D>("Sol");
+    sun->rotate_x(-math::PI * 0.5);  // -z turned to point down
+    sun->shadow_enabled = true;
+    vp->add_child<DirectionalLight3D>("Otro");
+    auto* omni = vp->add_child<OmniLight3D>("Farol");
+    omni->set_position(Vector3(1, 2, 3));
+    omni->omni_range = 7;
+    auto* spot = vp->add_child<SpotLight3D>("Foco");
+    spot->spot_angle = 30;
+    const FrameData& f = collect();
+    ASSERT_TRUE(f.has_sun);
+    EXPECT_NEAR(f.sun.direction.y, -1.0, 1e-9);
+    EXPECT_TRUE(f.sun.shadow);
+    ASSERT_EQ(f.lights.size(), 2u);
+    EXPECT_EQ(f.lights[0].position, Vector3(1, 2, 3));
+    EXPECT_DOUBLE_EQ(f.lights[0].range, 7.0);
+    EXPECT_TRUE(f.lights[1].spot);
+    EXPECT_NEAR(f.lights[1].spot_angle, math::PI / 6, 1e-12);
+}
+
+TEST_F(Collector, CanvasLayersDrawByIndexWithInheritedModulateAndScaling) {
+    vp->set_size(Vector2(2560, 1440));
+    vp->set_content_scale_size(Vector2(1280, 720));
+    auto* top = vp->add_child<CanvasLayer>("Arriba");
+    top->layer = 2;
+    top->add_child<Rects>(Color(1, 0, 0, 1));
+    auto* below = vp->add_child<CanvasLayer>("Abajo");
+    below->layer = -1;
+    auto* parent = below->add_child<Rects>(Color(0, 1, 0, 1));
+    parent->modulate = Color(1, 1, 1, 0.5);
+    parent->add_child<Rects>(Color(0, 0, 1, 1));
+    vp->add_child<Rects>(Color(1, 1, 1, 1));  // the viewport's own layer 0
+
+    const FrameData& f = collect();
+    ASSERT_EQ(f.canvas_vertices.size(), 4u * 6u);
+    auto colour_of = [&](int rect) {
+        const auto& v = f.canvas_vertices[static_cast<size_t>(rect) * 6];
+        return Color(v.r, v.g, v.b, v.a);
+    };
+    EXPECT_EQ(colour_of(0), Color(0, 1, 0, 0.5));  // layer -1 first
+    EXPECT_EQ(colour_of(1), Color(0, 0, 1, 0.5));  // its child, over it, with the parent's modulate
+    EXPECT_EQ(colour_of(2), Color(1, 1, 1, 1));    // layer 0
+    EXPECT_EQ(colour_of(3), Color(1, 0, 0, 1));    // layer 2 on top
+    // Canvas units are doubled to window pixels.
+    float max_x = 0;
+    for (int i = 0; i < 6; ++i) max_x = std::max(max_x, f.canvas_vertices[static_cast<size_t>(i)].x);
+    EXPECT_FLOAT_EQ(max_x, 20.0f);
+    // Plain colour rects share one batch per run.
+    EXPECT_EQ(f.canvas.size(), 1u);
+
+    below->hide();
+    EXPECT_EQ(collect().canvas_vertices.size(), 2u * 6u);
+}
+
+TEST_F(Collector, LabelsBecomeGlyphQuadsWithTheirOutlineFirst) {
+    auto* label = vp->add_child<Label3D>("Cartel");
+    label->text = "A B";
+    label->set_position(Vector3(0, 0, -5));
+    label->outline_size = 4;
+    label->outline_modulate = Color(0, 0, 0, 1);
+    label->modulate = Color(1, 1, 0, 1);
+    const FrameData& f = collect();
+    // Two visible glyphs, outline and fill: four quads.
+    ASSERT_EQ(f.label_vertices.size(), 4u * 6u);
+    EXPECT_EQ(f.label_vertices[0].r, 0.0f);
+    EXPECT_EQ(f.label_vertices[12].r, 1.0f);
+    EXPECT_EQ(f.label_vertices[12].b, 0.0f);
+    // Centred on the node: glyphs on both sides of x = 0, at z = -5.
+    float lo = 1e9f, hi = -1e9f;
+    for (const auto& v : f.label_vertices) {
+        lo = std::min(lo, v.x);
+        hi = std::max(hi, v.x);
+        EXPECT_FLOAT_EQ(v.z, -5.0f);
+    }
+    EXPECT_LT(lo, 0.0f);
+    EXPECT_GT(hi, 0.0f);
+    EXPECT_NEAR(lo, -hi, 0.05);
+}
+
+TEST(GlyphAtlas, PacksGlyphsOnceAndStartsOverWhenFull) {
+    auto font = Font::get_default();
+    ASSERT_NE(font, nullptr);
+    detail::GlyphAtlas atlas;
+    const auto a = atlas.get(*font, U'A', 32);
+    EXPECT_EQ(a.page, 0);
+    const uint64_t version = atlas.pages()[0].version;
+    const auto again = atlas.get(*font, U'A', 32);
+    EXPECT_EQ(again.uv0, a.uv0);
+    EXPECT_EQ(atlas.pages()[0].version, version);
+    EXPECT_EQ(atlas.get(*font, U' ', 32).page, -1);
+    // Huge glyphs fill the pages; the atlas then starts over instead of failing.
+    const uint64_t generation = atlas.generation();
+    for (char32_t c = U'A'; c <= U'Z'; ++c) atlas.get(*font, c, 700);
+    EXPECT_GT(atlas.generation(), generation);
+    EXPECT_LE(static_cast<int>(atlas.pages().size()), detail::GlyphAtlas::kMaxPages);
+    EXPECT_GE(atlas.get(*font, U'Q', 700).page, 0);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@ PAQUETES=(
   libsdl2-dev libepoxy-dev libfreetype-dev libstb-dev
   libgl1-mesa-dri xvfb xauth fonts-dejavu-core fonts-dejavu-extra
   libopenal-dev libsndfile1-dev libbullet-dev
+  clang libclang-rt-14-dev
 )
 
 instalar_paquetes() {

@@ -1,0 +1,245 @@
+#include "scripts/environment/terreno_interactivo.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/math/aabb.h"
+#include "engine/math/math_util.h"
+#include "engine/nav/gradient_noise.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_instance_3d.h"
+
+using engine::GridPoint;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+constexpr double MARGEN_REJILLA = 0.15;
+constexpr double MARGEN_LINEA = 0.05;
+constexpr double MARGEN_BARRIDO = 0.015;
+constexpr int ANILLOS_LIBRES = 15;
+
+bool empieza(const std::string& nombre, const char* prefijo) { return nombre.rfind(prefijo, 0) == 0; }
+
+// Distance from c to the segment a-b (a point when a == b).
+double distancia_segmento(Vector2 a, Vector2 b, Vector2 c) {
+    const Vector2 ab = b - a;
+    const double l2 = ab.length_squared();
+    double t = l2 > 0.0 ? (c - a).dot(ab) / l2 : 0.0;
+    t = engine::math::clamp(t, 0.0, 1.0);
+    return (a + ab * t).distance_to(c);
+}
+
+bool fuera_de_caja(Vector2 a, Vector2 b, Vector2 c, double alcance) {
+    return c.x < std::min(a.x, b.x) - alcance || c.x > std::max(a.x, b.x) + alcance ||
+           c.y < std::min(a.y, b.y) - alcance || c.y > std::max(a.y, b.y) + alcance;
+}
+
+}  // namespace
+
+terreno_interactivo::terreno_interactivo() : engine::Node3D("TerrenoInteractivo") { rebuild(); }
+
+terreno_interactivo::~terreno_interactivo() { invalidate_handles(); }
+
+double terreno_interactivo::altura_desierto(double x, double z) {
+    static const engine::GradientNoise2D ruido(4016, 0.11);
+    const double borde = engine::math::smoothstep(2.0, 8.0, std::sqrt(x * x + z * z));
+    return (ruido.sample(x, z) * 0.45 + ruido.sample(3.0 * x, 3.0 * z) * 0.08) * borde;
+}
+
+void terreno_interactivo::enter_tree() {
+    add_to_group("terreno_interactivo");
+    blockers.clear();
+    slow_zones.clear();
+    recoger_obstaculos();
+    rebuild();
+}
+
+void terreno_interactivo::recoger_obstaculos() {
+    engine::Node* padre = get_parent();
+    if (!padre) return;
+    if (engine::Node* decoracion = padre->get_node_or_null("Desierto/Decoracion")) {
+        for (engine::Node* hijo : decoracion->get_children()) {
+            const std::string& nombre = hijo->get_name();
+            if (empieza(nombre, "Cactus_")) {
+                for (engine::Node* parte : hijo->get_children()) {
+                    auto* malla = dynamic_cast<engine::MeshInstance3D*>(parte);
+                    if (malla && !empieza(parte->get_name(), "Estria_")) register_mesh(malla, "cactus");
+                }
+            } else if (empieza(nombre, "Roca_")) {
+                if (auto* malla = dynamic_cast<engine::MeshInstance3D*>(hijo)) register_mesh(malla, "rock");
+            }
+        }
+    }
+    if (engine::Node* arbustos = padre->get_node_or_null("Arbustos")) {
+        for (engine::Node* hijo : arbustos->get_children()) {
+            auto* arbusto = dynamic_cast<engine::Node3D*>(hijo);
+            if (!arbusto) continue;
+            const Vector3 p = arbusto->get_global_position();
+            Vector3 local = arbusto->get_position();
+            local.y = altura_desierto(p.x, p.z);
+            arbusto->set_position(local);
+            slow_zones.push_back({xz(p), 0.42, shrub_speed_factor, "shrub"});
+        }
+    }
+}
+
+void terreno_interactivo::register_mesh(const engine::MeshInstance3D* mesh, const std::string& kind) {
+    if (!mesh) return;
+    const engine::AABB propia = mesh->get_aabb();
+    const engine::Transform3D& t = mesh->get_global_transform();
+    engine::AABB caja(t.xform(propia.get_corner(0)), Vector3());
+    for (int i = 1; i < 8; ++i) caja = caja.expand(t.xform(propia.get_corner(i)));
+    const Vector3 c = caja.get_center();
+    const double radio = 0.5 * std::max(caja.size.x, caja.size.z);
+    const double alto = caja.size.y;
+    if (!c.is_finite() || !std::isfinite(radio)) return;
+    if (kind == "cactus" || alto > large_rock_height || radio > large_rock_radius)
+        blockers.push_back({Vector2(c.x, c.z), radio, kind, alto});
+    else
+        slow_zones.push_back({Vector2(c.x, c.z), radio, small_rock_speed_factor, "small_rock"});
+}
+
+std::optional<GridPoint> terreno_interactivo::to_cell(Vector2 point) const { return ground_grid.nearest_point(point); }
+
+void terreno_interactivo::setup_grid(Rejilla& grid, double clearance) const {
+    grid = Rejilla(LADO, LADO, Vector2(-HALF_SIZE, -HALF_SIZE), CELL);
+    for (const Bloqueo& b : blockers) {
+        const double alcance = b.radius + clearance + MARGEN_REJILLA;
+        const auto desde = grid.nearest_point(b.center - Vector2(alcance, alcance));
+        const auto hasta = grid.nearest_point(b.center + Vector2(alcance, alcance));
+        if (!desde || !hasta) continue;
+        const int i0 = std::max(0, desde->x), i1 = std::min(LADO - 1, hasta->x);
+        const int j0 = std::max(0, desde->y), j1 = std::min(LADO - 1, hasta->y);
+        for (int i = i0; i <= i1; ++i)
+            for (int j = j0; j <= j1; ++j)
+                if (grid.point_position({i, j}).distance_to(b.center) <= alcance) grid.set_point_solid({i, j});
+    }
+}
+
+void terreno_interactivo::rebuild() {
+    extra_grids.clear();
+    setup_grid(ground_grid, HOLGURA_SUELO);
+    setup_grid(air_grid, HOLGURA_AIRE);
+}
+
+int64_t terreno_interactivo::clave(double radius) { return static_cast<int64_t>(std::round(radius * 100.0)); }
+
+terreno_interactivo::Rejilla& terreno_interactivo::grid_for(bool flying, double radius) {
+    if (!std::isfinite(radius) || radius < 0.0) return flying ? air_grid : ground_grid;
+    if (std::fabs(radius - HOLGURA_SUELO) < 0.01) return ground_grid;
+    if (std::fabs(radius - HOLGURA_AIRE) < 0.01) return air_grid;
+    // Clearances beyond the arena would only make an all-solid grid.
+    const int64_t k = clave(std::min(radius, 2.0 * HALF_SIZE));
+    auto it = extra_grids.find(k);
+    if (it == extra_grids.end()) {
+        auto rejilla = std::make_unique<Rejilla>();
+        setup_grid(*rejilla, radius);
+        it = extra_grids.emplace(k, std::move(rejilla)).first;
+    }
+    return *it->second;
+}
+
+std::optional<GridPoint> terreno_interactivo::free_cell(const Rejilla& grid, Vector2 point) const {
+    const auto celda = grid.nearest_point(point);
+    if (!celda) return std::nullopt;
+    const GridPoint id = grid.clamped(*celda);
+    if (!grid.is_point_solid(id)) return id;
+    for (int anillo = 1; anillo <= ANILLOS_LIBRES; ++anillo) {
+        bool hallado = false;
+        GridPoint mejor;
+        double mejor_d = 0.0;
+        for (int di = -anillo; di <= anillo; ++di) {
+            for (int dj = -anillo; dj <= anillo; ++dj) {
+                if (std::max(std::abs(di), std::abs(dj)) != anillo) continue;
+                const GridPoint q{id.x + di, id.y + dj};
+                if (!grid.is_in_bounds(q) || grid.is_point_solid(q)) continue;
+                const double d = grid.point_position(q).distance_squared_to(point);
+                if (!hallado || d < mejor_d) {
+                    hallado = true;
+                    mejor = q;
+                    mejor_d = d;
+                }
+            }
+        }
+        if (hallado) return mejor;
+    }
+    return id;
+}
+
+std::vector<Vector2> terreno_interactivo::path(const Vector3& from, const Vector3& to, bool flying, double radius) {
+    Rejilla& grid = grid_for(flying, radius);
+    const auto inicio = free_cell(grid, xz(from));
+    const auto meta = free_cell(grid, xz(to));
+    if (!inicio || !meta) return {};
+    if (*inicio == *meta) return {grid.point_position(*inicio)};
+    grid.find_point_path(*inicio, *meta, camino_);
+    return camino_;
+}
+
+Vector3 terreno_interactivo::free_goal(const Vector3& point, bool flying, double radius) {
+    Rejilla& grid = grid_for(flying, radius);
+    const auto celda = grid.nearest_point(xz(point));
+    const auto id = free_cell(grid, xz(point));
+    if (!celda || !id || *id == *celda) return point;
+    const Vector2 p = grid.point_position(*id);
+    return Vector3(p.x, point.y, p.y);
+}
+
+bool terreno_interactivo::segment_clear(const Vector3& from, const Vector3& to, double radius) const {
+    const Vector2 a = xz(from), b = xz(to);
+    if (!a.is_finite() || !b.is_finite()) return false;
+    for (const Bloqueo& bl : blockers) {
+        const double alcance = bl.radius + radius + MARGEN_LINEA;
+        if (fuera_de_caja(a, b, bl.center, alcance)) continue;
+        if (distancia_segmento(a, b, bl.center) < alcance) return false;
+    }
+    return true;
+}
+
+double terreno_interactivo::slow_factor(const Vector3& from, const Vector3& to, double radius) const {
+    const Vector2 a = xz(from), b = xz(to);
+    double factor = 1.0;
+    if (!a.is_finite() || !b.is_finite()) return factor;
+    for (const ZonaLenta& z : slow_zones) {
+        const double alcance = z.radius + radius;
+        if (fuera_de_caja(a, b, z.center, alcance)) continue;
+        if (distancia_segmento(a, b, z.center) < alcance) factor = std::min(factor, z.factor);
+    }
+    return factor;
+}
+
+Vector3 terreno_interactivo::sweep(const Vector3& from, const Vector3& to, double radius) const {
+    Vector2 a = xz(from);
+    if (!a.is_finite()) return from;
+    for (int pasada = 0; pasada < 6; ++pasada) {
+        bool movido = false;
+        for (const Bloqueo& bl : blockers) {
+            const double alcance = bl.radius + radius + MARGEN_BARRIDO;
+            const Vector2 d = a - bl.center;
+            const double d2 = d.length_squared();
+            if (d2 >= alcance * alcance) continue;
+            a = d2 <= 0.00001 ? bl.center + Vector2(alcance, 0.0) : bl.center + d * (alcance / std::sqrt(d2));
+            movido = true;
+        }
+        if (!movido) break;
+    }
+    Vector2 movimiento = xz(to) - a;
+    if (!movimiento.is_finite()) movimiento = Vector2();
+    double fraccion = 1.0;
+    const double m2 = movimiento.length_squared();
+    if (m2 > 0.0000001) {
+        for (const Bloqueo& bl : blockers) {
+            const double alcance = bl.radius + radius + MARGEN_BARRIDO;
+            const Vector2 desfase = a - bl.center;
+            const double b = desfase.dot(movimiento);
+            const double disc = b * b - m2 * (desfase.length_squared() - alcance * alcance);
+            if (disc < 0.0) continue;
+            const double t = (-b - std::sqrt(disc)) / m2;
+            if (t >= 0.0 && t <= fraccion) fraccion = std::max(0.0, t - 0.002);
+        }
+    }
+    const Vector2 r = a + movimiento * fraccion;
+    return Vector3(r.x, from.y, r.y);
+}

@@ -1,0 +1,153 @@
+// Screen switches, pause, window mode and quitting.
+#include "engine/io/user_data.h"
+#include "engine/os/os.h"
+#include "engine/render/viewport.h"
+#include "engine/scene/scene_tree.h"
+#include "scripts/environment/ambiente_juego.h"
+#include "scripts/game/registro_prueba.h"
+#include "scripts/ui/estado_partida.h"
+#include "scripts/ui/personaje_ui.h"
+
+engine::SceneTree* EstadoPartida::arbol() {
+    return engine::SceneTree::running();
+}
+
+void EstadoPartida::cambiar_escena(const std::string& ruta) {
+    // The scene registry reports a path it does not know and nothing changes.
+    if (engine::SceneTree* tree = arbol()) tree->change_scene_to_file(ruta);
+}
+
+void EstadoPartida::nueva_partida() {
+    fase_pendiente = false;
+    AmbienteJuego::reiniciar_reloj();
+    AmbienteJuego::reiniciar_meteorologia();
+    if (modo_prueba) {
+        modo_prueba = false;
+        modo_doble = false;
+        ruta_continuacion = ruta_continuacion_normal;
+    }
+    solicitud_continuar = false;
+    continuacion.clear();
+    fase_pendiente = false;
+
+    for (const std::string& divisa : DIVISAS) divisas.set(divisa, 0.0);
+    inicio_fase.clear();
+    reiniciar_mejoras_personaje();
+    reiniciar_tienda_arma_y_monedas();
+
+    if (engine::UserData::exists(ruta_continuacion)) {
+        // A file that cannot be removed is replaced by the first save of wave 1.
+        (void)engine::UserData::remove(ruta_continuacion);
+    }
+    en_partida = true;
+    _quitar_pausa();
+    limpiar_partida();
+    cambiar_escena(ruta_juego_activa());
+}
+
+void EstadoPartida::limpiar_partida() {
+    limpiar_bonos_gratuitos();
+    fase.reset();
+    oleada.reset();
+    oleadas_totales.reset();
+    monedas.reset();
+    cristales.reset();
+    nivel.reset();
+    experiencia.reset();
+    experiencia_maxima.reset();
+    estado_partida = "menu";
+    mensaje_resultado.clear();
+    combate_activo = true;
+    jefe_nombre.clear();
+    jefe_vida.reset();
+    jefe_vida_maxima.reset();
+}
+
+void EstadoPartida::salir_al_menu() {
+    guardar_balance_en_preparacion();
+    if (modo_prueba) {
+        RegistroPrueba::cerrar_sesion();
+        modo_prueba = false;
+        modo_doble = false;
+        ruta_continuacion = ruta_continuacion_normal;
+        continuacion.clear();
+        fase_pendiente = false;
+        solicitud_continuar = false;
+    }
+    volver_al_menu();
+}
+
+void EstadoPartida::volver_al_menu() {
+    en_partida = false;
+    limpiar_partida();
+    _quitar_pausa();
+    cambiar_escena(RUTA_MENU);
+}
+
+void EstadoPartida::abrir_preparacion() {
+    guardar_balance_en_preparacion();
+    _quitar_pausa();
+    cambiar_escena(RUTA_PREPARACION);
+}
+
+void EstadoPartida::abrir_mejoras_monedas() {
+    guardar_balance_en_preparacion();
+    _quitar_pausa();
+    cambiar_escena(RUTA_MEJORAS);
+}
+
+void EstadoPartida::abrir_tiendas() {
+    guardar_balance_en_preparacion();
+    if (!iniciar_visita_tienda(false)) return;
+    _quitar_pausa();
+    cambiar_escena(RUTA_TIENDAS);
+}
+
+void EstadoPartida::abrir_tienda_personaje() {
+    guardar_balance_en_preparacion();
+    if (!iniciar_visita_tienda(true)) return;
+    _quitar_pausa();
+    cambiar_escena(RUTA_TIENDA_PERSONAJE);
+}
+
+void EstadoPartida::abrir_tienda_juego() {
+    guardar_balance_en_preparacion();
+    if (!acceso_tienda_pendiente.empty() || !puede_entrar_juego()) return;
+    preparar_ofertas_juego();
+    guardar_en_su_oleada();
+    acceso_tienda_pendiente = "juego";
+    _quitar_pausa();
+    cambiar_escena(RUTA_TIENDA_JUEGO);
+}
+
+void EstadoPartida::pausar(bool valor) {
+    if (engine::SceneTree* tree = arbol()) tree->set_paused(valor);
+}
+
+void EstadoPartida::_quitar_pausa() {
+    engine::SceneTree* tree = arbol();
+    if (tree && tree->is_paused()) tree->set_paused(false);
+}
+
+void EstadoPartida::mostrar_depuracion(bool activo) {
+    panel_depuracion = activo;
+}
+
+void EstadoPartida::aplicar_pantalla_completa(bool activa) {
+    pantalla_completa = activa;
+    if (!engine::OS::has_display()) return;
+    engine::SceneTree* tree = arbol();
+    auto* ventana = tree ? dynamic_cast<engine::Window*>(tree->get_root()) : nullptr;
+    if (!ventana) return;
+    ventana->set_mode(activa ? engine::WindowMode::Fullscreen : engine::WindowMode::Windowed);
+}
+
+void EstadoPartida::salir() {
+    if (engine::SceneTree* tree = arbol()) tree->quit(0);
+}
+
+std::shared_ptr<const PersonajeUI> EstadoPartida::personaje_ui() {
+    const engine::Variant& ruta = PERSONAJES.get(personaje_actual);
+    if (!ruta.is_string()) return nullptr;
+    return PersonajeUI::cargar(ruta.as_string());
+}

@@ -1,6 +1,59 @@
-#include <cstdio>
+// The game's entry point: the root window, the whole-run nodes under the
+// root, the main menu, and the application loop until the window closes.
+#include <memory>
+#include <string>
 
-int main() {
-    std::puts("juego: todavía no hay ventana; solo se compilan la plataforma y sus pruebas.");
-    return 0;
+#include "engine/audio/audio_server.h"
+#include "engine/core/log.h"
+#include "engine/os/application.h"
+#include "engine/os/os.h"
+#include "engine/os/platform_backend.h"
+#include "engine/render/display.h"
+#include "engine/render/viewport.h"
+#include "engine/scene/scene_tree.h"
+#include "scripts/audio/musica_juego.h"
+#include "scripts/performance/arranque_movil.h"
+#include "scripts/ui/estado_partida.h"
+
+namespace {
+
+constexpr const char* TITULO = "Varnholt";
+
+// The window for the root, or null (and the reason logged) when none opens:
+// the game then runs without a window.
+std::unique_ptr<engine::PlatformBackend> crear_plataforma(engine::Window& ventana) {
+    if (engine::OS::is_headless_requested()) {
+        engine::log_info("Sin plataforma de ventana: se pidió --headless.");
+        return nullptr;
+    }
+    std::string motivo;
+    std::unique_ptr<engine::PlatformBackend> plataforma = engine::open_display(ventana, {}, &motivo);
+    if (!plataforma) engine::log_info("Sin plataforma de ventana: " + motivo);
+    return plataforma;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::OS::set_cmdline_args(argc, argv);
+
+    auto raiz = std::make_unique<engine::Window>();
+    engine::Window& ventana = *raiz;
+    ventana.set_title(TITULO);
+    engine::SceneTree arbol(std::move(raiz));
+
+    std::unique_ptr<engine::PlatformBackend> plataforma = crear_plataforma(ventana);
+    if (!engine::OS::is_headless_requested()) engine::AudioServer::get().open_device();
+
+    // Without a window nothing paces the loop; hold it at the display rate.
+    const bool pacer = !plataforma;
+    engine::Application app(arbol, std::move(plataforma));
+    if (pacer) app.set_target_fps(60.0);
+
+    // Nodes that live for the whole run, before the first screen.
+    arbol.get_root()->add_child<ArranqueMovil>(&app.close_requested);
+    arbol.get_root()->add_child<MusicaJuego>();
+
+    arbol.change_scene_to_file(EstadoPartida::RUTA_MENU);
+    return app.run();
 }

@@ -1,0 +1,18 @@
+#include "scripts/performance/gancho_clic.h"
+
+#include "engine/ui/base_button.h"
+#include "engine/ui/tab_container.h"
+
+bool conectar_clic(engine::Node* nodo, const engine::Object* receptor, std::function<void()> clic) {
+    // Every kind of button (push, toggle, check box, option list) is built
+    // on the common base, whose press-down signal fires before any release.
+    if (auto* boton = dynamic_cast<engine::BaseButton*>(nodo)) {
+        boton->button_down.connect(receptor, std::move(clic));
+        return true;
+    }
+    if (auto* pestanas = dynamic_cast<engine::TabContainer*>(nodo)) {
+        pestanas->tab_changed.connect(receptor, [clic = std::move(clic)](int) { clic(); });
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,19 @@
+#include "scenes/enemies/registro_escenas_enemigos.h"
+
+#include <memory>
+
+#include "engine/scene/scene_registry.h"
+#include "scenes/enemies/centinela_plasma.h"
+#include "scripts/effects/llegada_teletransporte.h"
+#include "scripts/effects/numero_dano.h"
+#include "scripts/enemies/centinela_plasma.h"
+
+void registrar_escenas_enemigos() {
+    engine::SceneRegistry::register_scene(escena_centinela_plasma::RUTA,
+                                          [] { return std::unique_ptr<engine::Node>(escena_centinela_plasma::crear()); });
+    engine::SceneRegistry::register_scene(numero_dano::ESCENA,
+                                          [] { return std::unique_ptr<engine::Node>(std::make_unique<numero_dano>()); });
+    engine::SceneRegistry::register_scene(llegada_teletransporte::ESCENA, [] {
+        return std::unique_ptr<engine::Node>(std::make_unique<llegada_teletransporte>());
+    });
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+
+#include "engine/math/transform3d.h"
+#include "engine/math/vector3.h"
+
+// One code-driven arm: bone indices, rests and setup poses, and what the last
+// solve left behind. All points are in skeleton space.
+struct ArmChain {
+    int upper = -1;
+    int elbow = -1;
+    int hand = -1;
+    engine::Transform3D upper_rest, elbow_rest, hand_rest;
+    engine::Transform3D upper_pose, elbow_pose, hand_pose;
+    engine::Vector3 palm_offset{0.0, -0.077, 0.014};
+    // Last pole of the cowboy elbow hook; zero means none.
+    engine::Vector3 pole;
+    // Absent reads as 1.
+    std::optional<double> draw_phase;
+    // Absent reads as zero.
+    std::optional<engine::Vector3> wrist;
+
+    double upper_length() const { return upper_rest.origin.distance_to(elbow_rest.origin); }
+    double forearm_length() const { return elbow_rest.origin.distance_to(hand_rest.origin); }
+};
+
+// Hooks a character may offer to the arm animators; found with dynamic_cast
+// on the character node.
+class GanchosBrazos {
+public:
+    virtual ~GanchosBrazos() = default;
+    virtual engine::Vector3 anclaje_funda(double lado) const = 0;
+    virtual engine::Vector3 limitar_palma_torso(const engine::Vector3& palma) const = 0;
+    virtual engine::Vector3 pole_codo_cowboy(ArmChain& arm, double lado, const engine::Vector3& wrist) const = 0;
+};
+
+namespace vectores {
+// Unit vector, or zero for a (near) zero or non-finite one: never NaN.
+engine::Vector3 normalizado(const engine::Vector3& v, double minimo_cuadrado = 1e-12);
+// v without its component along the unit vector u.
+engine::Vector3 sin_componente(const engine::Vector3& v, const engine::Vector3& u);
+}  // namespace vectores

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <map>
+
+#include "scripts/characters/apuntar_objetivo.h"
+#include "scripts/characters/cadena_brazo.h"
+#include "scripts/characters/muerte_vaquero.h"
+
+namespace engine {
+class MeshInstance3D;
+}
+
+// The cowboy with his revolver: holsters that follow the hips, palms kept out
+// of the chest, and an elbow pole that turns smoothly.
+class cowboy_humano_base : public apuntar_objetivo, public GanchosBrazos, public GanchoManosMuerte {
+public:
+    cowboy_humano_base();
+
+    engine::ObjectRef<engine::MeshInstance3D> _funda_izquierda;
+    // Holster anchors by side (+1, -1), in the frame of the Hips global rest.
+    std::map<int, engine::Vector3> _anclajes_fundas;
+
+    void _actualizar_fundas();
+    void _calibrar_fundas();
+    void _ajustar_centros_agarre();
+
+    engine::Vector3 anclaje_funda(double lado) const override;
+    engine::Vector3 limitar_palma_torso(const engine::Vector3& palma) const override;
+    engine::Vector3 pole_codo_cowboy(ArmChain& arm, double lado, const engine::Vector3& wrist) const override;
+    // Belly point of a hand in the death collapse: in front of the chest bone;
+    // none on a rig without Chest.
+    std::optional<engine::Vector3> manos_muerte_vientre(double lado) const override;
+
+protected:
+    void ready() override;
+    void physics_process(double delta) override;
+};

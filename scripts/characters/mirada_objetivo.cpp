@@ -1,0 +1,80 @@
+#include "scripts/characters/mirada_objetivo.h"
+
+#include <cmath>
+
+#include "engine/math/basis.h"
+#include "engine/math/math_util.h"
+#include "engine/math/quaternion.h"
+#include "engine/render/skeleton_3d.h"
+#include "scripts/characters/cadena_brazo.h"
+#include "scripts/characters/objetivo_enemigo.h"
+
+using engine::Basis;
+using engine::Quaternion;
+using engine::Vector3;
+namespace m = engine::math;
+
+void mirada_objetivo::setup(engine::Node3D* character) {
+    model = character;
+    rig = nullptr;
+    torso.clear();
+    bones.clear();
+    if (!character) return;
+    const auto esqueletos = character->find_children_of_type<engine::Skeleton3D>("*", true);
+    if (esqueletos.empty()) return;
+    engine::Skeleton3D* esq = esqueletos.front();
+    rig = esq;
+    auto anadir = [&](std::vector<Hueso>& lista, const char* nombre, double peso) {
+        const int i = esq->find_bone(nombre);
+        if (i >= 0) lista.push_back({i, esq->get_bone_pose(i), peso});
+    };
+    anadir(torso, "Spine", 0.45);
+    anadir(torso, "Chest", 0.55);
+    anadir(bones, "Neck", 0.35);
+    anadir(bones, "Head", 0.65);
+}
+
+Vector3 mirada_objetivo::eje_en_padre(int bone, const Vector3& eje_mundo) const {
+    engine::Skeleton3D* esq = rig.get();
+    Basis padre = esq->get_global_basis().orthonormalized();
+    const int p = esq->get_bone_parent(bone);
+    if (p >= 0) padre = padre * esq->get_bone_global_pose(p).basis.orthonormalized();
+    return vectores::normalizado(padre.transposed().xform(eje_mundo));
+}
+
+void mirada_objetivo::advance(double delta, engine::Node* target) {
+    engine::Skeleton3D* esq = rig.get();
+    engine::Node3D* personaje = model.get();
+    if (!esq || !personaje || bones.empty()) return;
+    const Basis cuerpo = personaje->get_global_basis().orthonormalized();
+    double goal_yaw = 0.0;
+    double goal_pitch = 0.0;
+    if (target) {
+        const Vector3 cabeza = esq->get_global_transform().xform(esq->get_bone_global_pose(bones.back().index).origin);
+        const Vector3 d = vectores::normalizado(cuerpo.transposed().xform(objetivos::punto_mira(target) - cabeza));
+        if (d != Vector3()) {
+            goal_yaw = m::clamp(std::atan2(-d.x, -d.z), -m::deg_to_rad(LIMITE_YAW_GRADOS), m::deg_to_rad(LIMITE_YAW_GRADOS));
+            goal_pitch = m::clamp(std::atan2(-d.y, std::hypot(d.x, d.z)), m::deg_to_rad(-30.0), m::deg_to_rad(40.0));
+        }
+    }
+    const double lean_goal = m::clamp((goal_pitch - m::deg_to_rad(12.0)) / m::deg_to_rad(28.0), 0.0, 1.0) * m::deg_to_rad(22.0);
+    const double f_torso = m::smoothing_factor(6.0, delta);
+    inclinacion_torso += (lean_goal - inclinacion_torso) * f_torso;
+    const Vector3 derecha_mundo = cuerpo.x;
+    const Vector3 arriba_mundo = cuerpo.y;
+    for (const Hueso& h : torso) {
+        const Quaternion giro = Quaternion::from_axis_angle(eje_en_padre(h.index, derecha_mundo), -inclinacion_torso * h.weight);
+        esq->set_bone_pose_rotation(h.index, (giro * h.rest.basis.get_rotation_quaternion()).normalized());
+        esq->set_bone_pose_position(h.index, h.rest.origin);
+    }
+    goal_pitch -= inclinacion_torso;
+    const double f = m::smoothing_factor(8.0, delta);
+    yaw += m::angle_difference(yaw, goal_yaw) * f;
+    pitch += (goal_pitch - pitch) * f;
+    for (const Hueso& h : bones) {
+        const Quaternion giro_y = Quaternion::from_axis_angle(eje_en_padre(h.index, arriba_mundo), yaw * h.weight);
+        const Quaternion giro_x = Quaternion::from_axis_angle(eje_en_padre(h.index, derecha_mundo), -pitch * h.weight);
+        esq->set_bone_pose_rotation(h.index, (giro_y * giro_x * h.rest.basis.get_rotation_quaternion()).normalized());
+        esq->set_bone_pose_position(h.index, h.rest.origin);
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "engine/math/vector3.h"
+
+namespace engine {
+class Node;
+}
+
+// What the player character, its weapons and bullets use of an enemy. Enemy
+// nodes (and the practice targets) implement it beside their Node3D base; the
+// player finds it with dynamic_cast on the members of "enemigos_prueba".
+class ObjetivoEnemigo {
+public:
+    virtual ~ObjetivoEnemigo() = default;
+
+    bool alive = true;
+    double radius = 0.45;
+
+    // Shows the target marker while selected and alive.
+    virtual void set_selected(bool selected) {}
+    // Point the player aims at; empty when the kind does not offer one.
+    virtual std::optional<engine::Vector3> get_aim_position() const { return std::nullopt; }
+    // Point a close blow comes from; empty when the kind does not strike.
+    virtual std::optional<engine::Vector3> get_attack_contact_position() const { return std::nullopt; }
+    virtual void take_damage(double damage) = 0;
+    // Knockback; false when the kind does not offer it.
+    virtual bool ofrece_retroceso() const { return false; }
+    virtual void aplicar_retroceso(int64_t shot_id, const engine::Vector3& direccion, double cantidad) {}
+};
+
+namespace objetivos {
+
+// The enemy interface of a node, or null.
+ObjetivoEnemigo* como_enemigo(engine::Node* nodo);
+// A valid node whose `alive` is true (nodes that are not enemies count as dead).
+bool vivo(engine::Node* nodo);
+// get_aim_position() when offered, else the node's world position (zero for a non-3D node).
+engine::Vector3 punto_mira(engine::Node* nodo);
+// Enemy radius, 0 when the node has none.
+double radio(engine::Node* nodo);
+
+}  // namespace objetivos

@@ -1,0 +1,127 @@
+#include "scripts/enemies/modelo_centinela.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/math/basis.h"
+#include "engine/math/math_util.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_instance_3d.h"
+#include "engine/render/primitive_meshes.h"
+#include "engine/scene/node3d.h"
+
+using engine::Color;
+using engine::Vector3;
+
+namespace {
+
+constexpr double PI = engine::math::PI;
+
+std::shared_ptr<engine::StandardMaterial3D> metal(const Color& color, double rugosidad, double metalico) {
+    auto m = std::make_shared<engine::StandardMaterial3D>();
+    m->albedo_color = color;
+    m->roughness = rugosidad;
+    m->metallic = metalico;
+    return m;
+}
+
+std::shared_ptr<engine::StandardMaterial3D> brillo(const Color& color, double energia) {
+    auto m = metal(color, 0.3, 0.0);
+    m->emission_enabled = true;
+    m->emission = color;
+    m->emission_energy_multiplier = energia;
+    return m;
+}
+
+engine::MeshInstance3D* pieza(engine::Node3D* padre, const std::string& nombre, std::shared_ptr<engine::Mesh> malla,
+                              std::shared_ptr<engine::Material> mat, const Vector3& pos,
+                              const engine::Basis& giro = engine::Basis()) {
+    auto* n = padre->add_child<engine::MeshInstance3D>(nombre);
+    n->set_mesh(std::move(malla));
+    n->material_override = std::move(mat);
+    n->set_transform(engine::Transform3D(giro, pos));
+    return n;
+}
+
+std::shared_ptr<engine::CylinderMesh> cilindro(double arriba, double abajo, double alto, int lados = 16) {
+    auto c = std::make_shared<engine::CylinderMesh>();
+    c->set_top_radius(arriba);
+    c->set_bottom_radius(abajo);
+    c->set_height(alto);
+    c->set_radial_segments(lados);
+    c->set_rings(1);
+    return c;
+}
+
+std::shared_ptr<engine::SphereMesh> esfera(double radio, double alto, bool media = false) {
+    auto s = std::make_shared<engine::SphereMesh>();
+    s->set_radius(radio);
+    s->set_height(alto);
+    s->set_radial_segments(24);
+    s->set_rings(12);
+    s->set_is_hemisphere(media);
+    return s;
+}
+
+std::shared_ptr<engine::BoxMesh> caja(const Vector3& tam) {
+    auto b = std::make_shared<engine::BoxMesh>();
+    b->set_size(tam);
+    return b;
+}
+
+}  // namespace
+
+namespace modelo_centinela {
+
+engine::Node3D* construir(engine::Node3D* vuelo) {
+    auto* modelo = vuelo->add_child<engine::Node3D>("Modelo");
+    auto casco = metal(Color(0.2, 0.22, 0.26), 0.45, 0.7);
+    auto oscuro = metal(Color(0.08, 0.09, 0.11), 0.6, 0.5);
+    auto franja = metal(Color(0.85, 0.42, 0.08), 0.5, 0.2);
+    auto plasma = brillo(Color(0.15, 0.7, 1.0), 2.0);
+    auto cupula = brillo(Color(0.1, 0.35, 0.6), 0.6);
+
+    const engine::Basis a_lo_largo = engine::Basis::from_axis_angle(Vector3(1, 0, 0), PI * 0.5);
+
+    pieza(modelo, "Casco", esfera(0.34, 0.34), casco, Vector3());
+    pieza(modelo, "Faldon", cilindro(0.3, 0.24, 0.1), oscuro, Vector3(0, -0.14, 0));
+    pieza(modelo, "Cupula", esfera(0.19, 0.12, true), cupula, Vector3(0, 0.13, 0.04));
+    pieza(modelo, "Ojo", esfera(0.06, 0.06), plasma, Vector3(0, 0.03, -0.31));
+    auto toro = std::make_shared<engine::TorusMesh>();
+    toro->set_inner_radius(0.31);
+    toro->set_outer_radius(0.37);
+    toro->set_rings(32);
+    toro->set_ring_segments(8);
+    pieza(modelo, "Franja", toro, franja, Vector3(0, -0.03, 0));
+
+    for (const char* lado : {"L", "R"}) {
+        const double x = std::string(lado) == "L" ? -1.0 : 1.0;
+        const std::string s = lado;
+
+        auto* canon = modelo->add_child<engine::Node3D>("Canon_" + s + "_Orientacion");
+        canon->set_position(Vector3(0.4 * x, -0.02, -0.04));
+        pieza(canon, "Soporte_" + s, caja(Vector3(0.14, 0.12, 0.2)), oscuro, Vector3(-0.05 * x, 0, 0.02));
+        pieza(canon, "Tubo_" + s, cilindro(0.045, 0.05, 0.42), casco, Vector3(0, 0, -0.19), a_lo_largo);
+        pieza(canon, "Boca_" + s, cilindro(0.062, 0.062, 0.05), franja, Vector3(0, 0, -0.39), a_lo_largo);
+        pieza(canon, "Nucleo_" + s, cilindro(0.03, 0.03, 0.02), plasma, Vector3(0, 0, -0.41), a_lo_largo);
+        auto* salida = canon->add_child<engine::Node3D>("SalidaPlasma_" + s);
+        salida->set_position(Vector3(0, 0, -0.43));
+
+        // Bottom nozzles blow down: their marker's forward axis (-z) points down.
+        const Vector3 abajo(0.17 * x, -0.2, 0.02);
+        pieza(modelo, "BoquillaInferior_" + s, cilindro(0.05, 0.07, 0.08, 12), oscuro, abajo);
+        auto* inferior = modelo->add_child<engine::Node3D>("ToberaInferior_" + s);
+        inferior->set_transform(engine::Transform3D(engine::Basis::from_axis_angle(Vector3(1, 0, 0), -PI * 0.5),
+                                                    abajo + Vector3(0, -0.04, 0)));
+
+        // Rear nozzles blow backward (+z).
+        const Vector3 atras(0.15 * x, 0.0, 0.31);
+        pieza(modelo, "BoquillaTrasera_" + s, cilindro(0.05, 0.065, 0.1, 12), oscuro, atras, a_lo_largo);
+        auto* trasera = modelo->add_child<engine::Node3D>("ToberaTrasera_" + s);
+        trasera->set_transform(engine::Transform3D(engine::Basis::from_axis_angle(Vector3(0, 1, 0), PI),
+                                                   atras + Vector3(0, 0, 0.05)));
+    }
+    return modelo;
+}
+
+}  // namespace modelo_centinela

@@ -1,0 +1,23 @@
+#include "scripts/enemies/rayo_mundo.h"
+
+#include "engine/physics/physics_world.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene_tree.h"
+
+namespace rayo_mundo {
+
+std::optional<engine::Vector3> lanzar(const engine::Node* contexto, const engine::Vector3& desde,
+                                      const engine::Vector3& hasta) {
+    if (!contexto || !desde.is_finite() || !hasta.is_finite()) return std::nullopt;
+    engine::PhysicsWorld* mundo = engine::PhysicsWorld::of(contexto->get_tree());
+    if (!mundo) return std::nullopt;
+    engine::RayQuery consulta;
+    consulta.from = desde;
+    consulta.to = hasta;
+    consulta.collision_mask = CAPA_NIVEL;
+    auto golpe = mundo->cast_ray(consulta);
+    if (!golpe) return std::nullopt;
+    return golpe->position;
+}
+
+}  // namespace rayo_mundo

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+
+#include "engine/math/vector3.h"
+
+namespace engine {
+class Node;
+}
+
+// Ray casts of the enemies against the level: ground and walls are on
+// collision layer 1. Empty without a physics world, without a hit, or for a
+// segment that is not finite.
+namespace rayo_mundo {
+
+inline constexpr unsigned CAPA_NIVEL = 1u;
+
+std::optional<engine::Vector3> lanzar(const engine::Node* contexto, const engine::Vector3& desde,
+                                      const engine::Vector3& hasta);
+
+}  // namespace rayo_mundo

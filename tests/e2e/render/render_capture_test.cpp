@@ -29,13 +29,9 @@
 #include "engine/render/surface_tool.h"
 #include "engine/render/viewport.h"
 #include "engine/scene/scene_tree.h"
+#include "tests/support/gl_window.h"
 
 using namespace engine;
-
-// Sanitizer builds: the GL driver keeps a few hundred bytes it never frees,
-// and SDL unloads it before the leak check can name it. Only this binary
-// loads a driver; the headless suites keep the leak check.
-extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
 
 namespace {
 
@@ -115,26 +111,12 @@ Sample at(const Image& img, const Vector2& p) {
 
 double luminance(const Sample& s) { return 0.3 * s.r + 0.59 * s.g + 0.11 * s.b; }
 
-// A hidden window with GL for the tree's root; null when none can be had.
-std::unique_ptr<PlatformBackend> open_window(SceneTree& tree, std::string& error) {
-    const char* display = std::getenv("DISPLAY");
-    if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    auto* root = static_cast<Window*>(tree.get_root());
-    DisplaySettings settings;
-    settings.width = kWidth;
-    settings.height = kHeight;
-    settings.hidden = true;
-    settings.vsync = false;
-    auto platform = open_display(*root, settings, &error);
-    if (platform) root->set_size(Vector2(kWidth, kHeight));
-    return platform;
-}
-
 TEST(RenderCapture, SceneDrawsWhereItShould) {
     SceneTree tree(std::make_unique<Window>());
     auto* root = static_cast<Window*>(tree.get_root());
     std::string error;
-    auto platform = open_window(tree, error);
+    test::DriverLeakPause driver_leaks;
+    auto platform = test::open_test_window(tree, kWidth, kHeight, error);
     if (!platform) GTEST_SKIP() << "no OpenGL display here: " << error;
     EXPECT_FALSE(root->is_headless());
     EXPECT_NE(root->get_adapter_name(), "null");
@@ -263,7 +245,8 @@ TEST(RenderCapture, ShaderMaterialsInstancesLightsAndBlending) {
     SceneTree tree(std::make_unique<Window>());
     auto* root = static_cast<Window*>(tree.get_root());
     std::string error;
-    auto platform = open_window(tree, error);
+    test::DriverLeakPause driver_leaks;
+    auto platform = test::open_test_window(tree, kWidth, kHeight, error);
     if (!platform) GTEST_SKIP() << "no OpenGL display here: " << error;
 
     auto* cam = root->add_child<Camera3D>("Camara");

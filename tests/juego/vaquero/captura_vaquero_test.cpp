@@ -19,10 +19,8 @@
 #include "scenes/characters/registro_escenas_vaquero.h"
 #include "scenes/tests/prueba_vaquero.h"
 #include "scripts/camera/camara_isometrica.h"
+#include "tests/support/gl_window.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 using engine::Vector3;
 
@@ -63,27 +61,16 @@ double contraste_cerca(const engine::Image& img, const engine::Camera3D& cam, co
 }
 
 TEST(CapturaVaquero, IsometricAndFirstPersonViews) {
-#if defined(__SANITIZE_ADDRESS__)
-    // The GL driver keeps allocations it never frees; the rest of the suite keeps the leak check.
-    __lsan::ScopedDisabler sin_fugas;
-#endif
-    const char* display = std::getenv("DISPLAY");
-    if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    test::DriverLeakPause fugas_del_driver;
     ServiciosJugador::reiniciar();
     ServiciosJugador::sonido = [](engine::Node*, const std::string&, const Vector3&, double, double) {};
     EstadoPartida::camara_primera_persona = false;
 
     engine::SceneTree arbol(std::make_unique<engine::Window>());
     auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    engine::DisplaySettings ajustes;
-    ajustes.width = kAncho;
-    ajustes.height = kAlto;
-    ajustes.hidden = true;
-    ajustes.vsync = false;
     std::string error;
-    auto plataforma = engine::open_display(*ventana, ajustes, &error);
+    auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);
     if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
-    ventana->set_size(engine::Vector2(kAncho, kAlto));
 
     registrar_escenas_vaquero();
     ASSERT_TRUE(arbol.change_scene_to_file(escenas::RUTA_PRUEBA_VAQUERO));

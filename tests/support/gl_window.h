@@ -1,0 +1,48 @@
+#pragma once
+
+// Capture tests open a real GL window: under Xvfb, or through SDL's offscreen
+// EGL driver when there is no X display. Header-only, so only the suites that
+// link the render layer pull it in.
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/os/platform_backend.h"
+#include "engine/render/display.h"
+#include "engine/render/viewport.h"
+#include "engine/scene/scene_tree.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace test {
+
+// The GL driver keeps allocations it never frees (and is unloaded before the
+// leak check can name it): hold one of these for the whole capture test so
+// the rest of the suite keeps the leak check.
+#if defined(__SANITIZE_ADDRESS__)
+using DriverLeakPause = __lsan::ScopedDisabler;
+#else
+struct DriverLeakPause {};
+#endif
+
+// A hidden window of the given size for the tree's root (an engine::Window),
+// or null with the reason in `error` when no GL display can be had.
+inline std::unique_ptr<engine::PlatformBackend> open_test_window(engine::SceneTree& tree, int width, int height,
+                                                                 std::string& error) {
+    const char* display = std::getenv("DISPLAY");
+    if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    auto* root = static_cast<engine::Window*>(tree.get_root());
+    engine::DisplaySettings settings;
+    settings.width = width;
+    settings.height = height;
+    settings.hidden = true;
+    settings.vsync = false;
+    auto platform = engine::open_display(*root, settings, &error);
+    if (platform) root->set_size(engine::Vector2(width, height));
+    return platform;
+}
+
+}  // namespace test

@@ -1,6 +1,9 @@
 // Navigation load in the desert: 50 enemy bodies of every clearance move for
 // 3,000 fixed steps toward moving goals around the arena. Prints the mean and
 // worst time of a step that planned a grid path, and the worst whole step.
+// Two entry patterns: one body per step, the fastest the wave manager spawns,
+// and all 50 on the first step, the stress case in which every body plans in
+// the same step and keeps re-planning in step with the others.
 // Run by hand: build-*/bench/enemigos/bench_enemigos
 #include <algorithm>
 #include <chrono>
@@ -33,14 +36,21 @@ struct Agente {
     double velocidad = 1.5;
     double cambio = 0.0;
     bool orbita = false;
-    double fase = 0.0;
+    int entrada = 0;
+};
+
+struct Cifras {
+    long planes = 0;
+    double suma_planes = 0.0, peor_plan = 0.0;
+    double suma_pasos = 0.0, peor_paso = 0.0;
+    int paso_peor = 0;
+    double ms_rejillas = 0.0;
+    std::size_t bloqueos = 0, zonas = 0;
 };
 
 double ms(Reloj::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-}  // namespace
-
-int main() {
+Cifras medir(int pasos_entre_entradas) {
     engine::SceneTree arbol;
     auto* escena = arbol.get_root()->add_child<engine::Node3D>("Partida");
     nivel_desierto::construir(escena);
@@ -63,19 +73,21 @@ int main() {
         const double ang = rng.randf() * engine::math::TAU;
         a.posicion = a.mov.spawn_position(Vector3(std::cos(ang) * 14.0, 0.0, std::sin(ang) * 14.0));
         a.orbita = i % 2 == 0;
-        a.fase = ang;
+        a.entrada = i * pasos_entre_entradas;
     }
 
+    Cifras r;
+    r.bloqueos = terreno->blockers.size();
+    r.zonas = terreno->slow_zones.size();
     // Warm the grids of every clearance (built once per clearance in a match).
     const auto antes_rejillas = Reloj::now();
     for (const Cuerpo& c : cuerpos) terreno->grid_for(c.vuela, c.radio);
-    const double ms_rejillas = ms(Reloj::now() - antes_rejillas);
+    r.ms_rejillas = ms(Reloj::now() - antes_rejillas);
 
-    double suma_planes = 0.0, peor_plan = 0.0, peor_paso = 0.0, suma_pasos = 0.0;
-    long planes = 0;
     for (int paso = 0; paso < PASOS; ++paso) {
         const auto inicio_paso = Reloj::now();
         for (Agente& a : agentes) {
+            if (paso < a.entrada) continue;
             if (a.orbita) {
                 // Circling 3.5 m around the moving player, like the sentinel.
                 const double t = paso * DELTA;
@@ -89,8 +101,8 @@ int main() {
                 if (a.cambio <= 0.0) {
                     // Wanderers cross the arena to far points, often behind obstacles.
                     const double ang = rng.randf() * engine::math::TAU;
-                    const double r = rng.randf_range(3.0, 20.0);
-                    a.meta = Vector3(std::cos(ang) * r, 0.0, std::sin(ang) * r);
+                    const double radio = rng.randf_range(3.0, 20.0);
+                    a.meta = Vector3(std::cos(ang) * radio, 0.0, std::sin(ang) * radio);
                     a.cambio = rng.randf_range(3.0, 6.0);
                 }
             }
@@ -100,21 +112,35 @@ int main() {
             const double dt = ms(Reloj::now() - t0);
             // A step that planned leaves the re-plan timer full.
             if (a.mov.timer == desplazamiento_enemigo::REPLANIFICAR && antes != a.mov.timer) {
-                ++planes;
-                suma_planes += dt;
-                peor_plan = std::max(peor_plan, dt);
+                ++r.planes;
+                r.suma_planes += dt;
+                r.peor_plan = std::max(r.peor_plan, dt);
             }
         }
         const double dt_paso = ms(Reloj::now() - inicio_paso);
-        suma_pasos += dt_paso;
-        peor_paso = std::max(peor_paso, dt_paso);
+        r.suma_pasos += dt_paso;
+        if (dt_paso > r.peor_paso) {
+            r.peor_paso = dt_paso;
+            r.paso_peor = paso;
+        }
     }
+    return r;
+}
 
-    std::printf("navegacion desierto: %d agentes, %d pasos, %zu bloqueos, %zu zonas lentas\n", AGENTES, PASOS,
-                terreno->blockers.size(), terreno->slow_zones.size());
-    std::printf("rejillas (5 holguras): %.2f ms\n", ms_rejillas);
-    std::printf("planes: %ld, media %.4f ms, peor %.4f ms (paso de un agente que planifica)\n", planes,
-                planes ? suma_planes / planes : 0.0, peor_plan);
-    std::printf("paso completo: media %.4f ms, peor %.4f ms\n", suma_pasos / PASOS, peor_paso);
+void imprimir(const char* titulo, const Cifras& r) {
+    std::printf("%s\n", titulo);
+    std::printf("  %d agentes, %d pasos, %zu bloqueos, %zu zonas lentas; rejillas (5 holguras): %.2f ms\n", AGENTES,
+                PASOS, r.bloqueos, r.zonas, r.ms_rejillas);
+    std::printf("  planes: %ld, media %.4f ms, peor %.4f ms (paso de un agente que planifica)\n", r.planes,
+                r.planes ? r.suma_planes / r.planes : 0.0, r.peor_plan);
+    std::printf("  paso completo: media %.4f ms, peor %.4f ms (paso %d)\n", r.suma_pasos / PASOS, r.peor_paso,
+                r.paso_peor);
+}
+
+}  // namespace
+
+int main() {
+    imprimir("navegacion desierto, entrada de uno por paso:", medir(1));
+    imprimir("navegacion desierto, los 50 a la vez:", medir(0));
     return 0;
 }

@@ -337,7 +337,9 @@ void muerte_robot::physics_process(double delta) {
         }
         update_fade();
     }
-    if (elapsed >= DURATION) queue_free();
+    // Summed 1/60 steps fall a hair short of 2.8 s; without the tolerance the
+    // remains would outlive their time by one step.
+    if (elapsed >= DURATION - 1e-9) queue_free();
 }
 
 void muerte_robot::impact() {

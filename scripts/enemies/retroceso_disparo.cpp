@@ -63,7 +63,9 @@ bool retroceso_disparo::avanzar(double delta, enemigo_esfera* enemigo) {
     const double t = engine::math::clamp(elapsed / DURACION, 0.0, 1.0);
     const double suave = 1.0 - std::pow(1.0 - t, 3.0);
     enemigo->set_global_position(origen + (destino - origen) * suave);
-    if (elapsed >= DURACION + RECUPERACION) {
+    // Fifteen summed 1/60 steps fall a hair short of 0.25 s; the tolerance
+    // keeps the hold from lasting one step more.
+    if (elapsed >= DURACION + RECUPERACION - 1e-9) {
         activo = false;
         enemigo->set_global_position(destino);
     }

@@ -198,6 +198,7 @@ Vector2 lugar(engine::RandomNumberGenerator& rng, std::vector<Vector2>& tomados,
 namespace nivel_desierto {
 
 void construir(engine::Node* escena) {
+    if (!escena) return;
     auto desierto = std::make_unique<engine::Node3D>("Desierto");
     suelo(desierto.get());
     auto* decoracion = desierto->add_child<engine::Node3D>("Decoracion");

@@ -15,8 +15,11 @@ inline constexpr double LADO_SUELO = 64.0;
 inline constexpr int DIVISIONES_SUELO = 127;  // 129 x 129 vertices, 0.5 m apart
 inline constexpr double LADO_COLISION = 52.0;
 
-// Adds `Desierto` and `Arbustos` under the scene root (in that order, at the
-// end of its children), ready before any sibling added after them.
+// Adds `Desierto` (with `Suelo`, its static collider `SueloFisico` on
+// collision layer 1, and `Decoracion`) and `Arbustos` under the scene root, in
+// that order and at the end of its children. Call it before adding the
+// scene's `TerrenoInteractivo`, which reads them when it enters the tree.
+// Nothing for a null root.
 void construir(engine::Node* escena);
 
 }  // namespace nivel_desierto

@@ -36,6 +36,19 @@ bool fuera_de_caja(Vector2 a, Vector2 b, Vector2 c, double alcance) {
            c.y < std::min(a.y, b.y) - alcance || c.y > std::max(a.y, b.y) + alcance;
 }
 
+// Labels the grid's connected areas now, while it is being built, instead of
+// in the first path query of a match: the path finder does that on its first
+// search between two distinct points, and it costs as much as a long search.
+void preparar_regiones(engine::GridAStar& grid) {
+    std::vector<GridPoint> camino;
+    for (int j = 0; j < grid.height(); ++j)
+        for (int i = 0; i + 1 < grid.width(); ++i)
+            if (!grid.is_point_solid({i, j}) && !grid.is_point_solid({i + 1, j})) {
+                grid.find_id_path({i, j}, {i + 1, j}, camino);
+                return;
+            }
+}
+
 }  // namespace
 
 terreno_interactivo::terreno_interactivo() : engine::Node3D("TerrenoInteractivo") { rebuild(); }
@@ -116,6 +129,7 @@ void terreno_interactivo::setup_grid(Rejilla& grid, double clearance) const {
             for (int j = j0; j <= j1; ++j)
                 if (grid.point_position({i, j}).distance_to(b.center) <= alcance) grid.set_point_solid({i, j});
     }
+    preparar_regiones(grid);
 }
 
 void terreno_interactivo::rebuild() {

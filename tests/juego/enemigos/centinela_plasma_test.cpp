@@ -4,12 +4,18 @@
 
 #include "engine/math/basis.h"
 #include "engine/math/math_util.h"
+#include "engine/render/mesh_instance_3d.h"
+#include "engine/scene/scene_registry.h"
 #include "scenes/enemies/centinela_plasma.h"
+#include "scenes/enemies/registro_escenas_enemigos.h"
+#include "scripts/effects/llegada_teletransporte.h"
+#include "scripts/effects/numero_dano.h"
 #include "scripts/effects/muerte_robot.h"
 #include "scripts/effects/propulsion_centinela.h"
 #include "scripts/enemies/altura_vuelo.h"
 #include "scripts/enemies/centinela_plasma.h"
 #include "scripts/enemies/proyectil_plasma.h"
+#include "scripts/enemies/retroceso_disparo.h"
 #include "scripts/environment/terreno_interactivo.h"
 #include "scripts/navigation/desplazamiento_enemigo.h"
 #include "tests/juego/enemigos/enemigos_fixture.h"
@@ -81,6 +87,22 @@ TEST_F(CentinelaTest, EntraConSusValores) {
     EXPECT_NEAR(c->altura_vuelo->maximo, 1.43, 1e-12);
 }
 
+TEST_F(CentinelaTest, LaEscenaRegistradaCumpleSuContrato) {
+    registrar_escenas_enemigos();
+    std::unique_ptr<engine::Node> nodo = engine::SceneRegistry::instantiate("scenes/enemies/centinela_plasma");
+    auto* c = dynamic_cast<centinela_plasma*>(nodo.get());
+    ASSERT_NE(c, nullptr);
+    for (const char* ruta : {"Objetivo", "Vuelo/Modelo", "Vuelo/Modelo/ToberaInferior_L", "Vuelo/Modelo/ToberaTrasera_R"})
+        EXPECT_NE(c->get_node_or_null(ruta), nullptr) << ruta;
+    for (const char* nombre : {"Canon_L_Orientacion", "Canon_R_Orientacion", "SalidaPlasma_L", "SalidaPlasma_R"})
+        EXPECT_NE(c->find_child(nombre), nullptr) << nombre;
+    auto* s = escena->add_child(std::move(nodo));
+    ASSERT_EQ(static_cast<centinela_plasma*>(s)->guns.size(), 2u);
+    EXPECT_NE(dynamic_cast<numero_dano*>(engine::SceneRegistry::instantiate(numero_dano::ESCENA).get()), nullptr);
+    EXPECT_NE(dynamic_cast<llegada_teletransporte*>(engine::SceneRegistry::instantiate(llegada_teletransporte::ESCENA).get()),
+              nullptr);
+}
+
 TEST_F(CentinelaTest, AcercarseUOrbitar) {
     centinela_plasma* c = centinela();
     c->set_global_position(Vector3(3.96, 0, 0));
@@ -135,7 +157,9 @@ TEST_F(CentinelaTest, UnBloqueoEnLaLineaDetieneLaCargaSinPerderla) {
     terreno->blockers.clear();
     terreno->rebuild();
     correr(1.0 / 60.0);
-    if (c->charging) EXPECT_NEAR(c->charge_elapsed, cargado + 1.0 / 60.0, 1e-9);
+    // The charge resumes from what it had gathered.
+    ASSERT_TRUE(c->charging);
+    EXPECT_NEAR(c->charge_elapsed, cargado + 1.0 / 60.0, 1e-9);
 }
 
 TEST_F(CentinelaTest, PulsoDeGiroSoloConErrorMayorQueElUmbral) {
@@ -253,6 +277,39 @@ TEST_F(CentinelaTest, AlMorirSeDesmontaYSeOculta) {
     ASSERT_EQ(restos.size(), 1u);
     // Hull, skirt, dome, eye, trim; per gun mount, tube, mouth, core; four nozzles.
     EXPECT_EQ(restos[0]->pieces.size(), 5u + 2u * 4u + 4u);
+}
+
+TEST_F(CentinelaTest, LasMuertesDeCentinelasReutilizanLasCachesDelDesmontaje) {
+    // Every sentinel shows the same mesh resources, so the dismantle prepares
+    // them at the first death and later deaths add nothing to the caches.
+    centinela_plasma* a = centinela(Vector3(2, 0, 3));
+    centinela_plasma* b = centinela(Vector3(-2, 0, 3));
+    EXPECT_EQ(a->get_node<engine::MeshInstance3D>("Vuelo/Modelo/Casco")->get_mesh(),
+              b->get_node<engine::MeshInstance3D>("Vuelo/Modelo/Casco")->get_mesh());
+    a->take_damage(1000.0);
+    const std::size_t pivotes = muerte_robot::tamano_cache_pivotes();
+    EXPECT_GT(pivotes, 0u);
+    b->take_damage(1000.0);
+    EXPECT_EQ(muerte_robot::tamano_cache_pivotes(), pivotes);
+}
+
+TEST_F(CentinelaTest, UnEmpujeHaciaUnBloqueoParaAntesDelContacto) {
+    centinela_plasma* c = centinela(Vector3(0, 0, 3.5));
+    // A rock 1.5 m to the side: a full charge of ten pellets (1.0 m) would
+    // carry the body well into its reach (0.3 + 0.78).
+    terreno->blockers = {{engine::Vector2(1.5, 3.5), 0.3, "rock", 1.0}};
+    terreno->rebuild();
+    for (int i = 0; i < 10; ++i) c->aplicar_retroceso(4, Vector3(1, 0, 0), 0.1);
+    const double alcance = 0.3 + centinela_plasma::HOLGURA;
+    for (int paso = 0; paso < 15; ++paso) {
+        step_physics(1);
+        const Vector3 p = c->get_global_position();
+        ASSERT_GE(std::hypot(p.x - 1.5, p.z - 3.5), alcance) << paso;
+    }
+    EXPECT_FALSE(c->retroceso_disparo->activo);
+    // It stopped just short of the contact (the sweep's margin), without sliding.
+    EXPECT_NEAR(c->get_global_position().x, 1.5 - alcance - 0.015, 0.01);
+    EXPECT_NEAR(c->get_global_position().z, 3.5, 1e-9);
 }
 
 TEST_F(CentinelaTest, JugadorMuertoFlotaSinViajarNiDisparar) {

@@ -207,9 +207,10 @@ TEST_F(RetrocesoTest, ElEnemigoSeDetieneHastaElFinDelEmpuje) {
     const Vector3 antes = e->get_position();
     e->aplicar_retroceso(3, Vector3(-1, 0, 0), 0.1);
     step_physics(14);  // 0.233 s: still pushing or holding
+    EXPECT_TRUE(e->retroceso_disparo->activo);
     EXPECT_NEAR(e->get_position().x, antes.x - 0.1, 1e-9);
     EXPECT_NEAR(e->get_position().z, antes.z, 1e-9);
-    step_physics(2);
+    step_physics(1);  // 0.25 s: the hold ends in this step
     EXPECT_FALSE(e->retroceso_disparo->activo);
 }
 

@@ -56,7 +56,9 @@ TEST_F(EscenarioDesiertoTest, ElNivelDaSusObstaculosYSuSuelo) {
     for (const auto& z : terreno->slow_zones) {
         arbustos += z.kind == "shrub";
         piedras += z.kind == "small_rock";
-        if (z.kind == "shrub") EXPECT_DOUBLE_EQ(z.factor, 0.85);
+        if (z.kind == "shrub") {
+            EXPECT_DOUBLE_EQ(z.factor, 0.85);
+        }
     }
     EXPECT_EQ(arbustos, escena->get_node("Arbustos")->get_child_count());
     EXPECT_GT(piedras, 0);
@@ -65,6 +67,9 @@ TEST_F(EscenarioDesiertoTest, ElNivelDaSusObstaculosYSuSuelo) {
     auto* suelo = escena->get_node<engine::MeshInstance3D>("Desierto/Suelo");
     ASSERT_NE(suelo, nullptr);
     EXPECT_NE(dynamic_cast<engine::ShaderMaterial*>(suelo->material_override.get()), nullptr);
+    auto* colision = escena->get_node<engine::StaticBody3D>("Desierto/SueloFisico");
+    ASSERT_NE(colision, nullptr);
+    EXPECT_EQ(colision->get_collision_layer(), 1u);
     // The collider follows the navigation's height: flat in the middle.
     EXPECT_EQ(terreno_interactivo::altura_desierto(1.5, 0.8), 0.0);
     for (double x : {-18.3, -7.1, 0.0, 4.4, 11.9, 20.5}) {
@@ -78,24 +83,29 @@ TEST_F(EscenarioDesiertoTest, ElNivelDaSusObstaculosYSuSuelo) {
 
 TEST_F(EscenarioDesiertoTest, TresCentinelasLleganOrbitanDisparanYCaen) {
     cowboy_humano_base* vaquero = escena->add_child(escenas::construir_vaquero_humano_base());
-    // A strong late-phase cowboy, so the fight ends either way.
+    // A sturdy cowboy with a light revolver: it outlives the bolts, and each
+    // sentinel takes long enough to die that it reaches its orbit and fires.
     vaquero->max_health = vaquero->health = 5000.0;
-    vaquero->shooting->weapon_damage = 110.0;
+    vaquero->shooting->weapon_damage = 5.0;
     vaquero->shooting->shots_per_second = 2.0;
     auto* enemigos = escena->add_child<engine::Node3D>("Enemigos");
 
     struct Seguimiento {
         engine::ObjectRef<centinela_plasma> nodo;
+        uint64_t id = 0;
         double muerte = -1.0;
         engine::ObjectRef<muerte_robot> restos;
         double restos_fin = -1.0;
         bool orbito = false;
+        int disparos = 0;
     };
     std::vector<Seguimiento> seguidos(3);
+    // Time at the end of the step being run, so signal handlers read the
+    // moment their step completes.
     double t = 0.0;
-    int disparos = 0;
     enemigos->child_entered_tree.connect([&](engine::Node* n) {
-        if (dynamic_cast<proyectil_plasma*>(n)) ++disparos;
+        if (auto* bala = dynamic_cast<proyectil_plasma*>(n))
+            for (Seguimiento& s : seguidos) s.disparos += s.id == static_cast<uint64_t>(bala->id_atacante);
     });
     for (int i = 0; i < 3; ++i) {
         auto c = escena_centinela_plasma::crear();
@@ -105,6 +115,7 @@ TEST_F(EscenarioDesiertoTest, TresCentinelasLleganOrbitanDisparanYCaen) {
         centinela_plasma* s = enemigos->add_child(std::move(c));
         enemigos->add_child(llegada_teletransporte::crear())->iniciar(s);
         seguidos[i].nodo = s;
+        seguidos[i].id = s->get_instance_id();
         const Vector3 p = s->get_global_position();
         EXPECT_NEAR(std::hypot(p.x, p.z), 14.0, 0.01);
         EXPECT_TRUE(s->has_meta("materializando"));
@@ -121,8 +132,8 @@ TEST_F(EscenarioDesiertoTest, TresCentinelasLleganOrbitanDisparanYCaen) {
     }
 
     for (int paso = 0; paso < 60 * 150; ++paso) {
-        step(1);
         t += juego_test::kStep;
+        step(1);
         int vivos = 0;
         for (Seguimiento& s : seguidos) {
             if (s.restos_fin < 0 && s.muerte >= 0 && !s.restos) s.restos_fin = t;
@@ -131,21 +142,21 @@ TEST_F(EscenarioDesiertoTest, TresCentinelasLleganOrbitanDisparanYCaen) {
             ++vivos;
             const Vector3 p = c->get_global_position();
             for (const auto& b : terreno->blockers)
-                ASSERT_GE(std::hypot(p.x - b.center.x, p.z - b.center.y), b.radius + 0.78 - 1e-9)
+                ASSERT_GE(std::hypot(p.x - b.center.x, p.z - b.center.y), b.radius + centinela_plasma::HOLGURA)
                     << "sentinel " << c->enemy_number << " inside a blocker at t=" << t;
             if (c->state == centinela_plasma::State::ORBIT && std::fabs(std::hypot(p.x, p.z) - 3.5) < 0.3) s.orbito = true;
         }
-        if (vivos == 0 && t > 4.0 && paso % 60 == 0) {
+        if (vivos == 0 && paso % 60 == 0) {
             bool todo = true;
             for (Seguimiento& s : seguidos) todo = todo && s.restos_fin >= 0 && !s.nodo;
             if (todo) break;
         }
     }
-    EXPECT_GT(disparos, 0);
     EXPECT_LT(vaquero->health, vaquero->max_health);
     for (std::size_t i = 0; i < seguidos.size(); ++i) {
         const Seguimiento& s = seguidos[i];
         EXPECT_TRUE(s.orbito) << i;
+        EXPECT_GT(s.disparos, 0) << i;
         ASSERT_GE(s.muerte, 0.0) << "sentinel " << i << " never died";
         EXPECT_NEAR(s.restos_fin - s.muerte, 2.8, 1.5 / 60.0) << i;
         EXPECT_FALSE(s.nodo.is_valid()) << i;

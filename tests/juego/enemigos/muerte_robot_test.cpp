@@ -153,6 +153,14 @@ TEST_F(MuerteRobotTest, OpacidadYFinDelEfecto) {
     EXPECT_FALSE(ref.is_valid());
 }
 
+TEST_F(MuerteRobotTest, AlPasoDeSesentaSeVaEnElPasoDeLos2_8Segundos) {
+    engine::ObjectRef<muerte_robot> ref(muerte_robot::capture(robot(2)));
+    step_physics(167);
+    ASSERT_TRUE(ref.is_valid());
+    step_physics(1);  // step 168 = 2.8 s, however the steps summed up
+    EXPECT_FALSE(ref.is_valid());
+}
+
 TEST_F(MuerteRobotTest, LasPiezasAcabanQuietasEnElSuelo) {
     muerte_robot* e = muerte_robot::capture(robot(9, false, Vector3(0, 0.2, 0)));
     step_physics(160);

@@ -248,8 +248,9 @@ TEST_F(TerrenoTest, LineaLibreIgnoraLaRutaYBloqueadaSigueLaRuta) {
     // The point steered to is in clear line, and the next one is not.
     const Vector2 objetivo = d.route[d.index];
     EXPECT_TRUE(d.clear(desde, Vector3(objetivo.x, 0, objetivo.y)));
-    if (d.index + 1 < static_cast<int>(d.route.size()))
+    if (d.index + 1 < static_cast<int>(d.route.size())) {
         EXPECT_FALSE(d.clear(desde, Vector3(d.route[d.index + 1].x, 0, d.route[d.index + 1].y)));
+    }
     EXPECT_NEAR((paso - desde).length(), 0.2, 1e-9);
     EXPECT_TRUE(t->segment_clear(paso, paso, 0.23 - 0.04));
     EXPECT_DOUBLE_EQ(d.timer, 0.5);

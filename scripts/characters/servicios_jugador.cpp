@@ -4,6 +4,7 @@
 
 #include "scripts/audio/sonido_fx.h"
 #include "scripts/performance/perfil_movil.h"
+#include "scripts/ui/efecto_suerte.h"
 #include "scripts/ui/estado_partida.h"
 
 ServiciosJugador::Sonido ServiciosJugador::sonido;
@@ -27,7 +28,10 @@ double ServiciosJugador::valor_caracteristica(const std::string& id) {
 bool ServiciosJugador::perfil_movil_activo() { return perfil_movil ? perfil_movil() : PerfilMovil::activo; }
 
 void ServiciosJugador::esquiva(engine::Node* jugador) {
-    if (mostrar_esquiva) mostrar_esquiva(jugador);
+    if (mostrar_esquiva)
+        mostrar_esquiva(jugador);
+    else
+        EfectoSuerte::mostrar_esquiva(jugador);
 }
 
 void ServiciosJugador::reiniciar() {

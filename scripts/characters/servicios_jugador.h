@@ -11,8 +11,8 @@ class Node;
 
 // The services of other layers that the player character calls: sounds,
 // characteristics of the run, the mobile profile and the dodge banner. An
-// unset function means the real service (SonidoFX, EstadoPartida, PerfilMovil;
-// the dodge banner has none yet). Tests replace them; reiniciar() clears them.
+// unset function means the real service (SonidoFX, EstadoPartida, PerfilMovil,
+// EfectoSuerte). Tests replace them; reiniciar() clears them.
 class ServiciosJugador {
 public:
     ServiciosJugador() = delete;

@@ -2,6 +2,7 @@
 
 #include "engine/math/basis.h"
 #include "engine/math/math_util.h"
+#include "engine/physics/collision_object_3d.h"
 #include "engine/render/environment.h"
 #include "engine/render/light_3d.h"
 #include "engine/render/material.h"
@@ -25,6 +26,10 @@ std::unique_ptr<engine::Node> construir_prueba_vaquero() {
     auto* suelo = raiz->add_child<engine::MeshInstance3D>("Suelo");
     suelo->set_mesh(suelo_malla);
     suelo->material_override = arena;
+    // The ground collider (layer 1) the dead cowboy's ragdoll lands on; its top is the plane.
+    auto* suelo_fisico = raiz->add_child<engine::StaticBody3D>("SueloFisico");
+    suelo_fisico->add_shape(engine::CollisionShape::box(Vector3(40, 0.2, 40)));
+    suelo_fisico->set_position(Vector3(0, -0.1, 0));
 
     auto entorno = std::make_shared<engine::Environment>();
     entorno->background_mode = engine::Environment::Background::Sky;

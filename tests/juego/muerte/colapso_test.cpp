@@ -16,6 +16,12 @@ public:
     std::optional<Vector3> manos_muerte_vientre(double lado) const override { return Vector3(lado * 0.12, 1.05, 0.3); }
 };
 
+// One that offers it but cannot tell (no chest bone, say).
+class VientreSinRespuesta : public apuntar_objetivo, public GanchoManosMuerte {
+public:
+    std::optional<Vector3> manos_muerte_vientre(double) const override { return std::nullopt; }
+};
+
 // No physics world: the collapse keeps its last pose, which the tests read.
 class Colapso : public ::testing::Test, public juego_test::SceneHarness {
 protected:
@@ -84,19 +90,25 @@ TEST_F(Colapso, KneelsWithTheHipsLowAndTheSlumpToTheSide) {
 }
 
 TEST_F(Colapso, HandsGoToTheBellyOnTheirOwnSide) {
-    apuntar_objetivo* p = poner();
-    morir_durante(p, *this, 0.6);
-    engine::Skeleton3D* e = esqueleto_de(p);
-    const Transform3D H = e->get_bone_global_pose(e->find_bone("Hips"));
-    const Quaternion B = Quaternion::from_axis_angle({1, 0, 0}, 0.24 * engine::math::smoothstep(0, 0.55, p->death->elapsed));
-    for (const ArmChain& brazo : p->pistol->arms) {
-        const double sigma = brazo.upper_rest.origin.x > 0 ? 1.0 : -1.0;
-        const Vector3 vientre = H.origin + B.xform(Vector3(sigma * 0.055, 0.25, 0.15));
-        EXPECT_LT(palma(p, brazo).distance_to(vientre), 1e-6);
-        const Quaternion mano = B * Quaternion::from_axis_angle({1, 0, 0}, -0.85) *
-                                Quaternion::from_axis_angle({0, 1, 0}, sigma * 0.3) *
-                                brazo.hand_rest.basis.get_rotation_quaternion();
-        EXPECT_LT(e->get_bone_global_pose(brazo.hand).basis.get_rotation_quaternion().angle_to(mano), 1e-6);
+    // Without the hook, and with a hook that gives no point: the default belly point.
+    apuntar_objetivo* sin_gancho = poner();
+    apuntar_objetivo* sin_respuesta = poner<VientreSinRespuesta>();
+    sin_gancho->receive_contact_damage(1e6);
+    morir_durante(sin_respuesta, *this, 0.6);
+    for (apuntar_objetivo* p : {sin_gancho, sin_respuesta}) {
+        engine::Skeleton3D* e = esqueleto_de(p);
+        const Transform3D H = e->get_bone_global_pose(e->find_bone("Hips"));
+        const Quaternion B =
+            Quaternion::from_axis_angle({1, 0, 0}, 0.24 * engine::math::smoothstep(0, 0.55, p->death->elapsed));
+        for (const ArmChain& brazo : p->pistol->arms) {
+            const double sigma = brazo.upper_rest.origin.x > 0 ? 1.0 : -1.0;
+            const Vector3 vientre = H.origin + B.xform(Vector3(sigma * 0.055, 0.25, 0.15));
+            EXPECT_LT(palma(p, brazo).distance_to(vientre), 1e-6);
+            const Quaternion mano = B * Quaternion::from_axis_angle({1, 0, 0}, -0.85) *
+                                    Quaternion::from_axis_angle({0, 1, 0}, sigma * 0.3) *
+                                    brazo.hand_rest.basis.get_rotation_quaternion();
+            EXPECT_LT(e->get_bone_global_pose(brazo.hand).basis.get_rotation_quaternion().angle_to(mano), 1e-6);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,16 +111,18 @@ inline std::unique_ptr<apuntar_objetivo> personaje(bool con_esqueleto = true) {
     return p;
 }
 
-// A tree with a physics world and a ground box on layer 1, top at `suelo`.
+// A tree with a physics world and a ground box on layer 1, top at `suelo`
+// (none when the scene under test brings its own).
 class EntornoMuerte : public juego_test::TreeFixture {
 protected:
-    explicit EntornoMuerte(double suelo = 0.0) {
+    explicit EntornoMuerte(std::optional<double> suelo = 0.0) {
         ServiciosJugador::reiniciar();
         EstadoPartida::combate_activo = true;
         mundo.attach(tree());
+        if (!suelo) return;
         auto* s = add<engine::StaticBody3D>("SueloFisico");
         s->add_shape(engine::CollisionShape::box({60, 1.0, 60}));
-        s->set_position({0, suelo - 0.5, 0});
+        s->set_position({0, *suelo - 0.5, 0});
     }
     ~EntornoMuerte() override {
         mundo.detach();

@@ -1,0 +1,190 @@
+// The cowboy's developer scene drawn through a real window (Xvfb, or SDL's
+// offscreen EGL driver without X) after the practice target's lethal blow: the
+// fallen body, kept as a CI artefact under $JUEGO_TEST_TMP/capturas. Skips
+// when no GL can be had.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <map>
+#include <string>
+
+#include "engine/io/file_system.h"
+#include "engine/os/application.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/display.h"
+#include "engine/render/image.h"
+#include "engine/render/skeleton_3d.h"
+#include "engine/render/viewport.h"
+#include "engine/scene/scene_registry.h"
+#include "engine/scene/scene_tree.h"
+#include "scenes/characters/registro_escenas_vaquero.h"
+#include "scenes/tests/prueba_vaquero.h"
+#include "scripts/camera/camara_isometrica.h"
+#include "scripts/characters/cowboy_humano_base.h"
+#include "scripts/characters/cuerpo_sin_fuerza.h"
+#include "scripts/characters/desenfundar_pistola.h"
+#include "scripts/characters/muerte_vaquero.h"
+#include "scripts/characters/servicios_jugador.h"
+#include "scripts/tests/diana_practica.h"
+#include "scripts/ui/estado_partida.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+using engine::Vector3;
+
+namespace {
+
+constexpr int kAncho = 960, kAlto = 540;
+constexpr double kPaso = 1.0 / 60.0;
+
+std::string carpeta_capturas() {
+    const char* t = std::getenv("JUEGO_TEST_TMP");
+    const std::string dir = std::string(t ? t : "/tmp") + "/capturas";
+    (void)engine::file_system::make_folders(dir);
+    return dir;
+}
+
+double diferencia(const engine::Color& a, const engine::Color& b) {
+    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
+}
+
+engine::Color pixel(const engine::Image& img, const engine::Camera3D& cam, const Vector3& mundo) {
+    const engine::Vector2 p = cam.unproject_position(mundo);
+    const int x = std::clamp(static_cast<int>(p.x), 0, img.get_width() - 1);
+    const int y = std::clamp(static_cast<int>(p.y), 0, img.get_height() - 1);
+    return img.get_pixel(x, y);
+}
+
+// Sand-coloured pixels: the ground around the figure.
+bool es_arena(const engine::Color& c, const engine::Color& arena) { return diferencia(c, arena) < 0.12; }
+
+int clave(const engine::Color& c) {
+    return static_cast<int>(c.r * 31) * 1024 + static_cast<int>(c.g * 31) * 32 + static_cast<int>(c.b * 31);
+}
+
+// The colour most pixels share (the sand, seen from above), and how many colours there are.
+engine::Color color_dominante(const engine::Image& img, std::size_t& colores) {
+    std::map<int, std::pair<int, engine::Color>> cuenta;
+    for (int y = 0; y < img.get_height(); y += 4)
+        for (int x = 0; x < img.get_width(); x += 4) {
+            const engine::Color c = img.get_pixel(x, y);
+            auto& [n, muestra] = cuenta[clave(c)];
+            if (n++ == 0) muestra = c;
+        }
+    colores = cuenta.size();
+    auto mayor = std::max_element(cuenta.begin(), cuenta.end(),
+                                  [](const auto& a, const auto& b) { return a.second.first < b.second.first; });
+    return mayor == cuenta.end() ? engine::Color() : mayor->second.second;
+}
+
+// Whether any pixel near the projection of `mundo` stands out from `ref`.
+bool destaca_cerca(const engine::Image& img, const engine::Camera3D& cam, const Vector3& mundo,
+                   const engine::Color& ref, int radio) {
+    const engine::Vector2 p = cam.unproject_position(mundo);
+    for (int dy = -radio; dy <= radio; ++dy)
+        for (int dx = -radio; dx <= radio; ++dx) {
+            const int x = static_cast<int>(p.x) + dx, y = static_cast<int>(p.y) + dy;
+            if (x < 0 || y < 0 || x >= img.get_width() || y >= img.get_height()) continue;
+            if (diferencia(img.get_pixel(x, y), ref) > 0.3) return true;
+        }
+    return false;
+}
+
+Vector3 hueso_mundo(const engine::Skeleton3D& esq, const char* nombre) {
+    return esq.get_global_transform().xform(esq.get_bone_global_pose(esq.find_bone(nombre)).origin);
+}
+
+TEST(CapturaMuerte, TheFallenCowboyLiesOnTheSand) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The GL driver keeps allocations it never frees; the headless tests keep the leak check.
+    __lsan::ScopedDisabler sin_fugas;
+#endif
+    const char* display = std::getenv("DISPLAY");
+    if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ServiciosJugador::reiniciar();
+    ServiciosJugador::sonido = [](engine::Node*, const std::string&, const Vector3&, double, double) {};
+    EstadoPartida::camara_primera_persona = false;
+    EstadoPartida::combate_activo = true;
+
+    engine::SceneTree arbol(std::make_unique<engine::Window>());
+    auto* ventana = static_cast<engine::Window*>(arbol.get_root());
+    engine::DisplaySettings ajustes;
+    ajustes.width = kAncho;
+    ajustes.height = kAlto;
+    ajustes.hidden = true;
+    ajustes.vsync = false;
+    std::string error;
+    auto plataforma = engine::open_display(*ventana, ajustes, &error);
+    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
+    ventana->set_size(engine::Vector2(kAncho, kAlto));
+    // The world comes first: the scene's ground collider enters it.
+    engine::PhysicsWorld mundo;
+    mundo.attach(arbol);
+
+    registrar_escenas_vaquero();
+    ASSERT_TRUE(arbol.change_scene_to_file(escenas::RUTA_PRUEBA_VAQUERO));
+    engine::Application app(arbol, std::move(plataforma));
+    app.iterate(kPaso);
+    engine::Node* escena = arbol.get_current_scene();
+    ASSERT_NE(escena, nullptr);
+    auto* v = escena->get_node<cowboy_humano_base>("Vaquero");
+    auto* cam = escena->get_node<camara_isometrica>("CamaraIsometrica");
+    auto* diana = escena->get_node<diana_practica>("EnemigoPrueba");
+    ASSERT_TRUE(v && cam && diana);
+    engine::Skeleton3D* esq = v->pistol->rig.get();
+    ASSERT_NE(esq, nullptr);
+    for (int i = 0; i < 75; ++i) app.iterate(kPaso);
+
+    engine::Image de_pie;
+    ASSERT_TRUE(ventana->capture(de_pie));
+    const Vector3 cabeza_de_pie = hueso_mundo(*esq, "Head");
+    const engine::Color arena = pixel(de_pie, *cam, Vector3(2.5, 0, 2.5));
+    ASSERT_FALSE(es_arena(pixel(de_pie, *cam, cabeza_de_pie), arena));
+
+    // The target's lethal blow, then the whole death.
+    v->receive_contact_damage(v->health + 1.0, diana, "Contacto", diana->get_instance_id(), *diana->get_aim_position());
+    int pasos = 0;
+    while (!v->death->finished && pasos < 600) {
+        app.iterate(kPaso);
+        ++pasos;
+    }
+    ASSERT_TRUE(v->death->finished);
+    EXPECT_GE(pasos, 168);
+    EXPECT_LE(pasos, 252);
+    // Zoomed in as far as a player may, so the artefact shows the body.
+    cam->size = cam->zoom_minimo + 1.0;
+    for (int i = 0; i < 10; ++i) app.iterate(kPaso);
+
+    engine::Image caido;
+    ASSERT_TRUE(ventana->capture(caido));
+    ASSERT_TRUE(caido.save_png(carpeta_capturas() + "/vaquero_caido.png"));
+
+    // Not a blank frame: mostly sand, with the figure's many shades on it.
+    std::size_t colores = 0;
+    const engine::Color arena_caido = color_dominante(caido, colores);
+    EXPECT_GT(colores, 40u);
+    EXPECT_TRUE(es_arena(arena_caido, arena));
+    // Where the head stood there is sand now; the trunk and head show where the body lies.
+    EXPECT_TRUE(es_arena(pixel(caido, *cam, cabeza_de_pie), arena_caido));
+    int sobre_cuerpo = 0;
+    for (const char* hueso : {"Hips", "Spine", "Chest", "Head"})
+        if (!es_arena(pixel(caido, *cam, hueso_mundo(*esq, hueso)), arena_caido)) ++sobre_cuerpo;
+    EXPECT_GE(sobre_cuerpo, 3);
+    // The dropped revolver lies in view beside him.
+    ASSERT_TRUE(v->death->dropped_gun);
+    const Vector3 revolver = v->death->dropped_gun->get_global_position();
+    EXPECT_TRUE(cam->is_position_in_frustum(revolver));
+    EXPECT_TRUE(destaca_cerca(caido, *cam, revolver, arena_caido, 6));
+    RecordProperty("pasos_muerte", pasos);
+
+    mundo.detach();
+    engine::SceneRegistry::clear();
+    ServiciosJugador::reiniciar();
+}
+
+}  // namespace

@@ -65,6 +65,11 @@ ConfigOleadas ConfigOleadas::desde_datos(const engine::Dictionary& datos, std::v
                     error(nombre + " pide una cantidad no válida de \"" + id + "\"; se usa 0");
                     n = 0;
                 }
+                if (n > MAX_CANTIDAD) {
+                    error(nombre + " pide " + std::to_string(n) + " de \"" + id + "\"; se usan " +
+                          std::to_string(MAX_CANTIDAD));
+                    n = MAX_CANTIDAD;
+                }
                 oleada.cantidades.emplace_back(id, n);
             }
         } else if (!cantidades.is_nil()) {

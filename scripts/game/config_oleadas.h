@@ -15,6 +15,11 @@ class CatalogoEnemigos;
 // One phase: its waves, the growth from phase to phase and the boss.
 class ConfigOleadas {
 public:
+    // The waves of the cowboy's game scene.
+    static constexpr const char* RUTA_FASE1 = "assets/data/oleadas_fase1";
+    // Most enemies of one kind a wave may ask for in the data.
+    static constexpr int64_t MAX_CANTIDAD = 10000;
+
     int64_t fase = 1;
     std::vector<OleadaConfig> oleadas;
     double incremento_cantidad = 0.2;

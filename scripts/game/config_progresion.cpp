@@ -28,3 +28,26 @@ int64_t ConfigProgresion::requisito_inicial_fase(int64_t fase) const {
     if (valor >= static_cast<double>(LIMITE_REQUISITO)) return LIMITE_REQUISITO;
     return static_cast<int64_t>(valor);
 }
+
+namespace {
+
+// A real already rounded up, as an integer within 0..LIMITE_REQUISITO; the
+// products may overflow to infinity or turn NaN.
+int64_t acotar(double valor) {
+    if (!(valor > 0.0)) return 0;
+    if (valor >= static_cast<double>(ConfigProgresion::LIMITE_REQUISITO)) return ConfigProgresion::LIMITE_REQUISITO;
+    return static_cast<int64_t>(valor);
+}
+
+}  // namespace
+
+int64_t ConfigProgresion::requisito_siguiente(int64_t actual) const {
+    const int64_t crecido = acotar(std::ceil(static_cast<double>(actual) * factor_requisito));
+    const int64_t minimo = actual < LIMITE_REQUISITO ? actual + 1 : LIMITE_REQUISITO;
+    return std::min(std::max(crecido, minimo), LIMITE_REQUISITO);
+}
+
+int64_t ConfigProgresion::xp_fase(int64_t xp_base, int64_t fase) const {
+    const double exponente = static_cast<double>(std::max<int64_t>(0, fase - 1));
+    return acotar(std::ceil(static_cast<double>(xp_base) * std::pow(factor_fase, exponente)));
+}

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/json.h"
+#include "engine/core/log.h"
+#include "engine/resources/package.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene_registry.h"
+#include "scenes/enemies/registro_escenas_enemigos.h"
+#include "scripts/game/catalogo_enemigos.h"
+#include "scripts/game/config_oleadas.h"
+#include "scripts/game/config_progresion.h"
+
+namespace {
+
+engine::Dictionary json(const char* texto) { return engine::parse_json(texto)->as_dictionary(); }
+
+class DatosOleadas : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Package::set_root(JUEGO_SOURCE_DIR); }
+    void TearDown() override { engine::Package::reset(); }
+};
+
+TEST_F(DatosOleadas, LaPrimeraFaseDelVaqueroSePuedeJugarEntera) {
+    registrar_escenas_enemigos();
+    engine::LogCapture log;
+    auto config = ConfigOleadas::cargar(ConfigOleadas::RUTA_FASE1);
+    auto catalogo = CatalogoEnemigos::cargar(CatalogoEnemigos::RUTA);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    ASSERT_GE(config->cuantas(), 3);
+    EXPECT_EQ(config->fase, 1);
+    int64_t total = 0;
+    for (const OleadaConfig& o : config->oleadas) {
+        EXPECT_GE(o.max_vivos, 1);
+        EXPECT_GT(o.total(), 0);
+        total += o.total();
+    }
+    EXPECT_GE(total, 4);
+    EXPECT_FALSE(config->jefe_id.empty());
+    EXPECT_TRUE(config->problemas_catalogo(catalogo.get()).empty());
+    // The kinds not built yet stay in the catalogue without a scene.
+    EXPECT_EQ(catalogo->reservados(),
+              (std::vector<std::string>{"robot_asalto", "dron_interceptor", "robot_blindado", "titan_asedio"}));
+    EXPECT_EQ(catalogo->por_id("titan_asedio")->nombre, "Titán de asedio");
+    EXPECT_GT(catalogo->xp_base("centinela_plasma"), 0);
+}
+
+TEST_F(DatosOleadas, LaProgresionDelPaqueteEsLaPorDefecto) {
+    const auto cargada = ConfigProgresion::cargar(ConfigProgresion::RUTA);
+    const ConfigProgresion defecto;
+    EXPECT_EQ(cargada->requisito_inicial, defecto.requisito_inicial);
+    EXPECT_EQ(cargada->factor_requisito, defecto.factor_requisito);
+    EXPECT_EQ(cargada->factor_fase, defecto.factor_fase);
+    EXPECT_EQ(cargada->factor_requisito_fase, defecto.factor_requisito_fase);
+    EXPECT_EQ(cargada->multiplicador_inicial, defecto.multiplicador_inicial);
+}
+
+TEST(ConfigOleadasDatos, LosDatosQueAtascarianUnaPartidaSeCorrigenConSuError) {
+    struct Caso {
+        const char* datos;
+        const char* error;
+    };
+    const Caso casos[] = {
+        {R"({"oleadas": [{"cantidades": {"a": 1}, "max_vivos": 0}]})", "max_vivos 0; debe ser al menos 1"},
+        {R"({"oleadas": [{"cantidades": {"a": 1}, "max_vivos": -4}]})", "max_vivos -4; debe ser al menos 1"},
+        {R"({"oleadas": [{"cantidades": {"a": -2}}]})", "cantidad no válida de \"a\""},
+        {R"({"oleadas": [{"cantidades": {"a": "tres"}}]})", "cantidad no válida de \"a\""},
+        {R"({"oleadas": [{"cantidades": {"a": 1e12}}]})", "pide 1000000000000 de \"a\""},
+        {R"({"oleadas": [{"cantidades": {"a": 1}, "intervalo": 0}]})", "intervalo que no es un número positivo"},
+        {R"({"oleadas": [7]})", "la oleada 1 no es un objeto"},
+        {R"({"oleadas": []})", "no hay oleadas"},
+        {R"({"fase": 2})", "no hay oleadas"},
+    };
+    for (const Caso& c : casos) {
+        std::vector<std::string> errores;
+        const ConfigOleadas config = ConfigOleadas::desde_datos(json(c.datos), &errores);
+        ASSERT_FALSE(errores.empty()) << c.datos;
+        EXPECT_NE(errores.front().find(c.error), std::string::npos) << errores.front();
+        for (const OleadaConfig& o : config.oleadas) {
+            EXPECT_GE(o.max_vivos, 1) << c.datos;
+            EXPECT_GT(o.intervalo, 0.0) << c.datos;
+            for (const auto& [id, n] : o.cantidades) {
+                EXPECT_GE(n, 0) << c.datos;
+                EXPECT_LE(n, ConfigOleadas::MAX_CANTIDAD) << c.datos;
+            }
+        }
+    }
+}
+
+TEST(ConfigOleadasDatos, LeeUnaFaseBienFormada) {
+    std::vector<std::string> errores;
+    const ConfigOleadas config = ConfigOleadas::desde_datos(
+        json(R"({"fase": 2, "jefe_id": "titan_asedio", "incremento_cantidad": 0.5,
+                 "oleadas": [{"numero": 7, "cantidades": {"b": 2, "a": 3}, "intervalo": 1.5, "max_vivos": 3}, {}]})"),
+        &errores);
+    EXPECT_TRUE(errores.empty());
+    EXPECT_EQ(config.fase, 2);
+    EXPECT_EQ(config.jefe_id, "titan_asedio");
+    EXPECT_DOUBLE_EQ(config.incremento_cantidad, 0.5);
+    ASSERT_EQ(config.cuantas(), 2);
+    EXPECT_EQ(config.oleada(1)->numero, 7);
+    EXPECT_EQ(config.oleada(1)->cantidades, (std::vector<std::pair<std::string, int64_t>>{{"b", 2}, {"a", 3}}));
+    EXPECT_EQ(config.oleada(1)->total(), 5);
+    EXPECT_EQ(config.oleada(2)->total(), 0);
+    EXPECT_EQ(config.oleada(2)->max_vivos, 4);
+    EXPECT_EQ(config.oleada(0), nullptr);
+    EXPECT_EQ(config.oleada(3), nullptr);
+}
+
+TEST(ConfigOleadasDatos, UnJefeOEnemigoSinEscenaSeNombra) {
+    engine::SceneRegistry::register_scene("pruebas/datos/hay", [] { return std::make_unique<engine::Node>(); });
+    CatalogoEnemigos catalogo;
+    EnemigoConfig con, sin, sin_registrar;
+    con.id = "con";
+    con.escena = "pruebas/datos/hay";
+    sin.id = "sin";
+    sin_registrar.id = "sin_registrar";
+    sin_registrar.escena = "pruebas/datos/nadie";
+    catalogo.enemigos = {con, sin, std::nullopt, sin_registrar};
+    const ConfigOleadas config = ConfigOleadas::desde_datos(
+        json(R"({"jefe_id": "sin", "oleadas": [{"cantidades": {"con": 1, "sin_registrar": 1, "nadie": 1, "sin": 0}}]})"));
+    EXPECT_EQ(config.problemas_catalogo(&catalogo),
+              (std::vector<std::string>{"la oleada 1 pide \"sin_registrar\", que no tiene escena en el catálogo",
+                                        "la oleada 1 pide \"nadie\", que no está en el catálogo",
+                                        "el jefe pide \"sin\", que no tiene escena en el catálogo"}));
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+#include "scripts/ui/adaptador_personaje.h"
+
+engine::Dictionary adaptador_personaje::leer(engine::Node* personaje) {
+    return {{"vida", {}},     {"vida_maxima", {}}, {"arma", {}},    {"municion", {}},
+            {"municion_maxima", {}}, {"recarga", {}}, {"objetivo", {}}};
+}

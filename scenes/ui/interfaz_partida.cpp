@@ -1,0 +1,127 @@
+#include "scenes/ui/interfaz_partida.h"
+
+#include <string>
+
+#include "engine/ui/box_container.h"
+#include "engine/ui/button.h"
+#include "engine/ui/center_container.h"
+#include "engine/ui/color_rect.h"
+#include "engine/ui/label.h"
+#include "engine/ui/margin_container.h"
+#include "engine/ui/panel_container.h"
+#include "scripts/ui/controlador_partida.h"
+#include "scripts/ui/hud_partida.h"
+#include "scripts/ui/indicadores_enemigos.h"
+#include "scripts/ui/menu_pausa.h"
+#include "scripts/ui/menu_resultado.h"
+#include "scripts/ui/seleccion_bonos.h"
+
+namespace escenas {
+namespace {
+
+// The world shows dimmed behind a panel, and clicks never reach the HUD.
+void velo(engine::Control* panel) {
+    panel->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
+    panel->set_mouse_filter(engine::MouseFilter::Stop);
+    auto* fondo = panel->add_child<engine::ColorRect>("Velo", engine::Color(0.0, 0.0, 0.0, 0.6));
+    fondo->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
+    fondo->set_mouse_filter(engine::MouseFilter::Ignore);
+}
+
+// Centro/Panel/Columna: a large framed column in the middle of the screen.
+engine::VBoxContainer* columna_central(engine::Control* panel, int separacion) {
+    auto* centro = panel->add_child<engine::CenterContainer>("Centro");
+    centro->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
+    centro->set_mouse_filter(engine::MouseFilter::Ignore);
+    auto* marco = centro->add_child<engine::PanelContainer>("Panel");
+    marco->set_theme_type_variation("PanelGrande");
+    auto* columna = marco->add_child<engine::VBoxContainer>("Columna");
+    columna->add_theme_constant_override("separation", separacion);
+    return columna;
+}
+
+engine::Label* etiqueta(engine::Container* padre, const char* nombre, const char* variacion, std::string texto = {}) {
+    auto* l = padre->add_child<engine::Label>(nombre, std::move(texto));
+    l->set_theme_type_variation(variacion);
+    l->set_horizontal_alignment(engine::HorizontalAlignment::Center);
+    l->set_autowrap_mode(engine::AutowrapMode::Word);
+    l->set_mouse_filter(engine::MouseFilter::Ignore);
+    return l;
+}
+
+engine::Button* boton(engine::Container* padre, const char* nombre, std::string texto, const char* variacion = "BotonMenu") {
+    auto* b = padre->add_child<engine::Button>(nombre, std::move(texto));
+    b->set_theme_type_variation(variacion);
+    b->set_focus_mode(engine::FocusMode::All);
+    b->set_custom_minimum_size(engine::Vector2(360, 0));
+    b->set_size_flags_horizontal(engine::SIZE_SHRINK_CENTER);
+    return b;
+}
+
+// A note that does not widen the column: it wraps at the column's width.
+void ancho_fijo(engine::Label* l, double ancho) {
+    l->set_custom_minimum_size(engine::Vector2(ancho, 0));
+}
+
+}  // namespace
+
+std::unique_ptr<seleccion_bonos> construir_seleccion_bonos() {
+    auto panel = std::make_unique<seleccion_bonos>("SeleccionBonos");
+    velo(panel.get());
+    engine::VBoxContainer* columna = columna_central(panel.get(), 14);
+    etiqueta(columna, "Titulo", "EtiquetaGrande", "¡SUBISTE DE NIVEL!");
+    ancho_fijo(etiqueta(columna, "Subtitulo", "EtiquetaTenue"), 600);
+    auto* tarjetas = columna->add_child<engine::HBoxContainer>("Tarjetas");
+    tarjetas->add_theme_constant_override("separation", 16);
+    tarjetas->set_alignment(engine::BoxContainer::Alignment::Center);
+    boton(columna, "Refrescar", "REFRESCAR · 0 USOS GRATIS");
+    boton(columna, "Omitir", "OMITIR ESTA ELECCIÓN");
+    panel->hide();
+    return panel;
+}
+
+std::unique_ptr<menu_pausa> construir_menu_pausa() {
+    auto panel = std::make_unique<menu_pausa>("Pausa");
+    velo(panel.get());
+    engine::VBoxContainer* columna = columna_central(panel.get(), 12);
+    etiqueta(columna, "TituloPausa", "EtiquetaGrande", "PAUSA");
+    boton(columna, "Reanudar", "REANUDAR", "BotonPrincipal");
+    boton(columna, "OpcionesPausa", "OPCIONES");
+    boton(columna, "VolverMenu", "VOLVER AL MENÚ");
+    boton(columna, "SalirPausa", "SALIR DEL JUEGO");
+    ancho_fijo(etiqueta(columna, "NotaPausa", "EtiquetaTenue", menu_pausa::NOTA), 360);
+    return panel;
+}
+
+std::unique_ptr<menu_resultado> construir_menu_resultado() {
+    auto panel = std::make_unique<menu_resultado>("Resultado");
+    velo(panel.get());
+    engine::VBoxContainer* columna = columna_central(panel.get(), 14);
+    etiqueta(columna, "TituloResultado", "EtiquetaGrande");
+    ancho_fijo(etiqueta(columna, "MensajeResultado", "EtiquetaValor"), 460);
+    boton(columna, "BotonNuevaPartida", menu_resultado::TEXTO_EMPEZAR_DE_NUEVO, "BotonPrincipal");
+    boton(columna, "BotonVolverMenu", "VOLVER AL MENÚ");
+    return panel;
+}
+
+std::unique_ptr<controlador_partida> construir_interfaz_partida() {
+    auto capa = std::make_unique<controlador_partida>("Interfaz");
+    capa->add_child<indicadores_enemigos>("IndicadoresEnemigos");
+    capa->add_child(hud_partida::crear());
+
+    // The debug panel: shown while the debug option is on (F3).
+    auto* ayuda = capa->add_child<engine::PanelContainer>("Ayuda");
+    ayuda->set_anchors_and_offsets_preset(engine::LayoutPreset::CenterLeft, 12);
+    ayuda->set_mouse_filter(engine::MouseFilter::Ignore);
+    auto* controles = ayuda->add_child<engine::Label>("Controles", "Esc: pausa · F3: panel de depuración");
+    controles->set_theme_type_variation("EtiquetaPequena");
+    controles->set_mouse_filter(engine::MouseFilter::Ignore);
+    ayuda->hide();
+
+    capa->add_child(construir_seleccion_bonos());
+    capa->add_child(construir_menu_pausa());
+    capa->add_child(construir_menu_resultado());
+    return capa;
+}
+
+}  // namespace escenas

@@ -1,0 +1,263 @@
+#include "scripts/ui/controlador_partida.h"
+
+#include <algorithm>
+
+#include "engine/scene/input_event.h"
+#include "engine/scene/scene_tree.h"
+#include "scripts/characters/apuntar_objetivo.h"
+#include "scripts/game/bonos_partida.h"
+#include "scripts/game/gestor_partida.h"
+#include "scripts/ui/estado_partida.h"
+#include "scripts/ui/hud_partida.h"
+#include "scripts/ui/menu_pausa.h"
+#include "scripts/ui/menu_resultado.h"
+#include "scripts/ui/panel_opciones.h"
+#include "scripts/ui/personaje_ui.h"
+#include "scripts/ui/seleccion_bonos.h"
+
+namespace {
+
+bool mostrado(const engine::CanvasItem* panel) {
+    return panel && panel->is_visible();
+}
+
+bool fin_de_partida(const std::string& estado) {
+    return estado == "muerta" || estado == "completada";
+}
+
+}  // namespace
+
+controlador_partida::controlador_partida(std::string name) : engine::CanvasLayer(std::move(name)) {
+    set_process_mode(engine::ProcessMode::Always);
+    set_process_unhandled_input(true);
+}
+
+controlador_partida::~controlador_partida() = default;
+
+hud_partida* controlador_partida::hud() const { return dynamic_cast<hud_partida*>(get_node_or_null("HUD")); }
+menu_pausa* controlador_partida::pausa() const { return dynamic_cast<menu_pausa*>(get_node_or_null("Pausa")); }
+menu_resultado* controlador_partida::resultado() const {
+    return dynamic_cast<menu_resultado*>(get_node_or_null("Resultado"));
+}
+seleccion_bonos* controlador_partida::seleccion() const {
+    return dynamic_cast<seleccion_bonos*>(get_node_or_null("SeleccionBonos"));
+}
+panel_opciones* controlador_partida::opciones() const {
+    return dynamic_cast<panel_opciones*>(get_node_or_null("Opciones"));
+}
+
+BonosPartida* controlador_partida::bonos() const {
+    engine::Node* raiz = get_parent();
+    return raiz ? dynamic_cast<BonosPartida*>(raiz->get_node_or_null("Bonos")) : nullptr;
+}
+
+engine::Node* controlador_partida::personaje() const { return get_node_or_null(ruta_personaje); }
+
+engine::CanvasItem* controlador_partida::panel_depuracion() const {
+    return dynamic_cast<engine::CanvasItem*>(get_node_or_null(ruta_depuracion));
+}
+
+bool controlador_partida::repeticion_en_curso() const {
+    const engine::SceneTree* arbol = get_tree();
+    return arbol && arbol->get_meta("repeticion_muerte", false).as_bool();
+}
+
+void controlador_partida::ready() {
+    // Drawn first, so every panel covers the health bars.
+    if (engine::Node* barras = get_node_or_null("IndicadoresEnemigos")) move_child(barras, 0);
+
+    if (seleccion_bonos* s = seleccion()) {
+        s->elegida.connect(this, &controlador_partida::elegir_tarjeta);
+        s->omitida.connect(this, &controlador_partida::omitir_eleccion);
+        s->refrescar_pedido.connect(this, &controlador_partida::refrescar_tarjetas);
+    }
+    if (hud_partida* h = hud()) {
+        h->configurar(personaje(), EstadoPartida::personaje_ui());
+        h->actualizar_meta(EstadoPartida::datos_meta());
+        h->pausa_pedida.connect(this, &controlador_partida::abrir_pausa);
+    }
+    if (menu_pausa* p = pausa()) {
+        p->reanudar.connect(this, &controlador_partida::reanudar);
+        p->opciones.connect(this, &controlador_partida::abrir_opciones);
+        p->volver_al_menu.connect(this, &controlador_partida::volver_al_menu);
+        p->salir.connect(this, &controlador_partida::salir);
+    }
+    if (panel_opciones* o = opciones()) o->cerrar.connect(this, &controlador_partida::cerrar_opciones);
+    if (menu_resultado* r = resultado()) {
+        r->nueva_partida.connect(this, &controlador_partida::siguiente_paso);
+        r->volver_al_menu.connect(this, &controlador_partida::volver_al_menu);
+    }
+
+    EstadoPartida::pausar(false);
+    if (menu_pausa* p = pausa()) p->ocultar();
+    aplicar_depuracion();
+}
+
+void controlador_partida::process(double delta) {
+    if (mostrado(seleccion()) && EstadoPartida::fase)
+        EstadoPartida::registrar_tiempo_balance(delta, "elecciones", *EstadoPartida::fase);
+    if (hud_partida* h = hud()) h->actualizar_meta(EstadoPartida::datos_meta());
+    aplicar_depuracion();
+    vigilar_nivel();
+    vigilar_resultado();
+    vigilar_bonos();
+}
+
+void controlador_partida::aplicar_depuracion() {
+    if (engine::CanvasItem* ayuda = panel_depuracion()) ayuda->set_visible(EstadoPartida::panel_depuracion);
+}
+
+void controlador_partida::vigilar_nivel() {
+    if (!EstadoPartida::nivel) {
+        ultimo_nivel_.reset();
+        return;
+    }
+    const int64_t nivel = *EstadoPartida::nivel;
+    if (ultimo_nivel_ && nivel > *ultimo_nivel_) {
+        if (hud_partida* h = hud()) h->mostrar_aviso_nivel(nivel);
+    }
+    ultimo_nivel_ = nivel;
+}
+
+void controlador_partida::vigilar_resultado() {
+    menu_resultado* r = resultado();
+    if (!r) return;
+    const std::string& estado = EstadoPartida::estado_partida;
+    if (fin_de_partida(estado) && !(resultado_mostrado_ && estado_resultado_ == estado)) {
+        resultado_mostrado_ = true;
+        estado_resultado_ = estado;
+        if (menu_pausa* p = pausa()) p->ocultar();
+        if (panel_opciones* o = opciones()) o->hide();
+        r->mostrar(estado == "muerta" ? TITULO_MUERTA : TITULO_COMPLETADA, EstadoPartida::mensaje_resultado,
+                   EstadoPartida::personaje_ui());
+        EstadoPartida::pausar(true);
+    } else if (estado == "en_curso" && resultado_mostrado_) {
+        resultado_mostrado_ = false;
+        estado_resultado_.clear();
+        r->ocultar();
+    }
+}
+
+void controlador_partida::vigilar_bonos() {
+    BonosPartida* b = bonos();
+    auto* jugador = dynamic_cast<apuntar_objetivo*>(personaje());
+    seleccion_bonos* s = seleccion();
+    if (!b || !jugador || !s) return;
+    if (jugador->health <= 0.0 || EstadoPartida::estado_partida != "en_curso") {
+        // Resume only when a shown card panel is taken away now: every other
+        // frame of a death the pause belongs to the replay or the result.
+        if (s->is_visible()) {
+            s->ocultar();
+            if (!resultado_mostrado_ && !repeticion_en_curso()) EstadoPartida::pausar(false);
+        }
+        return;
+    }
+    if (b->pendientes <= 0 || s->is_visible() || mostrado(pausa()) || mostrado(opciones())) return;
+    const std::vector<engine::Dictionary>& ofertas = b->iniciar_seleccion();
+    if (ofertas.empty()) {
+        b->pendientes = 0;
+        return;
+    }
+    s->mostrar(ofertas, EstadoPartida::nivel.value_or(0), b->pendientes, EstadoPartida::personaje_ui(),
+               b->refrescos_gratis_xp);
+    EstadoPartida::pausar(true);
+}
+
+void controlador_partida::abrir_pausa() {
+    menu_pausa* p = pausa();
+    if (!p || mostrado(opciones()) || mostrado(seleccion()) || p->is_visible() || mostrado(resultado())) return;
+    EstadoPartida::pausar(true);
+    p->mostrar(EstadoPartida::personaje_ui());
+}
+
+void controlador_partida::reanudar() {
+    if (panel_opciones* o = opciones()) o->hide();
+    if (menu_pausa* p = pausa()) p->ocultar();
+    EstadoPartida::pausar(false);
+}
+
+void controlador_partida::abrir_opciones() {
+    panel_opciones* o = opciones();
+    // A scene without the options screen keeps the pause panel up.
+    if (!o) return;
+    EstadoPartida::pausar(true);
+    if (menu_pausa* p = pausa()) p->ocultar();
+    if (std::shared_ptr<const PersonajeUI> ficha = EstadoPartida::personaje_ui()) {
+        if (std::shared_ptr<engine::Theme> tema = ficha->tema_ui()) o->set_theme(std::move(tema));
+    }
+    o->mostrar();
+}
+
+void controlador_partida::cerrar_opciones() {
+    if (panel_opciones* o = opciones()) o->hide();
+    if (menu_pausa* p = pausa()) p->mostrar(EstadoPartida::personaje_ui());
+}
+
+void controlador_partida::elegir_tarjeta(int indice) {
+    BonosPartida* b = bonos();
+    if (!b || !b->elegir(indice)) return;
+    if (seleccion_bonos* s = seleccion()) s->ocultar();
+    EstadoPartida::pausar(false);
+    vigilar_bonos();
+}
+
+void controlador_partida::omitir_eleccion() {
+    BonosPartida* b = bonos();
+    if (!b) return;
+    b->pendientes = std::max<int64_t>(0, b->pendientes - 1);
+    b->ofertas.clear();
+    if (seleccion_bonos* s = seleccion()) s->ocultar();
+    EstadoPartida::pausar(false);
+    vigilar_bonos();
+}
+
+void controlador_partida::refrescar_tarjetas() {
+    BonosPartida* b = bonos();
+    seleccion_bonos* s = seleccion();
+    if (!b || !mostrado(s) || !b->refrescar_gratis()) return;
+    s->mostrar(b->ofertas, EstadoPartida::nivel.value_or(0), b->pendientes, EstadoPartida::personaje_ui(),
+               b->refrescos_gratis_xp);
+}
+
+void controlador_partida::siguiente_paso() {
+    if (fin_de_partida(EstadoPartida::estado_partida)) EstadoPartida::continuar_partida();
+    else EstadoPartida::nueva_partida();
+}
+
+void controlador_partida::preparar_salida() {
+    if (auto* gestor = dynamic_cast<gestor_partida*>(get_parent())) gestor->preparar_salida_guardado();
+}
+
+void controlador_partida::volver_al_menu() {
+    if (menu_pausa* p = pausa()) p->ocultar();
+    preparar_salida();
+    EstadoPartida::salir_al_menu();
+}
+
+void controlador_partida::salir() {
+    preparar_salida();
+    EstadoPartida::salir();
+}
+
+void controlador_partida::unhandled_input(engine::InputEvent& event) {
+    if (repeticion_en_curso()) return;
+    if (panel_opciones* o = opciones(); mostrado(o)) {
+        if (event.is_action_pressed("ui_cancel")) {
+            o->solicitar_volver();
+            event.handled = true;
+        }
+        return;
+    }
+    if (mostrado(seleccion()) || mostrado(resultado())) return;
+    if (event.is_action_pressed("ui_cancel")) {
+        if (mostrado(pausa())) reanudar();
+        else abrir_pausa();
+        event.handled = true;
+        return;
+    }
+    if (event.is_key_press(engine::Key::F3)) {
+        EstadoPartida::mostrar_depuracion(!EstadoPartida::panel_depuracion);
+        aplicar_depuracion();
+        event.handled = true;
+    }
+}

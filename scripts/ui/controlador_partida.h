@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/object.h"
+#include "engine/render/canvas_item.h"
+
+namespace engine {
+class CanvasItem;
+struct InputEvent;
+}  // namespace engine
+
+class BonosPartida;
+class hud_partida;
+class menu_pausa;
+class menu_resultado;
+class panel_opciones;
+class seleccion_bonos;
+
+// The interface layer of a game scene (a direct child of the match root):
+// feeds the HUD, announces level rises, opens the level-up cards while the
+// bonus node has pending choices, shows the result when the run ends, opens
+// and closes the pause panel and the options screen, toggles the debug panel
+// and leaves the match through the run state. Runs also while paused.
+//
+// Children: HUD, Pausa, SeleccionBonos, and optionally Opciones, Resultado
+// and IndicadoresEnemigos (moved to be drawn beneath every panel).
+class controlador_partida : public engine::CanvasLayer {
+public:
+    static constexpr const char* TITULO_MUERTA = "PARTIDA TERMINADA";
+    static constexpr const char* TITULO_COMPLETADA = "PRUEBA DE FASE COMPLETADA";
+
+    explicit controlador_partida(std::string name = "Interfaz");
+    ~controlador_partida() override;
+
+    // Exported paths, relative to this layer.
+    std::string ruta_personaje = "../Vaquero";
+    std::string ruta_depuracion = "../Interfaz/Ayuda";
+
+    // --- reactions to the panels' signals
+    void abrir_pausa();
+    void reanudar();
+    void abrir_opciones();
+    void cerrar_opciones();
+    void elegir_tarjeta(int indice);
+    void omitir_eleccion();
+    void refrescar_tarjetas();
+    void siguiente_paso();
+    void volver_al_menu();
+    void salir();
+
+    // --- the per-frame watches (process runs them in this order)
+    void vigilar_nivel();
+    void vigilar_resultado();
+    void vigilar_bonos();
+
+    // --- read by tests
+    const std::optional<int64_t>& ultimo_nivel() const { return ultimo_nivel_; }
+    bool resultado_mostrado() const { return resultado_mostrado_; }
+    hud_partida* hud() const;
+    menu_pausa* pausa() const;
+    menu_resultado* resultado() const;
+    seleccion_bonos* seleccion() const;
+    panel_opciones* opciones() const;
+
+protected:
+    void ready() override;
+    void process(double delta) override;
+    void unhandled_input(engine::InputEvent& event) override;
+
+private:
+    BonosPartida* bonos() const;
+    engine::Node* personaje() const;
+    engine::CanvasItem* panel_depuracion() const;
+    void aplicar_depuracion();
+    // The death replay is playing (the tree's "repeticion_muerte" metadata).
+    bool repeticion_en_curso() const;
+    void preparar_salida();
+
+    std::optional<int64_t> ultimo_nivel_;
+    bool resultado_mostrado_ = false;
+    std::string estado_resultado_;
+};

@@ -1,0 +1,260 @@
+// The cowboy's game scene drawn through a real window: captures at the start,
+// with the level-up cards open, paused and at the result panel, kept as CI
+// artefacts under $JUEGO_TEST_TMP/capturas. A click on the first card resumes
+// the match. Without a display the test starts its own Xvfb (falling back to
+// SDL's offscreen EGL driver when Xvfb is missing); skips when no GL can be had.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/io/file_system.h"
+#include "engine/os/application.h"
+#include "engine/render/image.h"
+#include "engine/render/viewport.h"
+#include "engine/resources/package.h"
+#include "engine/scene/input_event.h"
+#include "engine/scene/scene_registry.h"
+#include "engine/scene/scene_tree.h"
+#include "engine/ui/button.h"
+#include "scenes/registro_escenas.h"
+#include "scripts/characters/apuntar_objetivo.h"
+#include "scripts/game/bonos_partida.h"
+#include "scripts/ui/controlador_partida.h"
+#include "scripts/ui/hud_partida.h"
+#include "scripts/ui/estado_partida.h"
+#include "scripts/ui/menu_pausa.h"
+#include "scripts/ui/menu_resultado.h"
+#include "scripts/ui/personaje_ui.h"
+#include "scripts/ui/seleccion_bonos.h"
+#include "tests/support/gl_window.h"
+#include "tests/support/temp_user_folder.h"
+
+namespace {
+
+constexpr int kAncho = 1280, kAlto = 720;
+constexpr double kPaso = 1.0 / 60.0;
+
+std::string carpeta_capturas() {
+    const char* t = std::getenv("JUEGO_TEST_TMP");
+    const std::string dir = std::string(t ? t : "/tmp") + "/capturas";
+    (void)engine::file_system::make_folders(dir);
+    return dir;
+}
+
+// An Xvfb this test started, stopped (and DISPLAY restored) when it goes.
+class ServidorX {
+public:
+    ~ServidorX() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        unsetenv("DISPLAY");
+    }
+    // Starts Xvfb on a free display and points DISPLAY at it; false when it cannot.
+    bool arrancar() {
+        const char* xvfb = "/usr/bin/Xvfb";
+        if (access(xvfb, X_OK) != 0) return false;
+        int tubo[2];
+        if (pipe(tubo) != 0) return false;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(tubo[0]);
+            const int nulo = open("/dev/null", O_WRONLY);
+            if (nulo >= 0) dup2(nulo, STDERR_FILENO);
+            const std::string fd = std::to_string(tubo[1]);
+            execl(xvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(tubo[1]);
+        if (pid_ < 0) {
+            close(tubo[0]);
+            return false;
+        }
+        std::string numero;
+        pollfd espera{tubo[0], POLLIN, 0};
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < fin && numero.find('\n') == std::string::npos) {
+            if (poll(&espera, 1, 200) <= 0) continue;
+            char bufer[32];
+            const ssize_t n = read(tubo[0], bufer, sizeof(bufer));
+            if (n <= 0) break;
+            numero.append(bufer, static_cast<std::size_t>(n));
+        }
+        close(tubo[0]);
+        if (numero.find('\n') == std::string::npos) return false;
+        setenv("DISPLAY", (":" + std::to_string(std::atoi(numero.c_str()))).c_str(), 1);
+        return true;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+double luminancia(const engine::Color& c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
+
+// Bright pixels (text) and dark pixels (the dimmed world and the panel face)
+// inside a rectangle of the capture.
+struct Recuento {
+    int claros = 0;
+    int oscuros = 0;
+};
+Recuento contar(const engine::Image& img, const engine::Rect2& r) {
+    Recuento n;
+    const int x0 = std::max(0, static_cast<int>(r.position.x)), y0 = std::max(0, static_cast<int>(r.position.y));
+    const int x1 = std::min(img.get_width(), static_cast<int>(r.position.x + r.size.x));
+    const int y1 = std::min(img.get_height(), static_cast<int>(r.position.y + r.size.y));
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const double l = luminancia(img.get_pixel(x, y));
+            if (l > 0.7) ++n.claros;
+            if (l < 0.2) ++n.oscuros;
+        }
+    return n;
+}
+
+class CapturaPartida : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Package::set_root(JUEGO_SOURCE_DIR);
+        EstadoPartida::reiniciar();
+        PersonajeUI::reiniciar();
+        engine::InputMap::reset();
+    }
+    void TearDown() override {
+        engine::SceneRegistry::clear();
+        EstadoPartida::reiniciar();
+        PersonajeUI::reiniciar();
+        engine::Package::reset();
+    }
+
+    void avanzar(engine::Application& app, int cuadros) {
+        for (int i = 0; i < cuadros; ++i) app.iterate(kPaso);
+    }
+    void capturar(engine::Window& ventana, const char* nombre, engine::Image& img) {
+        ASSERT_TRUE(ventana.capture(img));
+        ASSERT_EQ(img.get_width(), kAncho);
+        ASSERT_TRUE(img.save_png(carpeta_capturas() + "/" + nombre));
+    }
+    static void enviar(engine::SceneTree& arbol, engine::InputEvent e) { arbol.push_input(e); }
+    static void clic(engine::SceneTree& arbol, const engine::Control* c) {
+        const engine::Rect2 r = c->get_global_rect();
+        const engine::Vector2 centro = r.position + r.size * 0.5;
+        auto abajo = engine::InputEvent::mouse_button(engine::MouseButton::Left, true, centro);
+        abajo.button_mask = engine::MOUSE_MASK_LEFT;
+        enviar(arbol, abajo);
+        enviar(arbol, engine::InputEvent::mouse_button(engine::MouseButton::Left, false, centro));
+    }
+
+    juego_test::TempUserFolder carpeta;
+};
+
+TEST_F(CapturaPartida, StartCardsPauseAndResult) {
+    test::DriverLeakPause sin_fugas;
+    ServidorX servidor;
+    const char* display = std::getenv("DISPLAY");
+    if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) (void)servidor.arrancar();
+    engine::SceneTree arbol(std::make_unique<engine::Window>());
+    engine::SceneTree* previo = engine::SceneTree::running();
+    engine::SceneTree::set_running(&arbol);
+    struct Restaurar {
+        engine::SceneTree* t;
+        ~Restaurar() { engine::SceneTree::set_running(t); }
+    } restaurar{previo};
+    auto* ventana = static_cast<engine::Window*>(arbol.get_root());
+    std::string error;
+    auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);
+    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
+
+    registrar_escenas();
+    EstadoPartida::configurar_personaje("vaquero");
+    EstadoPartida::repeticion_muerte = false;
+    EstadoPartida::nueva_partida();
+    engine::Application app(arbol, std::move(plataforma));
+    avanzar(app, 2);
+    engine::Node* escena = arbol.get_current_scene();
+    ASSERT_NE(escena, nullptr);
+    ASSERT_EQ(arbol.get_current_scene_path(), EstadoPartida::RUTA_JUEGO);
+    auto* capa = escena->get_node<controlador_partida>("Interfaz");
+    ASSERT_NE(capa, nullptr) << "the game scene has no interface layer";
+    auto* bonos = escena->get_node<BonosPartida>("Bonos");
+    auto* jugador = escena->get_node<apuntar_objetivo>("Vaquero");
+    ASSERT_TRUE(bonos && jugador);
+    ASSERT_EQ(EstadoPartida::estado_partida, "en_curso");
+
+    // The start: the HUD over the arena, nothing else.
+    avanzar(app, 60);
+    engine::Image inicio;
+    capturar(*ventana, "partida_inicio.png", inicio);
+    EXPECT_FALSE(arbol.is_paused());
+    EXPECT_FALSE(capa->seleccion()->is_visible());
+    EXPECT_FALSE(capa->pausa()->is_visible());
+    auto* nombre = dynamic_cast<engine::Control*>(capa->hud()->find_child("Nombre"));
+    ASSERT_NE(nombre, nullptr);
+    EXPECT_GT(contar(inicio, nombre->get_global_rect()).claros, 50) << "the HUD shows no name";
+    const engine::Rect2 pantalla(0, 0, kAncho, kAlto);
+
+    // A level-up: the cards open over a paused game.
+    bonos->pendientes += 1;
+    avanzar(app, 10);
+    seleccion_bonos* cartas = capa->seleccion();
+    ASSERT_TRUE(cartas->is_visible());
+    ASSERT_TRUE(arbol.is_paused());
+    ASSERT_FALSE(cartas->tarjetas().empty());
+    engine::Image img_cartas;
+    capturar(*ventana, "partida_cartas.png", img_cartas);
+    for (engine::Button* t : cartas->tarjetas()) {
+        const Recuento n = contar(img_cartas, t->get_global_rect());
+        EXPECT_GT(n.claros, 200) << t->get_name() << ": no text drawn on the card";
+    }
+
+    // The player clicks the first card: it is taken and the match runs again.
+    const double tiempo_antes = EstadoPartida::tiempo_intento;
+    clic(arbol, cartas->tarjetas()[0]);
+    EXPECT_FALSE(cartas->is_visible());
+    EXPECT_FALSE(arbol.is_paused());
+    EXPECT_EQ(bonos->pendientes, 0);
+    EXPECT_EQ(bonos->elecciones.size(), 1u);
+    avanzar(app, 30);
+    EXPECT_GT(EstadoPartida::tiempo_intento, tiempo_antes);
+
+    // The cancel key pauses.
+    enviar(arbol, engine::InputEvent::key(engine::Key::Escape, true));
+    enviar(arbol, engine::InputEvent::key(engine::Key::Escape, false));
+    avanzar(app, 10);
+    ASSERT_TRUE(capa->pausa()->is_visible());
+    ASSERT_TRUE(arbol.is_paused());
+    engine::Image img_pausa;
+    capturar(*ventana, "partida_pausa.png", img_pausa);
+    EXPECT_GT(contar(img_pausa, capa->pausa()->get_node<engine::Control>("Centro/Panel")->get_global_rect()).claros, 300);
+    // The world shows dimmed behind the panel.
+    EXPECT_GT(contar(img_pausa, pantalla).oscuros, 2 * contar(inicio, pantalla).oscuros);
+    enviar(arbol, engine::InputEvent::key(engine::Key::Escape, true));
+    enviar(arbol, engine::InputEvent::key(engine::Key::Escape, false));
+    EXPECT_FALSE(arbol.is_paused());
+
+    // The character falls: the match ends and the result panel shows.
+    jugador->receive_contact_damage(jugador->health * 100.0 + 1000.0);
+    menu_resultado* resultado = capa->resultado();
+    for (int i = 0; i < 900 && !resultado->is_visible(); ++i) app.iterate(kPaso);
+    ASSERT_TRUE(resultado->is_visible()) << "estado: " << EstadoPartida::estado_partida;
+    avanzar(app, 5);
+    EXPECT_TRUE(arbol.is_paused());
+    EXPECT_EQ(EstadoPartida::estado_partida, "muerta");
+    engine::Image img_resultado;
+    capturar(*ventana, "partida_resultado.png", img_resultado);
+    EXPECT_GT(
+        contar(img_resultado, resultado->get_node<engine::Control>("Centro/Panel")->get_global_rect()).claros, 300);
+    EXPECT_EQ(dynamic_cast<engine::Button*>(resultado->find_child("BotonNuevaPartida"))->get_text(),
+              "EMPEZAR DE NUEVO");
+}
+
+}  // namespace

@@ -103,6 +103,9 @@ void Button::draw() {
     const Rect2 whole(Vector2(), get_size());
     auto style = state_stylebox();
     if (!is_flat()) style->draw(*this, whole);
+    // The focus box goes under the content: a translucent fill over the
+    // caption would dim it.
+    if (has_focus()) get_theme_stylebox("focus")->draw(*this, whole);
     // Content sits at the resting box's margins so it does not jump between states.
     Rect2 content = get_theme_stylebox("normal")->content_rect(whole);
     const double sep = get_theme_constant("h_separation");
@@ -126,10 +129,7 @@ void Button::draw() {
     }
 
     auto font = get_theme_font("font");
-    if (text_.empty() || !font->base_font) {
-        if (has_focus()) get_theme_stylebox("focus")->draw(*this, whole);
-        return;
-    }
+    if (text_.empty() || !font->base_font) return;
     canvas_cmd::Text t;
     t.font = font->base_font;
     t.text = text_;
@@ -143,7 +143,6 @@ void Button::draw() {
     t.outline_size = get_theme_constant("outline_size");
     t.outline_color = get_theme_color("font_outline_color");
     draw_text_styled(t);
-    if (has_focus()) get_theme_stylebox("focus")->draw(*this, whole);
 }
 
 // --- check box and switch

@@ -9,8 +9,11 @@
 #include "engine/os/os.h"
 #include "engine/os/platform_backend.h"
 #include "engine/render/display.h"
+#include "engine/physics/physics_world.h"
 #include "engine/render/viewport.h"
+#include "engine/scene/scene_registry.h"
 #include "engine/scene/scene_tree.h"
+#include "scenes/registro_escenas.h"
 #include "scripts/audio/musica_juego.h"
 #include "scripts/performance/arranque_movil.h"
 #include "scripts/ui/estado_partida.h"
@@ -41,6 +44,10 @@ int main(int argc, char** argv) {
     engine::Window& ventana = *raiz;
     ventana.set_title(TITULO);
     engine::SceneTree arbol(std::move(raiz));
+    // Ray casts, the ground colliders and the ragdoll need one world for the run.
+    engine::PhysicsWorld mundo;
+    mundo.attach(arbol);
+    registrar_escenas();
 
     std::unique_ptr<engine::PlatformBackend> plataforma = crear_plataforma(ventana);
     if (!engine::OS::is_headless_requested()) engine::AudioServer::get().open_device();
@@ -54,6 +61,8 @@ int main(int argc, char** argv) {
     arbol.get_root()->add_child<ArranqueMovil>(&app.close_requested);
     arbol.get_root()->add_child<MusicaJuego>();
 
-    arbol.change_scene_to_file(EstadoPartida::RUTA_MENU);
+    // Until the main menu exists the player lands straight in a match.
+    const bool con_menu = engine::SceneRegistry::has(EstadoPartida::RUTA_MENU);
+    arbol.change_scene_to_file(con_menu ? EstadoPartida::RUTA_MENU : EstadoPartida::RUTA_JUEGO);
     return app.run();
 }

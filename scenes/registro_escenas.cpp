@@ -1,0 +1,15 @@
+#include "scenes/registro_escenas.h"
+
+#include "scenes/characters/registro_escenas_vaquero.h"
+#include "scenes/enemies/registro_escenas_enemigos.h"
+#include "scenes/game/partida_fase1.h"
+#include "scenes/pickups/registro_escenas_botin.h"
+#include "scripts/ui/adaptador_vaquero.h"
+
+void registrar_escenas() {
+    registrar_escenas_vaquero();
+    registrar_escenas_enemigos();
+    registrar_escenas_botin();
+    registrar_adaptadores_hud();
+    escenas::registrar_escenas_partida();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "engine/core/json.h"
+#include "engine/core/variant.h"
+#include "engine/io/user_data.h"
+#include "engine/physics/physics_world.h"
+#include "engine/resources/package.h"
+#include "scenes/registro_escenas.h"
+#include "scripts/audio/sonido_fx.h"
+#include "scripts/characters/servicios_jugador.h"
+#include "scripts/effects/muerte_robot.h"
+#include "scripts/environment/ambiente_juego.h"
+#include "scripts/ui/estado_partida.h"
+#include "tests/support/scene_fixture.h"
+#include "tests/support/temp_user_folder.h"
+
+namespace partida_test {
+
+// A headless tree with the game's package, a fresh user folder, a physics
+// world, every scene registered and the class-level state at its start.
+class PartidaFixture : public juego_test::TreeFixture {
+protected:
+    void SetUp() override {
+        engine::Package::set_root(JUEGO_SOURCE_DIR);
+        EstadoPartida::reiniciar();
+        EstadoPartida::rng_compras.set_seed(7);
+        AmbienteJuego::reiniciar();
+        ServiciosJugador::reiniciar();
+        SonidoFX::reiniciar();
+        muerte_robot::reiniciar_caches();
+        registrar_escenas();
+        mundo.attach(tree());
+    }
+    void TearDown() override {
+        // The scene goes before the world and the state it uses.
+        for (engine::Node* n : root()->get_children()) n->free_now();
+        mundo.detach();
+        EstadoPartida::reiniciar();
+        AmbienteJuego::reiniciar();
+        engine::Package::reset();
+    }
+
+    // The character's main save, parsed; nullopt when missing or not an object.
+    static std::optional<engine::Dictionary> leer_guardado() {
+        std::optional<std::string> texto = engine::UserData::read(EstadoPartida::PRINCIPAL_VAQUERO);
+        if (!texto) return std::nullopt;
+        std::optional<engine::Variant> datos = engine::parse_json(*texto);
+        if (!datos || !datos->is_dictionary()) return std::nullopt;
+        return datos->as_dictionary();
+    }
+
+    juego_test::TempUserFolder carpeta;
+    engine::PhysicsWorld mundo;
+};
+
+}  // namespace partida_test

@@ -11,6 +11,9 @@
 void registrar_escenas_enemigos() {
     engine::SceneRegistry::register_scene(escena_centinela_plasma::RUTA,
                                           [] { return std::unique_ptr<engine::Node>(escena_centinela_plasma::crear()); });
+    engine::SceneRegistry::register_scene(escena_centinela_plasma::RUTA_EXPLORADOR, [] {
+        return std::unique_ptr<engine::Node>(escena_centinela_plasma::crear_explorador());
+    });
     engine::SceneRegistry::register_scene(numero_dano::ESCENA,
                                           [] { return std::unique_ptr<engine::Node>(std::make_unique<numero_dano>()); });
     engine::SceneRegistry::register_scene(llegada_teletransporte::ESCENA, [] {

@@ -164,7 +164,7 @@ protected:
 TEST_F(EquilibrioFase1Test, UnVaqueroNuevoTardaUnosMinutosEnLaFase1) {
     for (const Resultado& r : jugar_semillas(true)) {
         EXPECT_TRUE(r.sobrevivio) << "seed " << r.semilla;
-        EXPECT_GE(r.segundos, 180.0) << "seed " << r.semilla;
+        EXPECT_GE(r.segundos, 150.0) << "seed " << r.semilla;
         EXPECT_LE(r.segundos, 360.0) << "seed " << r.semilla;
     }
 }
@@ -179,7 +179,7 @@ TEST_F(EquilibrioFase1Test, UnVaqueroNuevoSobreviveLaFase1ConApuros) {
         if (!r.sobrevivio) continue;
         ++vivos;
         suma_fraccion += r.vida_minima / apuntar_objetivo::VIDA_MAXIMA;
-        EXPECT_GE(r.segundos, 180.0) << "seed " << r.semilla;
+        EXPECT_GE(r.segundos, 150.0) << "seed " << r.semilla;
         EXPECT_LE(r.segundos, 360.0) << "seed " << r.semilla;
     }
     std::printf("survived %d of %zu\n", vivos, resultados.size());

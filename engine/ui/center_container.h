@@ -10,13 +10,17 @@ public:
     explicit CenterContainer(std::string name = {}) : Container(std::move(name)) {}
 
     // Centres the children on the top-left corner instead.
-    bool use_top_left = false;
+    bool is_using_top_left() const { return use_top_left_; }
+    void set_use_top_left(bool use);
 
     Vector2 get_minimum_size() const override;
     void get_theme_class_types(std::vector<std::string>& out) const override;
 
 protected:
     void sort() override;
+
+private:
+    bool use_top_left_ = false;
 };
 
 }  // namespace engine

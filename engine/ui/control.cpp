@@ -228,9 +228,20 @@ void Control::set_custom_minimum_size(const Vector2& size) {
     update_minimum_size();
 }
 
-Vector2 Control::get_combined_minimum_size() const { return get_minimum_size().max(custom_minimum_size_); }
+Vector2 Control::get_combined_minimum_size() const {
+    if (!minimum_size_valid_) {
+        minimum_size_cache_ = get_minimum_size().max(custom_minimum_size_);
+        minimum_size_valid_ = true;
+    }
+    return minimum_size_cache_;
+}
 
 void Control::update_minimum_size() {
+    const bool known = minimum_size_valid_;
+    const Vector2 before = minimum_size_cache_;
+    minimum_size_valid_ = false;
+    // An unchanged size leaves the layout as it is: no sort, no re-measure above.
+    if (known && get_combined_minimum_size() == before) return;
     minimum_size_changed.emit();
     if (auto* c = dynamic_cast<Container*>(get_parent())) {
         if (is_visible()) {
@@ -284,7 +295,18 @@ void Control::exit_tree() {
     if (Gui* gui = Gui::find(get_tree())) gui->control_exiting(this);
 }
 
+void Control::forget_minimum_sizes() {
+    std::vector<Node*> stack{this};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (auto* c = dynamic_cast<Control*>(n)) c->minimum_size_valid_ = false;
+        for (Node* g : n->get_children()) stack.push_back(g);
+    }
+}
+
 void Control::parent_changed() {
+    forget_minimum_sizes();
     if (auto* old = dynamic_cast<Container*>(last_parent_.get())) {
         old->queue_sort();
         old->update_minimum_size();
@@ -524,20 +546,33 @@ bool Control::has_theme_stylebox(std::string_view name, std::string_view type) c
     return lookup(name, type, stylebox_overrides_, &Theme::find_stylebox) != nullptr;
 }
 
+namespace {
+// Stores a value override; false when it already held that value (nothing to redo).
+template <class M, class T>
+bool store_override(M& m, std::string_view name, T&& value) {
+    auto it = m.find(name);
+    if (it == m.end()) {
+        m.emplace(std::string(name), std::forward<T>(value));
+        return true;
+    }
+    if (it->second == value) return false;
+    it->second = std::forward<T>(value);
+    return true;
+}
+}  // namespace
+
 void Control::add_theme_color_override(std::string_view name, const Color& color) {
-    color_overrides_[std::string(name)] = color;
-    on_theme_changed();
+    if (store_override(color_overrides_, name, color)) on_theme_changed();
 }
 void Control::add_theme_constant_override(std::string_view name, int value) {
-    constant_overrides_[std::string(name)] = value;
-    on_theme_changed();
+    if (store_override(constant_overrides_, name, value)) on_theme_changed();
 }
 void Control::add_theme_font_size_override(std::string_view name, int size) {
-    font_size_overrides_[std::string(name)] = size;
-    on_theme_changed();
+    if (store_override(font_size_overrides_, name, size)) on_theme_changed();
 }
 void Control::add_theme_font_override(std::string_view name, std::shared_ptr<FontVariation> font) {
     if (!font) return remove_theme_font_override(name);
+    // Always re-measured: the same font may come back changed in place.
     font_overrides_[std::string(name)] = std::move(font);
     on_theme_changed();
 }
@@ -546,6 +581,7 @@ void Control::add_theme_font_override(std::string_view name, std::shared_ptr<Fon
 }
 void Control::add_theme_stylebox_override(std::string_view name, std::shared_ptr<StyleBox> box) {
     if (!box) return remove_theme_stylebox_override(name);
+    // Always re-measured: the same box may come back changed in place.
     stylebox_overrides_[std::string(name)] = std::move(box);
     on_theme_changed();
 }

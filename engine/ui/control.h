@@ -103,9 +103,11 @@ public:
     void set_custom_minimum_size(const Vector2& size);
     // What the content needs (text, children...); Control needs nothing.
     virtual Vector2 get_minimum_size() const { return {}; }
-    // Largest of the custom and content minimum sizes.
+    // Largest of the custom and content minimum sizes. Kept between calls:
+    // whatever changes get_minimum_size() must call update_minimum_size().
     Vector2 get_combined_minimum_size() const;
-    // Tells the parent container (or this rect) that the minimum size changed.
+    // Re-measures; when the combined minimum size moved (or was never
+    // measured), tells the parent container (or this rect) about it.
     void update_minimum_size();
 
     // --- container hints
@@ -248,6 +250,9 @@ private:
     const T* lookup(std::string_view name, std::string_view type, const std::map<std::string, T, std::less<>>& own,
                     const T* (Theme::*find)(std::string_view, std::string_view) const) const;
     void propagate_theme_changed();
+    // Drops the kept minimum sizes of this subtree (its theme lookups may
+    // answer differently under new ancestors).
+    void forget_minimum_sizes();
     void handle_visibility_changed();
     bool in_container() const;
     void connect_viewport();
@@ -257,6 +262,8 @@ private:
     Vector2 position_;
     Vector2 size_;
     Vector2 custom_minimum_size_;
+    mutable Vector2 minimum_size_cache_;
+    mutable bool minimum_size_valid_ = false;
     int size_flags_h_ = SIZE_FILL;
     int size_flags_v_ = SIZE_FILL;
     double stretch_ratio_ = 1.0;

@@ -25,11 +25,13 @@ void Label::set_text(std::string text) {
 }
 
 void Label::set_horizontal_alignment(HorizontalAlignment a) {
+    if (a == h_align_) return;
     h_align_ = a;
     queue_redraw();
 }
 
 void Label::set_vertical_alignment(VerticalAlignment a) {
+    if (a == v_align_) return;
     v_align_ = a;
     queue_redraw();
 }

@@ -45,28 +45,42 @@ void Range::set_value(double value) {
 
 void Range::set_value_no_signal(double value) { store(value); }
 
+// Equal bounds change nothing (no signal); new ones redraw too, as the
+// value's ratio moves even when the value stays.
 void Range::set_min(double min) {
+    if (min == min_) return;
     min_ = min;
     if (max_ < min_) max_ = min_;
-    changed.emit();
-    set_value(value_);
+    bounds_changed(true);
 }
 
 void Range::set_max(double max) {
-    max_ = std::max(max, min_);
-    changed.emit();
-    set_value(value_);
+    max = std::max(max, min_);
+    if (max == max_) return;
+    max_ = max;
+    bounds_changed(true);
 }
 
 void Range::set_step(double step) {
-    step_ = std::max(0.0, step);
-    changed.emit();
+    step = std::max(0.0, step);
+    if (step == step_) return;
+    step_ = step;
+    // The value is snapped to the new step by the next set_value only.
+    bounds_changed(false);
 }
 
 void Range::set_page(double page) {
-    page_ = std::max(0.0, page);
+    page = std::max(0.0, page);
+    if (page == page_) return;
+    page_ = page;
+    bounds_changed(true);
+}
+
+void Range::bounds_changed(bool clamp_value) {
+    queue_redraw();
+    ObjectRef<Range> self(this);
     changed.emit();
-    set_value(value_);
+    if (self && clamp_value) set_value(value_);
 }
 
 double Range::get_as_ratio() const {

@@ -39,6 +39,7 @@ protected:
 
 private:
     bool store(double value);
+    void bounds_changed(bool clamp_value);
 
     double min_ = 0.0;
     double max_ = 100.0;

@@ -16,6 +16,22 @@ namespace engine {
 SpinBox::SpinBox(std::string name) : Range(std::move(name)) {
     set_focus_mode(FocusMode::All);
     mouse_filter = MouseFilter::Stop;
+    // The step sets the decimals shown, so the width.
+    changed.connect(this, [this] { update_minimum_size(); });
+}
+
+void SpinBox::set_prefix(std::string prefix) {
+    if (prefix == prefix_) return;
+    prefix_ = std::move(prefix);
+    queue_redraw();
+    update_minimum_size();
+}
+
+void SpinBox::set_suffix(std::string suffix) {
+    if (suffix == suffix_) return;
+    suffix_ = std::move(suffix);
+    queue_redraw();
+    update_minimum_size();
 }
 
 void SpinBox::get_theme_class_types(std::vector<std::string>& out) const {
@@ -30,8 +46,8 @@ std::string SpinBox::value_text() const {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, get_value());
     std::string out = buf;
-    if (!prefix.empty()) out = prefix + " " + out;
-    if (!suffix.empty()) out += " " + suffix;
+    if (!prefix_.empty()) out = prefix_ + " " + out;
+    if (!suffix_.empty()) out += " " + suffix_;
     return out;
 }
 
@@ -47,8 +63,8 @@ void SpinBox::apply() {
         if (affix.empty()) return;
         if (auto pos = t.find(affix); pos != std::string::npos) t.erase(pos, affix.size());
     };
-    strip(prefix);
-    strip(suffix);
+    strip(prefix_);
+    strip(suffix_);
     std::replace(t.begin(), t.end(), ',', '.');
     t.erase(std::remove(t.begin(), t.end(), ' '), t.end());
     char* end = nullptr;
@@ -57,7 +73,11 @@ void SpinBox::apply() {
     queue_redraw();
 }
 
-void SpinBox::on_value_changed() { queue_redraw(); }
+void SpinBox::on_value_changed() {
+    queue_redraw();
+    // The value's text may be wider now.
+    update_minimum_size();
+}
 
 void SpinBox::on_focus_changed(bool focused) {
     if (!focused) apply();

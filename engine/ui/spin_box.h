@@ -14,8 +14,11 @@ class SpinBox : public Range {
 public:
     explicit SpinBox(std::string name = {});
 
-    std::string prefix;
-    std::string suffix;
+    // Shown around the value, one space apart.
+    const std::string& get_prefix() const { return prefix_; }
+    void set_prefix(std::string prefix);
+    const std::string& get_suffix() const { return suffix_; }
+    void set_suffix(std::string suffix);
     bool editable = true;
 
     // What the entry shows: the typed text while editing, else the value.
@@ -36,6 +39,8 @@ protected:
 private:
     std::string value_text() const;
 
+    std::string prefix_;
+    std::string suffix_;
     bool editing_ = false;
     std::string typed_;
 };

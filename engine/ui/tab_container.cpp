@@ -69,6 +69,14 @@ void TabContainer::show_current() {
     for (int i = 0; i < static_cast<int>(p.size()); ++i) p[i]->set_visible(i == current_);
 }
 
+void TabContainer::set_tabs_visible(bool visible) {
+    if (visible == tabs_visible_) return;
+    tabs_visible_ = visible;
+    update_minimum_size();
+    queue_sort();
+    queue_redraw();
+}
+
 void TabContainer::set_current_tab(int index) {
     const int count = get_tab_count();
     if (count == 0) return;
@@ -95,7 +103,7 @@ double TabContainer::tab_width(int index) const {
 }
 
 double TabContainer::get_tab_bar_height() const {
-    if (!tabs_visible) return 0.0;
+    if (!tabs_visible_) return 0.0;
     auto font = get_theme_font("font");
     const double text = font->base_font ? font->base_font->get_height(get_theme_font_size("font_size")) : 0.0;
     double h = 0.0;
@@ -173,7 +181,7 @@ void TabContainer::on_hover_changed(bool hovered) {
 void TabContainer::draw() {
     const double bar = get_tab_bar_height();
     get_theme_stylebox("panel")->draw(*this, Rect2(0.0, bar, get_size().x, std::max(0.0, get_size().y - bar)));
-    if (!tabs_visible) return;
+    if (!tabs_visible_) return;
     auto font = get_theme_font("font");
     for (int i = 0; i < get_tab_count(); ++i) {
         const Rect2 r = get_tab_rect(i);

@@ -25,7 +25,8 @@ public:
     void set_tab_title(int index, std::string title);
     bool is_tab_disabled(int index) const;
     void set_tab_disabled(int index, bool disabled);
-    bool tabs_visible = true;
+    bool are_tabs_visible() const { return tabs_visible_; }
+    void set_tabs_visible(bool visible);
     // The tab row's rect, and a tab's rect in it (local coordinates).
     double get_tab_bar_height() const;
     Rect2 get_tab_rect(int index) const;
@@ -48,6 +49,7 @@ private:
     void show_current();
 
     int current_ = 0;
+    bool tabs_visible_ = true;
     int hovered_tab_ = -1;
     std::map<uint64_t, std::string> titles_;  // by page instance id
     std::map<uint64_t, bool> disabled_;

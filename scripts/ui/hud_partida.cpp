@@ -196,9 +196,24 @@ std::unique_ptr<hud_partida> hud_partida::crear() {
     return hud;
 }
 
+engine::Node* hud_partida::buscar_hijo(const char* nombre) const {
+    // Kept while it is still ours and still has that name; else searched again.
+    auto it = hijos_.find(std::string_view(nombre));
+    if (it != hijos_.end()) {
+        Node* n = it->second.get();
+        if (n && n->get_name() == nombre && is_ancestor_of(n)) return n;
+    }
+    Node* n = find_child(nombre, true);
+    if (n)
+        hijos_[nombre] = engine::ObjectRef<Node>(n);
+    else if (it != hijos_.end())
+        hijos_.erase(it);
+    return n;
+}
+
 template <class T>
 T* hud_partida::hijo(const char* nombre) const {
-    return dynamic_cast<T*>(find_child(nombre, true));
+    return dynamic_cast<T*>(buscar_hijo(nombre));
 }
 
 Label* hud_partida::aviso_nivel() const { return aviso_.get(); }

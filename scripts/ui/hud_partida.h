@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -81,6 +82,7 @@ private:
     void actualizar_icono_arma();
     template <class T = engine::Node>
     T* hijo(const char* nombre) const;
+    engine::Node* buscar_hijo(const char* nombre) const;
 
     bool preparado_ = false;
     engine::ObjectRef<engine::Node> personaje_;
@@ -96,5 +98,7 @@ private:
     int64_t cartuchos_construidos_ = -1;
     std::string clave_icono_;
     engine::ObjectRef<engine::Label> aviso_;
+    // Children already found by name: the HUD reads them every frame.
+    mutable std::map<std::string, engine::ObjectRef<engine::Node>, std::less<>> hijos_;
     double tiempo_aviso_ = 0.0;
 };

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/io/file_system.h"
 #include "engine/os/platform_backend.h"
 #include "engine/render/display.h"
 #include "engine/render/viewport.h"
@@ -25,7 +26,11 @@ namespace test {
 #if defined(__SANITIZE_ADDRESS__)
 using DriverLeakPause = __lsan::ScopedDisabler;
 #else
-struct DriverLeakPause {};
+struct DriverLeakPause {
+    // User-provided, so a held pause is not an unused variable.
+    DriverLeakPause() {}
+    ~DriverLeakPause() {}
+};
 #endif
 
 // A hidden window of the given size for the tree's root (an engine::Window),
@@ -43,6 +48,14 @@ inline std::unique_ptr<engine::PlatformBackend> open_test_window(engine::SceneTr
     auto platform = engine::open_display(*root, settings, &error);
     if (platform) root->set_size(engine::Vector2(width, height));
     return platform;
+}
+
+// Where capture tests keep their PNGs: artefacts under the build folder.
+inline std::string capture_dir() {
+    const char* t = std::getenv("JUEGO_TEST_TMP");
+    const std::string dir = std::string(t ? t : "/tmp") + "/capturas";
+    (void)engine::file_system::make_folders(dir);
+    return dir;
 }
 
 }  // namespace test

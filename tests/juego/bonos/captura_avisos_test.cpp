@@ -21,13 +21,6 @@ namespace {
 
 constexpr int kAncho = 960, kAlto = 540;
 
-std::string carpeta_capturas() {
-    const char* t = std::getenv("JUEGO_TEST_TMP");
-    const std::string dir = std::string(t ? t : "/tmp") + "/capturas";
-    (void)engine::file_system::make_folders(dir);
-    return dir;
-}
-
 // Pixels in the rows y0..y1 close to `color`.
 int pixeles_de(const engine::Image& img, const engine::Color& color, int y0, int y1) {
     int n = 0;
@@ -57,7 +50,7 @@ TEST(CapturaAvisos, LuckAndDodgeBannersAreReadableAtTheTop) {
     for (int i = 0; i < 40; ++i) app.iterate(1.0 / 60.0);
     engine::Image suerte;
     ASSERT_TRUE(ventana->capture(suerte));
-    ASSERT_TRUE(suerte.save_png(carpeta_capturas() + "/aviso_suerte.png"));
+    ASSERT_TRUE(suerte.save_png(test::capture_dir() + "/aviso_suerte.png"));
     // Gold text with its dark outline in the band 45..135, nothing of it lower down.
     EXPECT_GT(pixeles_de(suerte, EfectoSuerte::COLOR_SUERTE, 45, 135), 400);
     EXPECT_GT(pixeles_de(suerte, EfectoSuerte::COLOR_CONTORNO, 45, 135), 400);
@@ -68,7 +61,7 @@ TEST(CapturaAvisos, LuckAndDodgeBannersAreReadableAtTheTop) {
     for (int i = 0; i < 40; ++i) app.iterate(1.0 / 60.0);
     engine::Image esquiva;
     ASSERT_TRUE(ventana->capture(esquiva));
-    ASSERT_TRUE(esquiva.save_png(carpeta_capturas() + "/aviso_esquiva.png"));
+    ASSERT_TRUE(esquiva.save_png(test::capture_dir() + "/aviso_esquiva.png"));
     EXPECT_GT(pixeles_de(esquiva, EfectoSuerte::COLOR_ESQUIVA, 45, 135), 300);
     EXPECT_EQ(pixeles_de(esquiva, EfectoSuerte::COLOR_SUERTE, 0, kAlto), 0);
 }

@@ -88,7 +88,9 @@ TEST_F(Avisos, BannerArrivesWithOvershootHoldsFadesAndFreesItselfAfterTwoPointFo
     for (int i = 0; i < 18; ++i) {  // 0.3 s
         arbol.process_frame(kPaso);
         y_minima = std::min(y_minima, texto->get_position().y);
-        if (i == 8) EXPECT_NEAR(texto->modulate.a, 1.0, 1e-9);  // 0.15 s
+        if (i == 8) {
+            EXPECT_NEAR(texto->modulate.a, 1.0, 1e-9);  // 0.15 s
+        }
     }
     EXPECT_LT(y_minima, 45.0);  // the back curve passes the goal before settling
     EXPECT_NEAR(texto->get_position().y, 45.0, 1e-6);

@@ -26,21 +26,12 @@
 #include "scripts/ui/hud_partida.h"
 #include "scripts/ui/indicadores_enemigos.h"
 #include "scripts/ui/personaje_ui.h"
+#include "tests/support/gl_window.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace {
 
 constexpr int kAncho = 1280, kAlto = 720;
-
-std::string carpeta_capturas() {
-    const char* t = std::getenv("JUEGO_TEST_TMP");
-    const std::string dir = std::string(t ? t : "/tmp") + "/capturas";
-    (void)engine::file_system::make_folders(dir);
-    return dir;
-}
 
 // Pixels inside a control's rect brighter than `umbral` (luminance): text over a dark panel.
 int claros(const engine::Image& img, const engine::Control& c, double umbral) {
@@ -55,12 +46,7 @@ int claros(const engine::Image& img, const engine::Control& c, double umbral) {
 }
 
 TEST(CapturaHud, ElHudDelVaqueroSeLeeSobreLaEscena) {
-#if defined(__SANITIZE_ADDRESS__)
-    // The GL driver keeps allocations it never frees; the headless tests keep the leak check.
-    __lsan::ScopedDisabler sin_fugas;
-#endif
-    const char* display = std::getenv("DISPLAY");
-    if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    test::DriverLeakPause fugas_del_driver;
     engine::Package::set_root(JUEGO_SOURCE_DIR);
     EstadoPartida::reiniciar();
     PersonajeUI::reiniciar();
@@ -68,15 +54,9 @@ TEST(CapturaHud, ElHudDelVaqueroSeLeeSobreLaEscena) {
 
     engine::SceneTree arbol(std::make_unique<engine::Window>());
     auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    engine::DisplaySettings ajustes;
-    ajustes.width = kAncho;
-    ajustes.height = kAlto;
-    ajustes.hidden = true;
-    ajustes.vsync = false;
     std::string error;
-    auto plataforma = engine::open_display(*ventana, ajustes, &error);
+    auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);
     if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
-    ventana->set_size(engine::Vector2(kAncho, kAlto));
     ventana->clear_color = engine::Color(0.62, 0.47, 0.3, 1);  // desert sand
 
     auto* capa = arbol.get_root()->add_child<engine::CanvasLayer>("Interfaz");
@@ -125,7 +105,7 @@ TEST(CapturaHud, ElHudDelVaqueroSeLeeSobreLaEscena) {
         for (int i = 0; i < 3; ++i) app.iterate(1.0 / 60.0);
         engine::Image img;
         ASSERT_TRUE(ventana->capture(img));
-        const std::string png = carpeta_capturas() + "/hud_" + id + ".png";
+        const std::string png = test::capture_dir() + "/hud_" + id + ".png";
         ASSERT_TRUE(img.save_png(png)) << png;
 
         // The panels stand out of the sand: dark faces at the corners.
@@ -158,22 +138,12 @@ TEST(CapturaHud, ElHudDelVaqueroSeLeeSobreLaEscena) {
 namespace {
 
 TEST(CapturaHud, LasBarrasDeVidaFlotanSobreLosEnemigos) {
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan::ScopedDisabler sin_fugas;
-#endif
-    const char* display = std::getenv("DISPLAY");
-    if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    test::DriverLeakPause fugas_del_driver;
     engine::SceneTree arbol(std::make_unique<engine::Window>());
     auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    engine::DisplaySettings ajustes;
-    ajustes.width = kAncho;
-    ajustes.height = kAlto;
-    ajustes.hidden = true;
-    ajustes.vsync = false;
     std::string error;
-    auto plataforma = engine::open_display(*ventana, ajustes, &error);
+    auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);
     if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
-    ventana->set_size(engine::Vector2(kAncho, kAlto));
     ventana->clear_color = engine::Color(0.62, 0.47, 0.3, 1);
 
     auto* escena = arbol.get_root()->add_child<engine::Node3D>("Escena");
@@ -197,7 +167,7 @@ TEST(CapturaHud, LasBarrasDeVidaFlotanSobreLosEnemigos) {
     for (int i = 0; i < 3; ++i) app.iterate(1.0 / 60.0);
     engine::Image img;
     ASSERT_TRUE(ventana->capture(img));
-    ASSERT_TRUE(img.save_png(carpeta_capturas() + "/barras_vida.png"));
+    ASSERT_TRUE(img.save_png(test::capture_dir() + "/barras_vida.png"));
 
     auto rojo = [&](int x, int y) {
         const engine::Color p = img.get_pixel(x, y);

@@ -30,10 +30,8 @@
 #include "scripts/characters/servicios_jugador.h"
 #include "scripts/tests/diana_practica.h"
 #include "scripts/ui/estado_partida.h"
+#include "tests/support/gl_window.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 using engine::Vector3;
 
@@ -41,13 +39,6 @@ namespace {
 
 constexpr int kAncho = 960, kAlto = 540;
 constexpr double kPaso = 1.0 / 60.0;
-
-std::string carpeta_capturas() {
-    const char* t = std::getenv("JUEGO_TEST_TMP");
-    const std::string dir = std::string(t ? t : "/tmp") + "/capturas";
-    (void)engine::file_system::make_folders(dir);
-    return dir;
-}
 
 double diferencia(const engine::Color& a, const engine::Color& b) {
     return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
@@ -100,12 +91,7 @@ Vector3 hueso_mundo(const engine::Skeleton3D& esq, const char* nombre) {
 }
 
 TEST(CapturaMuerte, TheFallenCowboyLiesOnTheSand) {
-#if defined(__SANITIZE_ADDRESS__)
-    // The GL driver keeps allocations it never frees; the headless tests keep the leak check.
-    __lsan::ScopedDisabler sin_fugas;
-#endif
-    const char* display = std::getenv("DISPLAY");
-    if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    test::DriverLeakPause fugas_del_driver;
     ServiciosJugador::reiniciar();
     ServiciosJugador::sonido = [](engine::Node*, const std::string&, const Vector3&, double, double) {};
     EstadoPartida::camara_primera_persona = false;
@@ -113,15 +99,9 @@ TEST(CapturaMuerte, TheFallenCowboyLiesOnTheSand) {
 
     engine::SceneTree arbol(std::make_unique<engine::Window>());
     auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    engine::DisplaySettings ajustes;
-    ajustes.width = kAncho;
-    ajustes.height = kAlto;
-    ajustes.hidden = true;
-    ajustes.vsync = false;
     std::string error;
-    auto plataforma = engine::open_display(*ventana, ajustes, &error);
+    auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);
     if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
-    ventana->set_size(engine::Vector2(kAncho, kAlto));
     // The world comes first: the scene's ground collider enters it.
     engine::PhysicsWorld mundo;
     mundo.attach(arbol);
@@ -162,7 +142,7 @@ TEST(CapturaMuerte, TheFallenCowboyLiesOnTheSand) {
 
     engine::Image caido;
     ASSERT_TRUE(ventana->capture(caido));
-    ASSERT_TRUE(caido.save_png(carpeta_capturas() + "/vaquero_caido.png"));
+    ASSERT_TRUE(caido.save_png(test::capture_dir() + "/vaquero_caido.png"));
 
     // Not a blank frame: mostly sand, with the figure's many shades on it.
     std::size_t colores = 0;

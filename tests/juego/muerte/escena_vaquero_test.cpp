@@ -49,7 +49,7 @@ TEST_F(EscenaVaquero, TheSceneBringsItsGroundColliderOnLayerOne) {
     EXPECT_EQ(suelo->get_collision_layer(), 1u);
     EXPECT_TRUE(suelo->get_body_id());
     // Its top is the visible ground at height 0.
-    const auto impacto = mundo.cast_ray({.from = {1, 2, 1}, .to = {1, -2, 1}, .collision_mask = 1});
+    const auto impacto = mundo.cast_ray({.from = {1, 2, 1}, .to = {1, -2, 1}, .collision_mask = 1, .exclude = {}});
     ASSERT_TRUE(impacto.has_value());
     EXPECT_EQ(impacto->body, suelo->get_body_id());
     EXPECT_NEAR(impacto->position.y, 0.0, 1e-5);

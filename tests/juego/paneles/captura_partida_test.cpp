@@ -42,13 +42,6 @@ namespace {
 constexpr int kAncho = 1280, kAlto = 720;
 constexpr double kPaso = 1.0 / 60.0;
 
-std::string carpeta_capturas() {
-    const char* t = std::getenv("JUEGO_TEST_TMP");
-    const std::string dir = std::string(t ? t : "/tmp") + "/capturas";
-    (void)engine::file_system::make_folders(dir);
-    return dir;
-}
-
 // An Xvfb this test started, stopped (and DISPLAY restored) when it goes.
 class ServidorX {
 public:
@@ -142,7 +135,7 @@ protected:
     void capturar(engine::Window& ventana, const char* nombre, engine::Image& img) {
         ASSERT_TRUE(ventana.capture(img));
         ASSERT_EQ(img.get_width(), kAncho);
-        ASSERT_TRUE(img.save_png(carpeta_capturas() + "/" + nombre));
+        ASSERT_TRUE(img.save_png(test::capture_dir() + "/" + nombre));
     }
     static void enviar(engine::SceneTree& arbol, engine::InputEvent e) { arbol.push_input(e); }
     static void clic(engine::SceneTree& arbol, const engine::Control* c) {

@@ -1,5 +1,5 @@
 // The game's entry point: the root window, the whole-run nodes under the
-// root, the main menu, and the application loop until the window closes.
+// root, the first screen, and the application loop until the window closes.
 #include <memory>
 #include <string>
 
@@ -8,8 +8,8 @@
 #include "engine/os/application.h"
 #include "engine/os/os.h"
 #include "engine/os/platform_backend.h"
-#include "engine/render/display.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/display.h"
 #include "engine/render/viewport.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/scene/scene_tree.h"

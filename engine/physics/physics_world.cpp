@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <utility>
 #include <vector>
@@ -89,6 +90,8 @@ struct PhysicsWorld::Impl {
     std::map<uint32_t, Joint> joints;
     uint32_t next_body = 1;
     uint32_t next_joint = 1;
+    // Reused by every ray cast: walking a compound's tree allocates nothing.
+    mutable std::vector<const btDbvtNode*> ray_stack;
 
     Body* find(BodyId id) {
         auto it = bodies.find(id.value);
@@ -166,6 +169,9 @@ BodyId PhysicsWorld::add_body(const BodySettings& s) {
         auto compound = std::make_unique<btCompoundShape>();
         for (std::size_t i = 0; i < s.shapes.size(); ++i)
             compound->addChildShape(to_bt(s.shapes[i].offset), b.shapes[i].get());
+        // Built one child at a time the tree grows lopsided (a tiled ground
+        // has thousands of children): rebuild it balanced for the ray casts.
+        if (btDbvt* tree = compound->getDynamicAabbTree()) tree->optimizeTopDown();
         shape = compound.get();
         b.shapes.push_back(std::move(compound));
     }
@@ -369,34 +375,199 @@ bool PhysicsWorld::has_joint(JointId id) const { return impl_->joints.count(id.v
 
 namespace {
 
-struct FilteredRay : btCollisionWorld::ClosestRayResultCallback {
-    const RayQuery& query;
-    FilteredRay(const RayQuery& q, const btVector3& from, const btVector3& to)
-        : ClosestRayResultCallback(from, to), query(q) {}
+// A segment from `from` along `dir` (t in 0..1), in double precision.
+struct Segment {
+    Vector3 from;
+    Vector3 dir;
+};
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
+// Into the frame of a rigid placement (Bullet's are orthonormal).
+Segment to_local(const Segment& seg, const btTransform& t) {
+    const btMatrix3x3& m = t.getBasis();
+    const Vector3 o = from_bt(t.getOrigin());
+    const auto inv = [&m](const Vector3& v) {
+        return Vector3(m[0][0] * v.x + m[1][0] * v.y + m[2][0] * v.z, m[0][1] * v.x + m[1][1] * v.y + m[2][1] * v.z,
+                       m[0][2] * v.x + m[1][2] * v.y + m[2][2] * v.z);
+    };
+    return {inv(seg.from - o), inv(seg.dir)};
+}
+
+Vector3 rotate(const btTransform& t, const Vector3& v) { return from_bt(t.getBasis() * to_bt(v)); }
+
+// Where the segment enters the box of half extents `half` centred on the
+// origin: the exact slab test, where Bullet's convex cast only converges on
+// the surface. A segment that starts inside (or on the far side) does not enter.
+bool enter_box(const Segment& seg, const Vector3& half, double& t, Vector3& normal) {
+    double t_in = -std::numeric_limits<double>::infinity();
+    double t_out = std::numeric_limits<double>::infinity();
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        const double o = seg.from[i], d = seg.dir[i];
+        if (d == 0.0) {
+            if (o < -half[i] || o > half[i]) return false;
+            continue;
+        }
+        double a = (-half[i] - o) / d, b = (half[i] - o) / d;
+        if (a > b) std::swap(a, b);
+        if (a > t_in) {
+            t_in = a;
+            axis = i;
+        }
+        t_out = std::min(t_out, b);
+    }
+    if (axis < 0 || t_in > t_out || t_in < 0.0 || t_in > 1.0) return false;
+    t = t_in;
+    normal = Vector3();
+    normal[axis] = seg.dir[axis] > 0.0 ? -1.0 : 1.0;
+    return true;
+}
+
+struct ClosestHit {
+    double t = 1.0;
+    bool hit = false;
+    Vector3 normal;
+    const btCollisionObject* object = nullptr;
+
+    void offer(double at, const Vector3& n, const btCollisionObject* o) {
+        if (hit && at >= t) return;
+        t = at;
+        hit = true;
+        normal = n;
+        object = o;
+    }
+};
+
+// A segment prepared for many box tests: the inverse of its direction per
+// axis (infinite along an axis it does not move on).
+struct SlabSegment {
+    double from[3];
+    double inverse[3];
+    explicit SlabSegment(const Segment& s) {
+        for (int i = 0; i < 3; ++i) {
+            from[i] = s.from[i];
+            inverse[i] = 1.0 / s.dir[i];
+        }
+    }
+};
+
+// Segment against an axis-aligned box, clipped to 0..t_max.
+bool crosses_aabb(const SlabSegment& seg, const btVector3& lo, const btVector3& hi, double t_max) {
+    double t0 = 0.0, t1 = t_max;
+    for (int i = 0; i < 3; ++i) {
+        const double inv = seg.inverse[i], o = seg.from[i];
+        if (std::isinf(inv)) {
+            if (o < lo[i] || o > hi[i]) return false;
+            continue;
+        }
+        double a = (lo[i] - o) * inv, b = (hi[i] - o) * inv;
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+struct PhysicsWorld::RayCaster : btBroadphaseRayCallback {
+    const Impl& impl;
+    const RayQuery& query;
+    Segment seg;
+    btTransform bt_from, bt_to;
+    ClosestHit best;
+
+    RayCaster(const Impl& i, const RayQuery& q) : impl(i), query(q), seg{q.from, q.to - q.from} {
+        bt_from.setIdentity();
+        bt_to.setIdentity();
+        bt_from.setOrigin(to_bt(q.from));
+        bt_to.setOrigin(to_bt(q.to));
+        // The broadphase walks its trees with these, as Bullet's own ray does.
+        btVector3 dir = to_bt(q.to) - to_bt(q.from);
+        dir.normalize();
+        for (int k = 0; k < 3; ++k) {
+            m_rayDirectionInverse[k] = dir[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[k];
+            m_signs[k] = m_rayDirectionInverse[k] < 0.0;
+        }
+        m_lambda_max = dir.dot(to_bt(q.to) - to_bt(q.from));
+    }
+
+    bool wanted(const btBroadphaseProxy* proxy) const {
         if ((uint32_t(proxy->m_collisionFilterGroup) & query.collision_mask) == 0) return false;
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const BodyId id{uint32_t(object->getUserIndex())};
         return std::find(query.exclude.begin(), query.exclude.end(), id) == query.exclude.end();
     }
-};
 
-}  // namespace
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!wanted(proxy)) return true;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        test_shape(object, object->getCollisionShape(), object->getWorldTransform());
+        return true;
+    }
+
+    void test_shape(const btCollisionObject* object, const btCollisionShape* shape, const btTransform& placement) {
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const auto* box = static_cast<const btBoxShape*>(shape);
+            double t = 0.0;
+            Vector3 n;
+            if (enter_box(to_local(seg, placement), from_bt(box->getHalfExtentsWithMargin()), t, n))
+                best.offer(t, rotate(placement, n), object);
+        } else if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            test_compound(object, static_cast<const btCompoundShape*>(shape), placement);
+        } else {
+            test_convex(object, shape, placement);
+        }
+    }
+
+    void test_compound(const btCollisionObject* object, const btCompoundShape* compound, const btTransform& placement) {
+        const btDbvt* tree = compound->getDynamicAabbTree();
+        if (!tree || !tree->m_root) {
+            for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                test_shape(object, compound->getChildShape(i), placement * compound->getChildTransform(i));
+            return;
+        }
+        // The children's boxes in the compound's frame; nodes beyond the
+        // closest hit so far are skipped.
+        const SlabSegment local(to_local(seg, placement));
+        auto& stack = impl.ray_stack;
+        const size_t base = stack.size();  // a nested compound walks above ours
+        stack.push_back(tree->m_root);
+        while (stack.size() > base) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            if (!crosses_aabb(local, node->volume.Mins(), node->volume.Maxs(), best.hit ? best.t : 1.0)) continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+                continue;
+            }
+            const int i = node->dataAsInt;
+            test_shape(object, compound->getChildShape(i), placement * compound->getChildTransform(i));
+        }
+    }
+
+    // Round shapes: Bullet's convex cast, with GJK (the default one misses
+    // them by millimetres).
+    void test_convex(const btCollisionObject* object, const btCollisionShape* shape, const btTransform& placement) {
+        btCollisionWorld::ClosestRayResultCallback result(bt_from.getOrigin(), bt_to.getOrigin());
+        result.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        btCollisionWorld::rayTestSingle(bt_from, bt_to, const_cast<btCollisionObject*>(object), shape, placement,
+                                        result);
+        if (result.hasHit()) best.offer(result.m_closestHitFraction, from_bt(result.m_hitNormalWorld), object);
+    }
+};
 
 std::optional<RayHit> PhysicsWorld::cast_ray(const RayQuery& q) const {
     if (!q.from.is_finite() || !q.to.is_finite() || q.from.distance_squared_to(q.to) < 1e-12) return std::nullopt;
     sync_requested.emit();
-    const btVector3 from = to_bt(q.from), to = to_bt(q.to);
-    FilteredRay ray(q, from, to);
-    // The default convex cast misses round shapes by millimetres.
-    ray.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    impl_->world.rayTest(from, to, ray);
-    if (!ray.hasHit() || !ray.m_collisionObject) return std::nullopt;
+    RayCaster ray(*impl_, q);
+    impl_->broadphase.rayTest(to_bt(q.from), to_bt(q.to), ray);
+    if (!ray.best.hit || !ray.best.object) return std::nullopt;
     RayHit hit;
-    hit.position = from_bt(ray.m_hitPointWorld);
-    hit.normal = from_bt(ray.m_hitNormalWorld).normalized();
-    hit.body = BodyId{uint32_t(ray.m_collisionObject->getUserIndex())};
+    hit.position = q.from + (q.to - q.from) * ray.best.t;
+    hit.normal = ray.best.normal.normalized();
+    hit.body = BodyId{uint32_t(ray.best.object->getUserIndex())};
     if (const auto* b = impl_->find(hit.body)) hit.collider = b->owner;
     return hit;
 }

@@ -92,6 +92,7 @@ public:
 
 private:
     struct Impl;
+    struct RayCaster;
     Settings settings_;
     std::unique_ptr<Impl> impl_;
     bool simulating_ = true;

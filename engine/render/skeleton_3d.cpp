@@ -83,7 +83,7 @@ void Skeleton3D::set_bone_rest(int bone, const Transform3D& rest) {
 
 Transform3D Skeleton3D::get_bone_global_rest(int bone) const {
     if (!valid(bone)) return Transform3D();
-    update_globals();
+    update_layout();
     return global_rests_[bone];
 }
 
@@ -104,19 +104,19 @@ Vector3 Skeleton3D::get_bone_pose_scale(int bone) const {
 void Skeleton3D::set_bone_pose_position(int bone, const Vector3& p) {
     if (!valid(bone)) return;
     bones_[bone].position = p;
-    changed();
+    pose_changed(bone);
 }
 
 void Skeleton3D::set_bone_pose_rotation(int bone, const Quaternion& q) {
     if (!valid(bone)) return;
     bones_[bone].rotation = q.normalized();
-    changed();
+    pose_changed(bone);
 }
 
 void Skeleton3D::set_bone_pose_scale(int bone, const Vector3& s) {
     if (!valid(bone)) return;
     bones_[bone].scale = s;
-    changed();
+    pose_changed(bone);
 }
 
 Transform3D Skeleton3D::get_bone_pose(int bone) const {
@@ -129,7 +129,7 @@ void Skeleton3D::set_bone_pose(int bone, const Transform3D& pose) {
     if (!valid(bone)) return;
     Bone& b = bones_[bone];
     decompose(pose, b.position, b.rotation, b.scale);
-    changed();
+    pose_changed(bone);
 }
 
 void Skeleton3D::reset_bone_pose(int bone) {
@@ -142,8 +142,7 @@ void Skeleton3D::reset_bone_poses() {
 
 Transform3D Skeleton3D::get_bone_global_pose(int bone) const {
     if (!valid(bone)) return Transform3D();
-    update_globals();
-    return global_poses_[bone];
+    return global_pose(bone);
 }
 
 void Skeleton3D::set_bone_global_pose(int bone, const Transform3D& pose) {
@@ -152,14 +151,33 @@ void Skeleton3D::set_bone_global_pose(int bone, const Transform3D& pose) {
     set_bone_pose(bone, parent == -1 ? pose : get_bone_global_pose(parent).affine_inverse() * pose);
 }
 
-void Skeleton3D::update_globals() const {
-    if (!poses_dirty_) return;
+void Skeleton3D::pose_changed(int bone) {
+    ++version_;
+    if (layout_dirty_) return;
+    // A dirty bone's subtree is dirty already: stop there.
+    if (pose_dirty_[bone]) return;
+    pose_dirty_[bone] = 1;
+    for (int c : children_[bone]) pose_changed_below(c);
+}
+
+void Skeleton3D::pose_changed_below(int bone) const {
+    if (pose_dirty_[bone]) return;
+    pose_dirty_[bone] = 1;
+    for (int c : children_[bone]) pose_changed_below(c);
+}
+
+void Skeleton3D::update_layout() const {
+    if (!layout_dirty_) return;
     const size_t n = bones_.size();
+    children_.assign(n, {});
+    for (size_t i = 0; i < n; ++i)
+        if (bones_[i].parent != -1) children_[bones_[i].parent].push_back(static_cast<int>(i));
     global_poses_.assign(n, Transform3D());
     global_rests_.assign(n, Transform3D());
-    std::vector<uint8_t> done(n, 0);
+    pose_dirty_.assign(n, 1);
     // Parents may come after their children in the list: resolve each chain
     // from its root (cycles are refused by set_bone_parent).
+    std::vector<uint8_t> done(n, 0);
     std::vector<int> chain;
     for (size_t i = 0; i < n; ++i) {
         chain.clear();
@@ -167,18 +185,33 @@ void Skeleton3D::update_globals() const {
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
             const int b = *it;
             const Bone& bone = bones_[b];
-            const Transform3D local = compose(bone.position, bone.rotation, bone.scale);
-            if (bone.parent == -1) {
-                global_poses_[b] = local;
-                global_rests_[b] = bone.rest;
-            } else {
-                global_poses_[b] = global_poses_[bone.parent] * local;
-                global_rests_[b] = global_rests_[bone.parent] * bone.rest;
-            }
+            global_rests_[b] = bone.parent == -1 ? bone.rest : global_rests_[bone.parent] * bone.rest;
             done[b] = 1;
         }
     }
-    poses_dirty_ = false;
+    layout_dirty_ = false;
+}
+
+const Transform3D& Skeleton3D::global_pose(int bone) const {
+    update_layout();
+    if (!pose_dirty_[bone]) return global_poses_[bone];
+    // Climb to the highest stale ancestor, then resolve back down.
+    int top = bone;
+    while (bones_[top].parent != -1 && pose_dirty_[bones_[top].parent]) top = bones_[top].parent;
+    for (;;) {
+        int b = bone;
+        while (b != top && pose_dirty_[bones_[b].parent]) b = bones_[b].parent;
+        const Bone& cur = bones_[b];
+        const Transform3D local = compose(cur.position, cur.rotation, cur.scale);
+        global_poses_[b] = cur.parent == -1 ? local : global_poses_[cur.parent] * local;
+        pose_dirty_[b] = 0;
+        if (b == bone) return global_poses_[bone];
+    }
+}
+
+void Skeleton3D::update_globals() const {
+    update_layout();
+    for (int i = 0; i < get_bone_count(); ++i) global_pose(i);
 }
 
 std::shared_ptr<Skin> Skeleton3D::create_skin_from_rest_transforms() const {

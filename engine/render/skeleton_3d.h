@@ -77,16 +77,26 @@ private:
         Vector3 scale{1, 1, 1};
     };
     bool valid(int bone) const { return bone >= 0 && bone < get_bone_count(); }
+    // Rests or hierarchy changed: every cached global is stale.
     void changed() {
         ++version_;
-        poses_dirty_ = true;
+        layout_dirty_ = true;
     }
+    // Only this bone's pose changed: its subtree is stale.
+    void pose_changed(int bone);
+    void pose_changed_below(int bone) const;
+    void update_layout() const;
     void update_globals() const;
+    const Transform3D& global_pose(int bone) const;
 
     std::vector<Bone> bones_;
+    // Global poses are resolved lazily per bone, so that animation code that
+    // alternates pose writes and global reads only recomputes what it touched.
     mutable std::vector<Transform3D> global_poses_;
     mutable std::vector<Transform3D> global_rests_;
-    mutable bool poses_dirty_ = true;
+    mutable std::vector<uint8_t> pose_dirty_;
+    mutable std::vector<std::vector<int>> children_;
+    mutable bool layout_dirty_ = true;
     uint64_t version_ = 1;
 };
 

@@ -440,6 +440,18 @@ bool Node::can_process() const {
     return false;
 }
 
+void Node::process(double) {
+    if (process_empty_) return;
+    process_empty_ = true;
+    if (inside_tree_) tree_->forget_empty_hooks();
+}
+
+void Node::physics_process(double) {
+    if (physics_process_empty_) return;
+    physics_process_empty_ = true;
+    if (inside_tree_) tree_->forget_empty_hooks();
+}
+
 void Node::set_process(bool enabled) {
     if (process_ == enabled) return;
     process_ = enabled;

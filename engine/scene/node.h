@@ -181,8 +181,11 @@ protected:
     virtual void enter_tree() {}
     virtual void ready() {}
     virtual void exit_tree() {}
-    virtual void process(double delta) {}
-    virtual void physics_process(double delta) {}
+    // Reaching these base versions tells the tree the node has nothing to do
+    // each frame, and it stops calling them (most nodes override neither), so
+    // an override must not call them.
+    virtual void process(double delta);
+    virtual void physics_process(double delta);
     virtual void input(InputEvent& event) {}
     virtual void unhandled_input(InputEvent& event) {}
 
@@ -230,6 +233,9 @@ private:
     bool queued_for_deletion_ = false;
     bool process_ = true;
     bool physics_process_ = true;
+    // Set when the base hooks above run: the class does not override them.
+    bool process_empty_ = false;
+    bool physics_process_empty_ = false;
     bool input_ = false;
     bool unhandled_input_ = false;
 };

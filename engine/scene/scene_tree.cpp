@@ -153,6 +153,11 @@ void SceneTree::mark_lists_dirty() {
     for (ProcessList& l : lists_) l.dirty = true;
 }
 
+void SceneTree::forget_empty_hooks() {
+    lists_[static_cast<int>(ListKind::Process)].dirty = true;
+    lists_[static_cast<int>(ListKind::Physics)].dirty = true;
+}
+
 void SceneTree::mark_tree_order_changed() {
     mark_lists_dirty();
     for (auto& [name, group] : groups_) group.sorted = false;
@@ -278,8 +283,8 @@ std::shared_ptr<const SceneTree::NodeList> SceneTree::list(ListKind kind) {
     std::vector<Node*> picked;
     auto wanted = [kind](const Node* n) {
         switch (kind) {
-            case ListKind::Process: return n->process_;
-            case ListKind::Physics: return n->physics_process_;
+            case ListKind::Process: return n->process_ && !n->process_empty_;
+            case ListKind::Physics: return n->physics_process_ && !n->physics_process_empty_;
             case ListKind::Input: return n->input_;
             case ListKind::UnhandledInput: return n->unhandled_input_;
             case ListKind::Count: break;

@@ -145,6 +145,8 @@ private:
     void group_add(std::string_view group, Node* node);
     void group_remove(std::string_view group, Node* node);
     void mark_lists_dirty();
+    // A node turned out not to override process or physics_process.
+    void forget_empty_hooks();
     void mark_tree_order_changed();
 
     std::shared_ptr<const NodeList> list(ListKind kind);

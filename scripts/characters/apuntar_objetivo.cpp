@@ -76,16 +76,20 @@ engine::Node* apuntar_objetivo::select_nearest() {
     engine::SceneTree* arbol = get_tree();
     if (!arbol) return nearest;
     const auto miembros = arbol->get_nodes_in_group("enemigos_prueba");
-    for (engine::Node* n : miembros) {
-        if (!objetivos::vivo(n)) continue;
-        const double r = distancia(n);
+    // One cross-cast per member and step: they are most of this search's cost.
+    enemigos_cercanos_.clear();
+    for (engine::Node* n : miembros) enemigos_cercanos_.push_back(objetivos::como_enemigo(n));
+    for (std::size_t i = 0; i < miembros.size(); ++i) {
+        const ObjetivoEnemigo* e = enemigos_cercanos_[i];
+        if (!e || !e->alive) continue;
+        const double r = distancia(miembros[i]);
         if (!nearest || r < best - 0.02) {
-            nearest = n;
+            nearest = miembros[i];
             best = r;
         }
     }
-    for (engine::Node* n : miembros)
-        if (ObjetivoEnemigo* e = objetivos::como_enemigo(n)) e->set_selected(n == nearest);
+    for (std::size_t i = 0; i < miembros.size(); ++i)
+        if (ObjetivoEnemigo* e = enemigos_cercanos_[i]) e->set_selected(miembros[i] == nearest);
     return nearest;
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/core/random.h"
@@ -16,6 +17,7 @@ class pasos_giro;
 class desenfundar_pistola;
 class disparo_prueba;
 class muerte_vaquero;
+class ObjetivoEnemigo;
 
 // The player character: stands in the middle of the arena and fights on its
 // own. Keeps the nearest living enemy as target, turns its body and weapon arm
@@ -81,4 +83,8 @@ protected:
     void physics_process(double delta) override;
     // One fixed step of the base character (variants wrap it).
     void paso_base(double delta);
+
+private:
+    // Scratch of select_nearest, kept to avoid an allocation per step.
+    std::vector<ObjetivoEnemigo*> enemigos_cercanos_;
 };

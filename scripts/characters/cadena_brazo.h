@@ -2,8 +2,29 @@
 
 #include <optional>
 
+#include "engine/math/basis.h"
+#include "engine/math/quaternion.h"
 #include "engine/math/transform3d.h"
 #include "engine/math/vector3.h"
+
+// A rest's rotation, worked out again only when the rest changes: the arm
+// solvers need it every step.
+class RotacionReposo {
+public:
+    const engine::Quaternion& de(const engine::Basis& base) const {
+        if (!listo_ || !(base == base_)) {
+            base_ = base;
+            giro_ = base.get_rotation_quaternion();
+            listo_ = true;
+        }
+        return giro_;
+    }
+
+private:
+    mutable engine::Basis base_;
+    mutable engine::Quaternion giro_;
+    mutable bool listo_ = false;
+};
 
 // One code-driven arm: bone indices, rests and setup poses, and what the last
 // solve left behind. All points are in skeleton space.
@@ -21,8 +42,15 @@ struct ArmChain {
     // Absent reads as zero.
     std::optional<engine::Vector3> wrist;
 
+    const engine::Quaternion& upper_rest_rotation() const { return upper_rest_giro.de(upper_rest.basis); }
+    const engine::Quaternion& elbow_rest_rotation() const { return elbow_rest_giro.de(elbow_rest.basis); }
+    const engine::Quaternion& hand_rest_rotation() const { return hand_rest_giro.de(hand_rest.basis); }
+
     double upper_length() const { return upper_rest.origin.distance_to(elbow_rest.origin); }
     double forearm_length() const { return elbow_rest.origin.distance_to(hand_rest.origin); }
+
+    // Caches behind the *_rest_rotation() readers.
+    RotacionReposo upper_rest_giro, elbow_rest_giro, hand_rest_giro;
 };
 
 // Hooks a character may offer to the arm animators; found with dynamic_cast

@@ -222,8 +222,8 @@ void desenfundar_pistola::advance(double delta, bool detected, engine::Node* tar
     const Quaternion rg =
         rotacion_en_funda().slerp(last_aim_rotation, m::smoothstep(0.38, 0.82, progress)) * rk;
     const Quaternion giro_mano = rg * ry(-m::PI) * rx(-m::PI / 2.0);
-    const Quaternion h0 = a0.hand_rest.basis.get_rotation_quaternion();
-    const Quaternion h1 = a1.hand_rest.basis.get_rotation_quaternion();
+    const Quaternion h0 = a0.hand_rest_rotation();
+    const Quaternion h1 = a1.hand_rest_rotation();
     const Quaternion rh = h0.slerp(giro_mano * h0, m::smoothstep(0.12, 0.32, progress));
     const Quaternion rs = h1.slerp(giro_mano * h1, s);
     a0.draw_phase = progress;
@@ -248,8 +248,8 @@ void desenfundar_pistola::pose_reload(double t, const Vector3& aimed_palm, const
     if (!activo()) return;
     ArmChain& a0 = arms[0];
     ArmChain& a1 = arms[1];
-    const Quaternion h0 = a0.hand_rest.basis.get_rotation_quaternion();
-    const Quaternion h1 = a1.hand_rest.basis.get_rotation_quaternion();
+    const Quaternion h0 = a0.hand_rest_rotation();
+    const Quaternion h1 = a1.hand_rest_rotation();
     const double lower = m::smoothstep(0.0, 0.2, t) * (1.0 - m::smoothstep(0.8, 1.0, t));
     const Vector3 pr = lerpv(aimed_palm, Vector3(0.13, 1.46, 0.43), lower);
     const Quaternion carga = Quaternion::from_euler(Vector3(-0.18, 0.0, -0.65));
@@ -332,7 +332,7 @@ void desenfundar_pistola::pose_arm(ArmChain& arm, const Vector3& palm, const Qua
     const double a = arm.upper_length();
     const double b = arm.forearm_length();
     const Vector3 s = esqueleto->get_bone_global_pose(arm.upper).origin;
-    const Quaternion giro = hand_rotation * arm.hand_rest.basis.get_rotation_quaternion().inverse();
+    const Quaternion giro = hand_rotation * arm.hand_rest_rotation().inverse();
     const Vector3 w = palm - giro.xform(arm.palm_offset);
     const Vector3 v = w - s;
     const double r = m::clamp(v.length(), std::fabs(a - b) + 0.001, a + b - 0.001);
@@ -350,10 +350,10 @@ void desenfundar_pistola::pose_arm(ArmChain& arm, const Vector3& palm, const Qua
     const Vector3 muneca = s + u * r;
     const Quaternion giro_brazo =
         Quaternion::from_to(arm.elbow_rest.origin - arm.upper_rest.origin, codo - s) *
-        arm.upper_rest.basis.get_rotation_quaternion();
+        arm.upper_rest_rotation();
     const Quaternion giro_antebrazo =
         Quaternion::from_to(arm.hand_rest.origin - arm.elbow_rest.origin, muneca - codo) *
-        arm.elbow_rest.basis.get_rotation_quaternion();
+        arm.elbow_rest_rotation();
     set_global_bone(arm.upper, Transform3D(Basis(giro_brazo), s));
     set_global_bone(arm.elbow, Transform3D(Basis(giro_antebrazo), codo));
     set_global_bone(arm.hand, Transform3D(Basis(hand_rotation.normalized()), muneca));

@@ -26,7 +26,10 @@ void mirada_objetivo::setup(engine::Node3D* character) {
     rig = esq;
     auto anadir = [&](std::vector<Hueso>& lista, const char* nombre, double peso) {
         const int i = esq->find_bone(nombre);
-        if (i >= 0) lista.push_back({i, esq->get_bone_pose(i), peso});
+        if (i >= 0) {
+            const engine::Transform3D rest = esq->get_bone_pose(i);
+            lista.push_back({i, rest, peso, rest.basis.get_rotation_quaternion()});
+        }
     };
     anadir(torso, "Spine", 0.45);
     anadir(torso, "Chest", 0.55);
@@ -64,7 +67,7 @@ void mirada_objetivo::advance(double delta, engine::Node* target) {
     const Vector3 arriba_mundo = cuerpo.y;
     for (const Hueso& h : torso) {
         const Quaternion giro = Quaternion::from_axis_angle(eje_en_padre(h.index, derecha_mundo), -inclinacion_torso * h.weight);
-        esq->set_bone_pose_rotation(h.index, (giro * h.rest.basis.get_rotation_quaternion()).normalized());
+        esq->set_bone_pose_rotation(h.index, (giro * h.rest_rotation).normalized());
         esq->set_bone_pose_position(h.index, h.rest.origin);
     }
     goal_pitch -= inclinacion_torso;
@@ -74,7 +77,7 @@ void mirada_objetivo::advance(double delta, engine::Node* target) {
     for (const Hueso& h : bones) {
         const Quaternion giro_y = Quaternion::from_axis_angle(eje_en_padre(h.index, arriba_mundo), yaw * h.weight);
         const Quaternion giro_x = Quaternion::from_axis_angle(eje_en_padre(h.index, derecha_mundo), -pitch * h.weight);
-        esq->set_bone_pose_rotation(h.index, (giro_y * giro_x * h.rest.basis.get_rotation_quaternion()).normalized());
+        esq->set_bone_pose_rotation(h.index, (giro_y * giro_x * h.rest_rotation).normalized());
         esq->set_bone_pose_position(h.index, h.rest.origin);
     }
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/math/quaternion.h"
 #include "engine/math/transform3d.h"
 #include "engine/scene/node3d.h"
 
@@ -20,6 +21,8 @@ public:
         int index = -1;
         engine::Transform3D rest;
         double weight = 0.0;
+        // The rest's rotation, taken once: every step starts from it.
+        engine::Quaternion rest_rotation;
     };
 
     virtual ~mirada_objetivo() = default;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/math/basis.h"
+#include "engine/math/math_util.h"
 #include "engine/physics/physics_world.h"
 #include "tests/engine/physics/physics_test_util.h"
 
@@ -121,4 +125,74 @@ TEST_F(RayScene, NonFiniteRayHitsNothing) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_FALSE(world.cast_ray(RayQuery{{nan, 5, 0}, {0, -5, 0}, 0xFFFFFFFFu, {}}).has_value());
     EXPECT_FALSE(world.cast_ray(RayQuery{{0, 5, 0}, {0, -std::numeric_limits<double>::infinity(), 0}, 0xFFFFFFFFu, {}}).has_value());
+}
+
+// Tilted tiles as the desert ground is built: one compound of overlapping
+// boxes, each turned about z. Rays meet the exact faces, the highest tile
+// where they overlap, and a tile the ray starts inside is passed through.
+TEST(RayCompound, TiltedTilesGiveTheExactFace) {
+    PhysicsWorld world;
+    const double angulo = 0.1;
+    const engine::Basis giro = engine::Basis::from_euler(Vector3(0, 0, angulo));
+    engine::BodySettings suelo;
+    suelo.transform.origin = {0, 0, 0};
+    // Two 1.2 m tiles 1 m apart, 0.4 thick, the right one 0.2 m higher.
+    suelo.shapes = {CollisionShape::box({1.2, 0.4, 1.2}, Transform3D(giro, {0, -0.2, 0})),
+                    CollisionShape::box({1.2, 0.4, 1.2}, Transform3D(giro, {1, 0.0, 0}))};
+    const BodyId id = world.add_body(suelo);
+    const Vector3 n = giro.xform(Vector3(0, 1, 0));
+    // Height of tile i's top face above (x, z): its plane through centre + n·0.2.
+    const auto cara = [&](int i, double x) {
+        const Vector3 c = i == 0 ? Vector3(0, -0.2, 0) : Vector3(1, 0.0, 0);
+        const Vector3 p = c + n * 0.2;
+        return p.y - (n.x * (x - p.x)) / n.y;
+    };
+    struct Caso {
+        const char* nombre;
+        double x;
+        int loseta;  // -1: no hit
+    };
+    const Caso casos[] = {
+        {"centre of the first tile", 0.0, 0},
+        {"centre of the second tile", 1.0, 1},
+        {"overlap takes the higher face", 0.45, 1},
+        {"overlap near the lower tile's edge", 0.55, 1},
+        {"past the last tile", 2.0, -1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        const auto hit = world.cast_ray(RayQuery{{c.x, 4, 0.3}, {c.x, -4, 0.3}, 1u, {}});
+        if (c.loseta < 0) {
+            EXPECT_FALSE(hit.has_value());
+            continue;
+        }
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->body, id);
+        // Bullet keeps placements in single precision.
+        EXPECT_NEAR(hit->position.y, cara(c.loseta, c.x), 1e-6);
+        EXPECT_NEAR(hit->normal.distance_to(n), 0.0, 1e-6);
+    }
+    // Starting inside the first tile, going down, the ray meets nothing.
+    const Vector3 dentro(0, -0.2, 0);
+    EXPECT_FALSE(world.cast_ray(RayQuery{dentro, dentro + Vector3(0, -3, 0), 1u, {}}).has_value());
+    // From inside the first tile sideways into the second tile's bottom side.
+    const auto lateral = world.cast_ray(RayQuery{{0.3, -0.2, 0.3}, {3, -0.2, 0.3}, 1u, {}});
+    ASSERT_TRUE(lateral.has_value());
+    EXPECT_GT(lateral->position.x, 0.3);
+    EXPECT_NEAR(lateral->normal.dot(giro.xform(Vector3(-1, 0, 0))), 1.0, 1e-6);
+}
+
+// A box turned 45° about y: a ray through the corner of its bounding box
+// but outside the box itself misses; one onto a face meets it there.
+TEST(RayCompound, TurnedBoxIsNotItsBoundingBox) {
+    PhysicsWorld world;
+    engine::BodySettings caja = static_box({1, 1, 1}, {0, 0.5, 0});
+    caja.transform.basis = engine::Basis::from_euler(Vector3(0, engine::math::PI / 4, 0));
+    world.add_body(caja);
+    const double r = std::sqrt(0.5);  // corner distance from the axis
+    EXPECT_FALSE(world.cast_ray(RayQuery{{r - 0.05, 2, r - 0.05}, {r - 0.05, -1, r - 0.05}, 1u, {}}).has_value());
+    const auto hit = world.cast_ray(RayQuery{{3, 0.5, 0.2}, {-3, 0.5, 0.2}, 1u, {}});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->position.x, r - 0.2, 1e-6);
+    EXPECT_NEAR(hit->normal.distance_to(Vector3(1, 0, 1).normalized()), 0.0, 1e-6);
 }

@@ -116,4 +116,46 @@ TEST(Skeleton3D, ParentListedAfterChildStillResolves) {
     expect_near(s.get_bone_global_rest(child).origin, Vector3(2, 1, 0));
 }
 
+// Global poses are cached per bone: interleaved pose writes and global reads
+// (as arm solvers do) must always see every ancestor's latest pose.
+TEST(Skeleton3D, InterleavedWritesAndReadsMatchTheChain) {
+    Skeleton3D s;
+    // A spine of three bones with two arms of two bones each; one arm bone is
+    // listed before its parent.
+    const int cadera = s.add_bone("cadera");
+    const int pecho = s.add_bone("pecho", cadera, Transform3D(Basis(), Vector3(0, 0.5, 0)));
+    const int mano_i = s.add_bone("mano_i", -1, Transform3D(Basis(), Vector3(0, -0.3, 0)));
+    const int brazo_i = s.add_bone("brazo_i", pecho, Transform3D(Basis(), Vector3(-0.2, 0.3, 0)));
+    ASSERT_TRUE(s.set_bone_parent(mano_i, brazo_i));
+    const int brazo_d = s.add_bone("brazo_d", pecho, Transform3D(Basis(), Vector3(0.2, 0.3, 0)));
+    const int mano_d = s.add_bone("mano_d", brazo_d, Transform3D(Basis(), Vector3(0, -0.3, 0)));
+    const int cuello = s.add_bone("cuello", pecho, Transform3D(Basis(), Vector3(0, 0.4, 0)));
+    const auto esperada = [&s](int bone) {
+        Transform3D t;
+        for (int b = bone; b != -1; b = s.get_bone_parent(b)) t = s.get_bone_pose(b) * t;
+        return t;
+    };
+    struct Paso {
+        int escribe;
+        double angulo;
+        int lee;
+    };
+    const Paso pasos[] = {
+        {cadera, 0.3, mano_i}, {brazo_i, -0.7, mano_i}, {pecho, 0.5, mano_d}, {mano_d, 1.1, mano_d},
+        {cadera, -0.2, cuello}, {brazo_d, 0.4, mano_i}, {pecho, 0.9, brazo_d}, {mano_i, 0.6, mano_i},
+    };
+    const Vector3 ejes[] = {Vector3(0, 0, 1), Vector3(1, 0, 0), Vector3(0, 1, 0)};
+    int k = 0;
+    for (const Paso& p : pasos) {
+        s.set_bone_pose_rotation(p.escribe, Quaternion::from_axis_angle(ejes[k++ % 3], p.angulo));
+        expect_near(s.get_bone_global_pose(p.lee), esperada(p.lee));
+        for (int b = 0; b < s.get_bone_count(); ++b) expect_near(s.get_bone_global_pose(b), esperada(b));
+    }
+    // A rest change keeps the poses, and a whole reset brings the rests back.
+    s.set_bone_rest(pecho, Transform3D(Basis(), Vector3(0, 0.6, 0)));
+    expect_near(s.get_bone_global_pose(mano_d), esperada(mano_d));
+    s.reset_bone_poses();
+    for (int b = 0; b < s.get_bone_count(); ++b) expect_near(s.get_bone_global_pose(b), s.get_bone_global_rest(b));
+}
+
 }  // namespace

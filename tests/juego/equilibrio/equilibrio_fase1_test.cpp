@@ -184,7 +184,9 @@ TEST_F(EquilibrioFase1Test, UnVaqueroNuevoSobreviveLaFase1ConApuros) {
     }
     std::printf("survived %d of %zu\n", vivos, resultados.size());
     EXPECT_GT(2 * vivos, static_cast<int>(resultados.size()));
-    if (vivos > 0) EXPECT_LE(suma_fraccion / vivos, 0.6);
+    if (vivos > 0) {
+        EXPECT_LE(suma_fraccion / vivos, 0.6);
+    }
 }
 
 }  // namespace

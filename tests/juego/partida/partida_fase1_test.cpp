@@ -182,12 +182,14 @@ TEST_F(PartidaFase1Test, MuerteEnLaOleada2YContinuacionDesdeLaOleada1) {
     const engine::Dictionary divisas = guardado->get_dictionary("divisas");
 
     // Continue as the result panel and the preparation screen do.
+    const uint64_t id_anterior = g->get_instance_id();
     EstadoPartida::continuar_partida();
     step();
     EstadoPartida::entrar_partida_continuada();
     gestor_partida* otra = abrir_actual();
     ASSERT_NE(otra, nullptr);
-    ASSERT_NE(otra, g);
+    // The old match is freed; its address may be reused, its id never.
+    ASSERT_NE(otra->get_instance_id(), id_anterior);
     EXPECT_EQ(EstadoPartida::estado_partida, "en_curso");
     EXPECT_EQ(otra->config_oleadas->fase, 1);
     EXPECT_EQ(otra->gestor_oleadas->oleada_actual, 1);

@@ -1,0 +1,127 @@
+// The hub and the coin-upgrade screen drawn through a real window (Xvfb, or
+// SDL's offscreen EGL driver without X), kept as artefacts under
+// $JUEGO_TEST_TMP/capturas. Skips when no GL can be had.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "engine/os/application.h"
+#include "engine/render/image.h"
+#include "engine/render/viewport.h"
+#include "engine/resources/package.h"
+#include "engine/scene/input_event.h"
+#include "engine/scene/scene_registry.h"
+#include "engine/scene/scene_tree.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "scenes/ui/pantallas_entre_fases.h"
+#include "scripts/ui/continuacion_personaje.h"
+#include "scripts/ui/estado_partida.h"
+#include "scripts/ui/personaje_ui.h"
+#include "scripts/ui/preparacion_partida.h"
+#include "tests/support/gl_window.h"
+#include "tests/support/temp_user_folder.h"
+
+namespace {
+
+constexpr int kAncho = 1280, kAlto = 720;
+
+double luminancia(const engine::Color& c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
+
+// Bright pixels (text) inside a control's rectangle of the capture.
+int claros(const engine::Image& img, const engine::Control* c, double umbral = 0.6) {
+    const engine::Rect2 r = c->get_global_rect();
+    const int x0 = std::max(0, static_cast<int>(r.position.x)), y0 = std::max(0, static_cast<int>(r.position.y));
+    const int x1 = std::min(img.get_width(), static_cast<int>(r.position.x + r.size.x));
+    const int y1 = std::min(img.get_height(), static_cast<int>(r.position.y + r.size.y));
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += luminancia(img.get_pixel(x, y)) > umbral;
+    return n;
+}
+
+TEST(CapturaEntreFases, HubAndCoinScreenShowTheirTextsAndCards) {
+    test::DriverLeakPause fugas_del_driver;
+    juego_test::TempUserFolder carpeta;
+    engine::Package::set_root(JUEGO_SOURCE_DIR);
+    EstadoPartida::reiniciar();
+    PersonajeUI::reiniciar();
+    engine::InputMap::reset();
+    struct Limpiar {
+        ~Limpiar() {
+            engine::SceneRegistry::clear();
+            EstadoPartida::reiniciar();
+            PersonajeUI::reiniciar();
+            engine::Package::reset();
+        }
+    } limpiar;
+
+    engine::SceneTree arbol(std::make_unique<engine::Window>());
+    engine::SceneTree* previo = engine::SceneTree::running();
+    engine::SceneTree::set_running(&arbol);
+    struct Restaurar {
+        engine::SceneTree* t;
+        ~Restaurar() { engine::SceneTree::set_running(t); }
+    } restaurar{previo};
+    auto* ventana = static_cast<engine::Window*>(arbol.get_root());
+    std::string error;
+    auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);
+    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
+    engine::Application app(arbol, std::move(plataforma));
+    escenas::registrar_escenas_entre_fases();
+
+    // A run paused after phase 2 with enough coins for the cheaper cards.
+    EstadoPartida::divisas = engine::Dictionary{{"monedas", 35.0}, {"cristales", 12.0}};
+    EstadoPartida::inicio_fase = engine::Dictionary{{"nivel", int64_t{4}}, {"xp", 20.0}, {"requisito", int64_t{90}},
+                                                    {"vida_maxima", 160.0}, {"dano", 12.0}, {"alcance", 6.0}};
+    ASSERT_TRUE(EstadoPartida::guardar_continuacion(1, 2));
+
+    ASSERT_TRUE(arbol.change_scene_to_file(EstadoPartida::RUTA_PREPARACION));
+    for (int i = 0; i < 30; ++i) app.iterate(1.0 / 60.0);
+    auto* hub = dynamic_cast<preparacion_partida*>(arbol.get_current_scene());
+    ASSERT_NE(hub, nullptr);
+    engine::Image img_hub;
+    ASSERT_TRUE(ventana->capture(img_hub));
+    ASSERT_TRUE(img_hub.save_png(test::capture_dir() + "/preparacion_partida.png"));
+    const std::string c = std::string(preparacion_partida::COLUMNA) + "/";
+    for (const char* n : {"Titulo", "Informacion", "MejorasArma", "Continuar", "Volver"}) {
+        auto* control = hub->get_node<engine::Control>(c + n);
+        ASSERT_NE(control, nullptr) << n;
+        EXPECT_GT(claros(img_hub, control), 40) << n << " shows no text";
+    }
+
+    hub->get_node<engine::Button>(c + "Continuar")->pressed.emit();
+    for (int i = 0; i < 30; ++i) app.iterate(1.0 / 60.0);
+    auto* mejoras = dynamic_cast<continuacion_personaje*>(arbol.get_current_scene());
+    ASSERT_NE(mejoras, nullptr);
+    engine::Image img_mejoras;
+    ASSERT_TRUE(ventana->capture(img_mejoras));
+    ASSERT_TRUE(img_mejoras.save_png(test::capture_dir() + "/continuacion_personaje.png"));
+    const std::string m = std::string(continuacion_personaje::COLUMNA) + "/";
+    int apagadas = 0;
+    for (const char* t : continuacion_personaje::TARJETAS) {
+        auto* tarjeta = mejoras->get_node<engine::Button>(m + "Tarjetas/" + t);
+        ASSERT_NE(tarjeta, nullptr) << t;
+        // A card the coins do not reach is dimmed, text and all.
+        if (tarjeta->is_disabled()) {
+            EXPECT_GT(claros(img_mejoras, tarjeta, 0.25), 40) << t << " shows no text";
+            EXPECT_EQ(claros(img_mejoras, tarjeta), 0) << t << " is not dimmed";
+        } else {
+            EXPECT_GT(claros(img_mejoras, tarjeta), 40) << t << " shows no text";
+        }
+        // Every card fits on the screen.
+        const engine::Rect2 r = tarjeta->get_global_rect();
+        EXPECT_GE(r.position.x, 0.0) << t;
+        EXPECT_LE(r.position.x + r.size.x, kAncho) << t;
+        EXPECT_LE(r.position.y + r.size.y, kAlto) << t;
+    }
+    // 35 coins: strength and health within reach, the two coin upgrades not.
+    for (const char* t : continuacion_personaje::TARJETAS)
+        apagadas += mejoras->get_node<engine::Button>(m + "Tarjetas/" + t)->is_disabled();
+    EXPECT_EQ(apagadas, 2);
+    EXPECT_GT(claros(img_mejoras, mejoras->get_node<engine::Control>(m + "Datos/Informacion")), 100);
+}
+
+}  // namespace

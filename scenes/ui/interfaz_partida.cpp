@@ -14,6 +14,7 @@
 #include "scripts/ui/indicadores_enemigos.h"
 #include "scripts/ui/menu_pausa.h"
 #include "scripts/ui/menu_resultado.h"
+#include "scripts/ui/opciones.h"
 #include "scripts/ui/seleccion_bonos.h"
 
 namespace escenas {
@@ -121,6 +122,7 @@ std::unique_ptr<controlador_partida> construir_interfaz_partida() {
     capa->add_child(construir_seleccion_bonos());
     capa->add_child(construir_menu_pausa());
     capa->add_child(construir_menu_resultado());
+    capa->add_child(opciones::crear());
     return capa;
 }
 

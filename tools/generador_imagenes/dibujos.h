@@ -12,6 +12,9 @@ Lienzo trabuco();
 // One cartridge mark, pale so the HUD's tint colours it.
 Lienzo cartucho();
 
+// The options screen's speaker, sounding or muted, pale for the button's tint.
+Lienzo altavoz(bool silenciado);
+
 // Character portraits, square.
 Lienzo retrato_vaquero();
 Lienzo retrato_ganster();

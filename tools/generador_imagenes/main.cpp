@@ -22,6 +22,8 @@ const Imagen IMAGENES[] = {
     {"thompson_tambor100", [] { return generador::thompson(2); }},
     {"trabuco", generador::trabuco},
     {"cartucho", generador::cartucho},
+    {"altavoz", [] { return generador::altavoz(false); }},
+    {"altavoz_silenciado", [] { return generador::altavoz(true); }},
     {"retrato_vaquero", generador::retrato_vaquero},
     {"retrato_ganster", generador::retrato_ganster},
     {"retrato_pirata", generador::retrato_pirata},

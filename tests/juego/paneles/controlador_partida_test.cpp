@@ -64,6 +64,8 @@ protected:
     // The layer enters last, as in the game scene, optionally with an options screen.
     void montar(bool con_opciones = false) {
         auto capa_nueva = escenas::construir_interfaz_partida();
+        // The layer's real options screen makes way for the stand-in (or for none).
+        if (engine::Node* real = capa_nueva->get_node_or_null("Opciones")) capa_nueva->remove_child(real);
         if (con_opciones) opciones = capa_nueva->add_child<OpcionesPrueba>();
         capa = static_cast<controlador_partida*>(partida->add_child(std::move(capa_nueva)));
         frames(1);
@@ -123,7 +125,9 @@ TEST_F(ControladorPartidaTest, LevelWatchAnnouncesRisesOnly) {
         frames(1);
         const bool aviso = hud->tiempo_aviso() > antes;
         EXPECT_EQ(aviso, p.aviso) << (p.nivel ? *p.nivel : -1);
-        if (p.aviso) EXPECT_EQ(hud->aviso_nivel()->get_text(), p.texto);
+        if (p.aviso) {
+            EXPECT_EQ(hud->aviso_nivel()->get_text(), p.texto);
+        }
         EXPECT_EQ(capa->ultimo_nivel(), p.nivel);
     }
 }

@@ -1,0 +1,182 @@
+// The options screen drawn over the paused match through a real window, kept
+// under $JUEGO_TEST_TMP/capturas. Without a display the test starts its own
+// Xvfb (or falls back to SDL's offscreen driver); skips when no GL can be had.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/os/application.h"
+#include "engine/render/image.h"
+#include "engine/resources/package.h"
+#include "engine/resources/resource_loader.h"
+#include "engine/scene/input_event.h"
+#include "engine/scene/scene_registry.h"
+#include "engine/scene/scene_tree.h"
+#include "engine/ui/button.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/tab_container.h"
+#include "scenes/registro_escenas.h"
+#include "scripts/environment/ambiente_juego.h"
+#include "scripts/ui/controlador_partida.h"
+#include "scripts/ui/estado_partida.h"
+#include "scripts/ui/menu_pausa.h"
+#include "scripts/ui/opciones.h"
+#include "scripts/ui/personaje_ui.h"
+#include "tests/juego/opciones/canales_sonido.h"
+#include "tests/support/gl_window.h"
+#include "tests/support/temp_user_folder.h"
+
+namespace {
+
+constexpr int kAncho = 1280, kAlto = 720;
+
+// An Xvfb this test started, stopped (and DISPLAY restored) when it goes.
+class ServidorX {
+public:
+    ~ServidorX() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        unsetenv("DISPLAY");
+    }
+    bool arrancar() {
+        const char* xvfb = "/usr/bin/Xvfb";
+        if (access(xvfb, X_OK) != 0) return false;
+        int tubo[2];
+        if (pipe(tubo) != 0) return false;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(tubo[0]);
+            const int nulo = open("/dev/null", O_WRONLY);
+            if (nulo >= 0) dup2(nulo, STDERR_FILENO);
+            const std::string fd = std::to_string(tubo[1]);
+            execl(xvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(tubo[1]);
+        if (pid_ < 0) {
+            close(tubo[0]);
+            return false;
+        }
+        std::string numero;
+        pollfd espera{tubo[0], POLLIN, 0};
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < fin && numero.find('\n') == std::string::npos) {
+            if (poll(&espera, 1, 200) <= 0) continue;
+            char bufer[32];
+            const ssize_t n = read(tubo[0], bufer, sizeof(bufer));
+            if (n <= 0) break;
+            numero.append(bufer, static_cast<std::size_t>(n));
+        }
+        close(tubo[0]);
+        if (numero.find('\n') == std::string::npos) return false;
+        setenv("DISPLAY", (":" + std::to_string(std::atoi(numero.c_str()))).c_str(), 1);
+        return true;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// Pixels brighter than text-white inside a rectangle of the capture.
+int claros(const engine::Image& img, const engine::Rect2& r) {
+    int n = 0;
+    for (int y = std::max(0, int(r.position.y)); y < std::min(img.get_height(), int(r.position.y + r.size.y)); ++y)
+        for (int x = std::max(0, int(r.position.x)); x < std::min(img.get_width(), int(r.position.x + r.size.x)); ++x) {
+            const engine::Color c = img.get_pixel(x, y);
+            if (0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b > 0.7) ++n;
+        }
+    return n;
+}
+
+TEST(CapturaOpciones, OptionsOverThePausedMatch) {
+    test::DriverLeakPause sin_fugas;
+    engine::Package::set_root(JUEGO_SOURCE_DIR);
+    EstadoPartida::reiniciar();
+    PersonajeUI::reiniciar();
+    AmbienteJuego::reiniciar();
+    juego_test::reiniciar_canales_sonido();
+    engine::InputMap::reset();
+    juego_test::TempUserFolder carpeta;
+    ServidorX servidor;
+    const char* display = std::getenv("DISPLAY");
+    if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) (void)servidor.arrancar();
+    struct Limpiar {
+        ~Limpiar() {
+            engine::SceneRegistry::clear();
+            EstadoPartida::reiniciar();
+            PersonajeUI::reiniciar();
+            AmbienteJuego::reiniciar();
+            juego_test::reiniciar_canales_sonido();
+            engine::Package::reset();
+        }
+    } limpiar;
+    engine::SceneTree arbol(std::make_unique<engine::Window>());
+    engine::SceneTree* previo = engine::SceneTree::running();
+    engine::SceneTree::set_running(&arbol);
+    struct Restaurar {
+        engine::SceneTree* t;
+        ~Restaurar() { engine::SceneTree::set_running(t); }
+    } restaurar{previo};
+    auto* ventana = static_cast<engine::Window*>(arbol.get_root());
+    std::string error;
+    auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);
+    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
+
+    registrar_escenas();
+    EstadoPartida::configurar_personaje("vaquero");
+    EstadoPartida::repeticion_muerte = false;
+    EstadoPartida::nueva_partida();
+    engine::Application app(arbol, std::move(plataforma));
+    auto avanzar = [&](int n) {
+        for (int i = 0; i < n; ++i) app.iterate(1.0 / 60.0);
+    };
+    avanzar(30);
+    engine::Node* escena = arbol.get_current_scene();
+    ASSERT_NE(escena, nullptr);
+    auto* capa = escena->get_node<controlador_partida>("Interfaz");
+    ASSERT_NE(capa, nullptr);
+    capa->abrir_pausa();
+    avanzar(2);
+    auto* boton = dynamic_cast<engine::BaseButton*>(capa->pausa()->find_child("OpcionesPausa"));
+    ASSERT_NE(boton, nullptr);
+    boton->pressed.emit();
+    avanzar(4);
+    auto* pantalla = dynamic_cast<opciones*>(capa->opciones());
+    ASSERT_TRUE(pantalla && pantalla->is_visible());
+    ASSERT_TRUE(arbol.is_paused());
+
+    engine::Image img;
+    ASSERT_TRUE(ventana->capture(img));
+    ASSERT_EQ(img.get_width(), kAncho);
+    ASSERT_TRUE(img.save_png(test::capture_dir() + "/opciones_pausa.png"));
+    for (const char* nombre : {"PantallaCompleta", "CerrarOpciones", "Compilacion"}) {
+        auto* c = dynamic_cast<engine::Control*>(pantalla->find_child(nombre));
+        ASSERT_NE(c, nullptr);
+        EXPECT_GT(claros(img, c->get_global_rect()), 20) << nombre << " shows no text";
+    }
+
+    // The sound tab, with the effects muted by their slider.
+    auto* pestanas = dynamic_cast<engine::TabContainer*>(pantalla->find_child("Pestanas"));
+    auto* fx = dynamic_cast<engine::HSlider*>(pantalla->find_child("VolumenFX"));
+    ASSERT_TRUE(pestanas && fx);
+    pestanas->set_current_tab(1);
+    fx->set_value(0);
+    avanzar(3);
+    ASSERT_TRUE(ventana->capture(img));
+    ASSERT_TRUE(img.save_png(test::capture_dir() + "/opciones_sonido.png"));
+    auto* activar = dynamic_cast<engine::Control*>(pantalla->find_child("ActivarGeneral"));
+    ASSERT_NE(activar, nullptr);
+    EXPECT_GT(claros(img, activar->get_global_rect()), 20) << "the speaker icon is not drawn";
+}
+
+}  // namespace

@@ -4,13 +4,7 @@
 // the match. Without a display the test starts its own Xvfb (falling back to
 // SDL's offscreen EGL driver when Xvfb is missing); skips when no GL can be had.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -36,61 +30,12 @@
 #include "scripts/ui/seleccion_bonos.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/temp_user_folder.h"
+#include "tests/support/xvfb_server.h"
 
 namespace {
 
 constexpr int kAncho = 1280, kAlto = 720;
 constexpr double kPaso = 1.0 / 60.0;
-
-// An Xvfb this test started, stopped (and DISPLAY restored) when it goes.
-class ServidorX {
-public:
-    ~ServidorX() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        unsetenv("DISPLAY");
-    }
-    // Starts Xvfb on a free display and points DISPLAY at it; false when it cannot.
-    bool arrancar() {
-        const char* xvfb = "/usr/bin/Xvfb";
-        if (access(xvfb, X_OK) != 0) return false;
-        int tubo[2];
-        if (pipe(tubo) != 0) return false;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(tubo[0]);
-            const int nulo = open("/dev/null", O_WRONLY);
-            if (nulo >= 0) dup2(nulo, STDERR_FILENO);
-            const std::string fd = std::to_string(tubo[1]);
-            execl(xvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(tubo[1]);
-        if (pid_ < 0) {
-            close(tubo[0]);
-            return false;
-        }
-        std::string numero;
-        pollfd espera{tubo[0], POLLIN, 0};
-        const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < fin && numero.find('\n') == std::string::npos) {
-            if (poll(&espera, 1, 200) <= 0) continue;
-            char bufer[32];
-            const ssize_t n = read(tubo[0], bufer, sizeof(bufer));
-            if (n <= 0) break;
-            numero.append(bufer, static_cast<std::size_t>(n));
-        }
-        close(tubo[0]);
-        if (numero.find('\n') == std::string::npos) return false;
-        setenv("DISPLAY", (":" + std::to_string(std::atoi(numero.c_str()))).c_str(), 1);
-        return true;
-    }
-
-private:
-    pid_t pid_ = -1;
-};
 
 double luminancia(const engine::Color& c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
 
@@ -152,9 +97,9 @@ protected:
 
 TEST_F(CapturaPartida, StartCardsPauseAndResult) {
     test::DriverLeakPause sin_fugas;
-    ServidorX servidor;
+    test::XvfbServer servidor;
     const char* display = std::getenv("DISPLAY");
-    if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) (void)servidor.arrancar();
+    if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) (void)servidor.start();
     engine::SceneTree arbol(std::make_unique<engine::Window>());
     engine::SceneTree* previo = engine::SceneTree::running();
     engine::SceneTree::set_running(&arbol);

@@ -25,7 +25,7 @@ TEST(Unicode, CaseMappingTable) {
         EXPECT_EQ(to_upper(row.lower), row.upper) << row.lower;
         EXPECT_EQ(to_lower(row.upper), row.lower) << row.upper;
     }
-    // The spec sample as written by the game.
+    // A line as the game writes it, upper-cased for a banner.
     EXPECT_EQ(to_upper("¡Atención, señor!"), "¡ATENCIÓN, SEÑOR!");
 }
 

@@ -47,8 +47,8 @@ void default_light() {
     DIFFUSE_LIGHT += LIGHT_COLOR * ATTENUATION * ndl;
     vec3 h = normalize(LIGHT + VIEW);
     float shininess = exp2(10.0 * (1.0 - ROUGHNESS) + 1.0);
-    float spec = pow(max(dot(NORMAL, h), 0.0), shininess) * (shininess + 8.0) / 25.13;
-    SPECULAR_LIGHT += LIGHT_COLOR * ATTENUATION * ndl * spec * SPECULAR * 0.16 * (1.0 - ROUGHNESS * 0.7);
+    float highlight = pow(max(dot(NORMAL, h), 0.0), shininess) * (shininess + 8.0) / 25.13;
+    SPECULAR_LIGHT += LIGHT_COLOR * ATTENUATION * ndl * highlight * SPECULAR * 0.16 * (1.0 - ROUGHNESS * 0.7);
 }
 
 void run_light() {

@@ -50,6 +50,21 @@ private:
     engine::SceneTree* previous_running_;
 };
 
+// Makes `tree` the running tree (SceneTree::running()) for a scope, for tests
+// that own their tree, and restores the previous one afterwards.
+class RunningTree {
+public:
+    explicit RunningTree(engine::SceneTree& tree) : previous_(engine::SceneTree::running()) {
+        engine::SceneTree::set_running(&tree);
+    }
+    ~RunningTree() { engine::SceneTree::set_running(previous_); }
+    RunningTree(const RunningTree&) = delete;
+    RunningTree& operator=(const RunningTree&) = delete;
+
+private:
+    engine::SceneTree* previous_;
+};
+
 // gtest fixture around SceneHarness.
 class TreeFixture : public ::testing::Test, public SceneHarness {};
 

@@ -22,6 +22,7 @@
 #include "scripts/ui/personaje_ui.h"
 #include "scripts/ui/preparacion_partida.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
 
 namespace {
@@ -59,12 +60,7 @@ TEST(CapturaEntreFases, HubAndCoinScreenShowTheirTextsAndCards) {
     } limpiar;
 
     engine::SceneTree arbol(std::make_unique<engine::Window>());
-    engine::SceneTree* previo = engine::SceneTree::running();
-    engine::SceneTree::set_running(&arbol);
-    struct Restaurar {
-        engine::SceneTree* t;
-        ~Restaurar() { engine::SceneTree::set_running(t); }
-    } restaurar{previo};
+    juego_test::RunningTree en_marcha(arbol);
     auto* ventana = static_cast<engine::Window*>(arbol.get_root());
     std::string error;
     auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);

@@ -26,6 +26,7 @@
 #include "scripts/ui/personaje_ui.h"
 #include "tests/juego/opciones/canales_sonido.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
 #include "tests/support/xvfb_server.h"
 
@@ -67,12 +68,7 @@ TEST(CapturaOpciones, OptionsOverThePausedMatch) {
         }
     } limpiar;
     engine::SceneTree arbol(std::make_unique<engine::Window>());
-    engine::SceneTree* previo = engine::SceneTree::running();
-    engine::SceneTree::set_running(&arbol);
-    struct Restaurar {
-        engine::SceneTree* t;
-        ~Restaurar() { engine::SceneTree::set_running(t); }
-    } restaurar{previo};
+    juego_test::RunningTree en_marcha(arbol);
     auto* ventana = static_cast<engine::Window*>(arbol.get_root());
     std::string error;
     auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);

@@ -29,6 +29,7 @@
 #include "scripts/ui/personaje_ui.h"
 #include "scripts/ui/seleccion_bonos.h"
 #include "tests/support/gl_window.h"
+#include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
 #include "tests/support/xvfb_server.h"
 
@@ -101,12 +102,7 @@ TEST_F(CapturaPartida, StartCardsPauseAndResult) {
     const char* display = std::getenv("DISPLAY");
     if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) (void)servidor.start();
     engine::SceneTree arbol(std::make_unique<engine::Window>());
-    engine::SceneTree* previo = engine::SceneTree::running();
-    engine::SceneTree::set_running(&arbol);
-    struct Restaurar {
-        engine::SceneTree* t;
-        ~Restaurar() { engine::SceneTree::set_running(t); }
-    } restaurar{previo};
+    juego_test::RunningTree en_marcha(arbol);
     auto* ventana = static_cast<engine::Window*>(arbol.get_root());
     std::string error;
     auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);

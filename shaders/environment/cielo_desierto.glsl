@@ -48,10 +48,12 @@ void sky() {
                  mix(1.0, 0.6, clamp(oscuridad_lluvia, 0.0, 1.0));
     color = mix(color, vec3(gris * 0.96, gris, gris * 1.04), clamp(nubosidad, 0.0, 1.0) * 0.9);
 
-    // Below the horizon: the far desert floor in the light of the hour.
+    // Below the horizon, past the end of the ground: far sand in the haze
+    // and the light of the hour, so the ground's edge does not show.
     if (d.y < 0.0) {
-        vec3 suelo = mix(vec3(0.03, 0.03, 0.04), vec3(0.62, 0.5, 0.36), dia);
-        color = mix(horizonte * mix(1.0, 0.7, nubosidad), suelo, smoothstep(0.0, 0.08, -d.y));
+        vec3 suelo = mix(vec3(0.05, 0.045, 0.045), vec3(0.74, 0.62, 0.47), dia) *
+                     mix(1.0, 0.62, clamp(nubosidad, 0.0, 1.0));
+        color = mix(color, suelo, smoothstep(0.0, 0.012, -d.y));
     }
     COLOR = color;
 }

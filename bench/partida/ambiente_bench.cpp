@@ -83,7 +83,7 @@ void medir(const char* nombre, double segundos, void (*preparar)(), void (*cada_
 
 int main(int argc, char** argv) {
     const double segundos = argc > 1 ? std::atof(argv[1]) : 600.0;
-    engine::Package::set_root(JUEGO_SOURCE_DIR);
+    engine::Package::reset();  // the build's own package
     std::printf("environment cost per frame over %.0f s of play (60 frames/s)\n", segundos);
     medir("clear, still", segundos, [] {}, nullptr);
     medir("rain glide restarted every 5 s", segundos,

@@ -58,7 +58,7 @@ Media cielo(const engine::Image& img, int y0, int y1) {
 
 TEST(CapturaAmbiente, DesertAtDawnNoonDuskNightAndOvercast) {
     test::DriverLeakPause sin_fugas;
-    engine::Package::set_root(JUEGO_SOURCE_DIR);
+    engine::Package::reset();  // the build's own package
     EstadoPartida::reiniciar();
     PersonajeUI::reiniciar();
     A::reiniciar();

@@ -142,6 +142,11 @@ TEST_F(HoraDesierto, SunShowsFromAbout0534ToAbout1826) {
     EXPECT_NEAR(e.ambiente().ambient_light_energy, 0.7, 1e-9);
     const Vector3 brilla = e.sol->get_global_basis().z * -1.0;  // along local -z
     EXPECT_NEAR(brilla.y, -1.0, 1e-6);
+    // Hours wrap half-open: never exactly 24.
+    for (double valor : {-1e-17, 24.0, 48.0, -24.0}) {
+        e.hora->aplicar_visual(valor, hora_desierto::direccion_ecuatorial(valor));
+        EXPECT_EQ(e.hora->hora, 0.0) << valor;
+    }
     EXPECT_NE(e.entorno->environment.get(), nullptr);
     EXPECT_NE(e.hora->cielo, e.cielo_original) << "the level works on its own copy";
 }

@@ -280,7 +280,8 @@ void hora_desierto::aplicar_brumas(double arena, double niebla, double dia) {
 
 void hora_desierto::process(double delta) {
     engine::SceneTree* arbol = get_tree();
-    if (!arbol || arbol->get_meta("repeticion_muerte").as_bool()) return;
+    // Inert without its scene parts; nothing at all while the death replay plays.
+    if (!preparado_ || !arbol || arbol->get_meta("repeticion_muerte").as_bool()) return;
     direccion_viento->configurar(A::direccion_viento_aleatoria, A::direccion_viento_manual);
     if (!arbol->is_paused()) {
         A::avanzar(delta);
@@ -292,7 +293,7 @@ void hora_desierto::process(double delta) {
     direccion_viento->avanzar_transicion(delta);
     const bool nubes_movidas = clima->avanzar(delta);
     const bool lluvia_movida = lluvia->avanzar(delta);
-    if ((nubes_movidas || lluvia_movida) && preparado_) aplicar_visual(hora, direccion_actual);
+    if (nubes_movidas || lluvia_movida) aplicar_visual(hora, direccion_actual);
     viento->avanzar(delta);
     entregar_viento_lluvia();
 

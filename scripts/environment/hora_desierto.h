@@ -101,5 +101,4 @@ private:
     void enviar_cielo(const char* nombre, double valor, double& ultimo, double objetivo, bool hora_cambio);
 
     bool preparado_ = false;
-    double hora_aplicada_ = 12.0;
 };

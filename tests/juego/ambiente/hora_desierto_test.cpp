@@ -311,6 +311,20 @@ TEST_F(HoraDesierto, DiscardSnapshotPutsTheDrawsBackAndARandomStormThroughItsFac
     EXPECT_GT(e.niebla->refrescos, 0);
 }
 
+TEST_F(HoraDesierto, InertWithoutTheSunOrTheEnvironment) {
+    juego_test::SceneHarness harness;
+    auto* raiz = harness.add<engine::Node3D>("Partida");
+    raiz->add_child<engine::DirectionalLight3D>("SolTarde");
+    auto* cupula = raiz->add_child<nubes_oeste>();
+    auto* hora = cupula->add_child<hora_desierto>();
+    harness.step_frames(60);
+    EXPECT_FALSE(hora->preparado());
+    EXPECT_EQ(A::segundos_simulados, 0.0);
+    A::actualizar();  // reaches it, does nothing
+    EXPECT_FALSE(hora->aplicado);
+    EXPECT_EQ(hora->capturar_estado().get_real("arena"), 0.0);
+}
+
 TEST_F(HoraDesierto, ALevelWithoutSandNeverHasSandEpisodes) {
     Escena e(true, false);
     EXPECT_EQ(e.hora->permitidos(), (std::vector<std::string>{"lluvia", "tormenta", "niebla", "calor"}));

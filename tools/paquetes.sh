@@ -3,7 +3,7 @@
 PAQUETES=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libssl-dev
+  nlohmann-json3-dev libssl-dev libcurl4-openssl-dev
   libsdl2-dev libepoxy-dev libfreetype-dev libstb-dev
   libgl1-mesa-dri xvfb xauth fonts-dejavu-core fonts-dejavu-extra
   libopenal-dev libsndfile1-dev libbullet-dev

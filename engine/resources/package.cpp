@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -98,8 +99,10 @@ std::vector<std::string> Package::find_roots(const std::string& executable, cons
     std::vector<std::string> candidates;
     if (!folder.empty()) {
         candidates.push_back(folder);
-        std::string beside = real_folder(folder + "/" + ENGINE_PACKAGE_BESIDE_BINARY);
-        candidates.push_back(beside.empty() ? folder + "/" + ENGINE_PACKAGE_BESIDE_BINARY : beside);
+        const std::string beside = folder + "/" + ENGINE_PACKAGE_BESIDE_BINARY;
+        const std::string real = real_folder(beside);
+        // A folder that does not exist is still named plainly in the error.
+        candidates.push_back(real.empty() ? std::filesystem::path(beside).lexically_normal().string() : real);
     }
     if (!record.installed_root.empty()) candidates.push_back(record.installed_root);
     for (const std::string& c : candidates) {

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -15,12 +16,15 @@
 #include "engine/resources/package.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_user_folder.h"
+#include "tests/support/xvfb_server.h"
 
 namespace {
 
 using juego_test::ChildProcess;
 using namespace std::chrono_literals;
 
+// What the game logs when it cannot open a window.
+constexpr const char* SIN_VENTANA = "Sin plataforma de ventana";
 // Generous: a sanitizer build starts a match in a few seconds.
 constexpr auto LIMITE = 120s;
 // The match logs each wave it starts; the first one means a run is under way.
@@ -90,6 +94,29 @@ TEST_F(JuegoEjecutable, ATerminationSignalToAHeadlessRunSavesAndExitsZero) {
         EXPECT_TRUE(engine::file_system::is_file(guardado)) << strsignal(senal);
         EXPECT_EQ(p.errors().find("ERROR"), std::string::npos) << p.errors();
     }
+}
+
+TEST_F(JuegoEjecutable, ATerminationSignalToTheWindowedGameIsItsCloseToo) {
+    test::XvfbServer servidor;
+    if (!servidor.start()) GTEST_SKIP() << "no Xvfb";
+    // DISPLAY names the server just started. In a sanitizer build the
+    // system's GL libraries leak at exit, which would change the exit code;
+    // the headless runs check the game's own memory.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const ChildProcess::Environment con_ventana = {
+        {"XDG_DATA_HOME", datos.path()},
+        {"WAYLAND_DISPLAY", std::nullopt},
+        {"SDL_VIDEODRIVER", std::nullopt},
+        {"ASAN_OPTIONS", std::string(asan && *asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0"}};
+    ChildProcess p(juego, {}, con_ventana);
+    ASSERT_TRUE(p.wait_for_error_text(PRIMERA_OLEADA, LIMITE)) << p.errors();
+    if (p.errors().find(SIN_VENTANA) != std::string::npos) GTEST_SKIP() << "this build opens no window";
+    const std::string guardado = datos.file(GUARDADO);
+    ASSERT_TRUE(p.wait_until([&] { return engine::file_system::is_file(guardado); }, LIMITE)) << p.errors();
+    std::filesystem::remove(guardado);
+    ASSERT_TRUE(p.send_signal(SIGTERM));
+    EXPECT_EQ(p.wait(LIMITE), 0) << p.errors();
+    EXPECT_TRUE(engine::file_system::is_file(guardado));
 }
 
 TEST_F(JuegoEjecutable, ACopyWithoutItsDataNamesTheFoldersTriedAndExitsOne) {

@@ -29,18 +29,23 @@ constexpr const char* TITULO = "Varnholt";
 
 // Every switch the game takes; anything after "--" is left to the game's scenes.
 struct Opcion {
-    const char* nombres;
+    const char* larga;
+    const char* corta;  // or null
     const char* descripcion;
+    bool ayuda = false;
 };
 constexpr Opcion OPCIONES[] = {
-    {"--headless", "sin ventana ni sonido: la partida corre sola (pruebas, servidores)"},
-    {"-h, --help", "muestra esta ayuda y sale"},
+    {"--headless", nullptr, "sin ventana ni sonido: la partida corre sola (pruebas, servidores)"},
+    {"--help", "-h", "muestra esta ayuda y sale", true},
 };
 
 void mostrar_ayuda() {
     std::printf("Uso: juego [opción...] [-- argumentos de las escenas]\n"
                 "%s: defiende la arena contra oleadas de robots.\n\nOpciones:\n", TITULO);
-    for (const Opcion& o : OPCIONES) std::printf("  %-12s %s\n", o.nombres, o.descripcion);
+    for (const Opcion& o : OPCIONES) {
+        const std::string nombres = o.corta ? std::string(o.corta) + ", " + o.larga : std::string(o.larga);
+        std::printf("  %-12s %s\n", nombres.c_str(), o.descripcion);
+    }
     std::printf("\nSIGINT (Ctrl+C) o SIGTERM cierran el juego como su ventana: guardan la partida y salen.\n");
 }
 
@@ -50,10 +55,14 @@ Orden leer_linea_ordenes(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--") break;
-        if (a == "--help" || a == "-h") return Orden::Ayuda;
-        if (a == "--headless") continue;
-        std::fprintf(stderr, "juego: opción desconocida «%s»; «juego --help» muestra las opciones.\n", argv[i]);
-        return Orden::Error;
+        const Opcion* opcion = nullptr;
+        for (const Opcion& o : OPCIONES)
+            if (a == o.larga || (o.corta && a == o.corta)) opcion = &o;
+        if (!opcion) {
+            std::fprintf(stderr, "juego: opción desconocida «%s»; «juego --help» muestra las opciones.\n", argv[i]);
+            return Orden::Error;
+        }
+        if (opcion->ayuda) return Orden::Ayuda;
     }
     return Orden::Jugar;
 }

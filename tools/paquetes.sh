@@ -30,9 +30,10 @@ instalar_paquetes() {
   $sudo apt-get install -y -qq "${faltan[@]}"
 }
 
-# configurar_y_compilar <build dir> [cmake args...]
+# configurar_y_compilar <build dir, absolute or under the source root> [cmake args...]
 configurar_y_compilar() {
   local dir="$1"; shift
-  cmake -S "$RAIZ" -B "$RAIZ/$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$RAIZ/$dir"
+  [[ "$dir" = /* ]] || dir="$RAIZ/$dir"
+  cmake -S "$RAIZ" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir"
 }

@@ -124,6 +124,9 @@ void GestorOleadas::iniciar_oleada(int64_t numero) {
     EstadoPartida::fase = config->fase;
     EstadoPartida::oleada = numero;
     EstadoPartida::oleadas_totales = config->cuantas();
+    // One line per wave: a run from the terminal shows the waves it plays.
+    engine::log_info("Fase " + std::to_string(config->fase) + ", oleada " + std::to_string(numero) + " de " +
+                     std::to_string(config->cuantas()) + ", enemigos: " + std::to_string(pendientes.size()));
     oleada_iniciada.emit(numero);
 }
 

@@ -56,7 +56,7 @@ TEST(ConfigProgresion, FirstRequirementDoublesPerPhaseWithinItsLimits) {
 }
 
 TEST(DatosDelPaquete, LootRulesProgressionAndSheetsLoad) {
-    engine::Package::set_root(JUEGO_SOURCE_DIR);
+    engine::Package::reset();  // the build's own package
     const auto reglas = ReglasBotin::cargar(ReglasBotin::RUTA);
     EXPECT_EQ(reglas->probabilidad_moneda, 1.0);
     EXPECT_EQ(reglas->probabilidad_cristal_arma, 0.4);

@@ -31,8 +31,11 @@ void vaciar_carpeta() {
     for (const char* nombre : {"partida_principal_balance_v3.json", "partida_principal_ganster_v1.json",
                                "partida_principal_pirata_v1.json", "prueba_fase10_reintentos_v2.json",
                                "prueba_doble_archivada_v2.json", "partida_principal_v2.json",
-                               "pruebas_ganster_ganster_v1.json", "partida_principal_balance_v3.json.tmp"})
+                               "pruebas_ganster_ganster_v1.json"}) {
         (void)engine::UserData::remove(nombre);
+        for (const std::string& temporal : engine::file_system::temporary_files(engine::UserData::path(nombre)))
+            (void)engine::file_system::remove(temporal);
+    }
 }
 
 }  // namespace

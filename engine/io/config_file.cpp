@@ -232,6 +232,8 @@ IoResult ConfigFile::parse(std::string_view text) {
             return IoResult::failure("line " + std::to_string(line_number) + ": " + reason, EINVAL);
         };
 
+        // Text, not binary: a NUL byte anywhere (a comment included) fails it.
+        if (line.find('\0') != std::string_view::npos) return fail("NUL byte in the text");
         if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[') {
             if (line.back() != ']' || line.size() < 2) return fail("unterminated section header");

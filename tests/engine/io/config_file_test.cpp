@@ -109,14 +109,20 @@ TEST(ConfigFile, AnyBadLineFailsTheWholeFileWithItsNumber) {
         {"[]\n", 1},
         {"[s]\nk=1\n# no es comentario\n", 3},
     };
-    for (const Case& c : cases) {
+    using namespace std::string_literals;
+    std::vector<std::pair<std::string, int>> rows;
+    for (const Case& c : cases) rows.emplace_back(c.text, c.line);
+    // NUL bytes: the text is not what it seems to a reader that stops there.
+    rows.emplace_back("[s]\nk=1\n\0basura=1\n"s, 3);
+    rows.emplace_back("[s]\n; comentario \0 basura\nk=1\n"s, 2);
+    rows.emplace_back("[s]\nk=\"a\0b\"\n"s, 2);
+    for (const auto& [text, line] : rows) {
         ConfigFile config;
         ASSERT_TRUE(config.set_value("previo", "k", Variant(1)));
-        engine::IoResult result = config.parse(c.text);
-        EXPECT_FALSE(result.ok) << c.text;
-        EXPECT_EQ(result.error.rfind("line " + std::to_string(c.line) + ":", 0), 0u)
-            << c.text << " -> " << result.error;
-        EXPECT_TRUE(config.get_sections().empty()) << c.text;
+        engine::IoResult result = config.parse(text);
+        EXPECT_FALSE(result.ok) << text;
+        EXPECT_EQ(result.error.rfind("line " + std::to_string(line) + ":", 0), 0u) << text << " -> " << result.error;
+        EXPECT_TRUE(config.get_sections().empty()) << text;
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/io/file_system.h"
 #include "engine/io/user_data.h"
@@ -44,6 +45,8 @@ void vaciar_carpeta() {
 // value modulo 3), the test context (bit 2) and which older files also hold
 // the bytes (bits 3 and 4). The user data folder and package must be set.
 bool probar_guardado(std::string_view bytes, uint8_t eleccion) {
+    // Refused saves are logged; the run needs no line per input.
+    engine::LogCapture registro;
     vaciar_carpeta();
 
     E::reiniciar();

@@ -27,8 +27,12 @@ bool stat_path(const std::string& path, struct stat& info) {
 IoResult write_with_flags(const std::string& path, std::string_view bytes, int flags,
                           std::string_view action) {
     if (path.empty()) return IoResult::failure("empty path", ENOENT);
-    Descriptor fd(open_retrying(path, O_WRONLY | O_CREAT | flags));
+    // Never through a link, and never waiting for a FIFO's reader.
+    Descriptor fd(open_retrying(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | flags));
     if (!fd.valid()) return system_failure(std::string("could not open ") + std::string(action), path, errno);
+    struct stat info;
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return IoResult::failure("not a regular file: " + path, EINVAL);
     if (int err = write_all(fd.get(), bytes)) return system_failure("could not write", path, err);
     if (int err = fd.close()) return system_failure("could not close", path, err);
     return IoResult::success();

@@ -45,7 +45,9 @@ IoResult read(const std::string& path, std::string& contents);
 // Names inside a folder (no "." or ".."), sorted; nullopt when not a folder.
 [[nodiscard]] std::optional<std::vector<std::string>> list(const std::string& path);
 
-// Creates or truncates the file. Parent folders are not created.
+// Creates or truncates the file. Parent folders are not created. Neither this
+// nor append writes through a symlink or into anything but a regular file
+// (a FIFO fails at once instead of waiting for a reader).
 IoResult write(const std::string& path, std::string_view bytes);
 // Creates the file when missing, then adds the bytes at its end.
 IoResult append(const std::string& path, std::string_view bytes);

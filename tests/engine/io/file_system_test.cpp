@@ -95,6 +95,27 @@ TEST(FileSystem, ReadsOnlyRegularFilesWithinTheCap) {
     EXPECT_EQ(fs::read(linked).value_or("").size(), fs::kMaxReadBytes);
 }
 
+// A link at the name is refused rather than followed (even a dangling one,
+// which would create a file wherever it points), and so is a FIFO.
+TEST(FileSystem, WritesNeverGoThroughALinkOrIntoAFifo) {
+    juego_test::TempUserFolder folder;
+    const std::string other = folder.file("otra.json");
+    ASSERT_TRUE(fs::write(other, "ajena"));
+    const std::string link = folder.file("enlace");
+    ASSERT_EQ(::symlink(other.c_str(), link.c_str()), 0);
+    const std::string dangling = folder.file("colgante");
+    ASSERT_EQ(::symlink(folder.file("creado_por_el_enlace").c_str(), dangling.c_str()), 0);
+    const std::string fifo = folder.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+
+    for (const std::string& path : {link, dangling, fifo}) {
+        EXPECT_FALSE(fs::write(path, "nuevo").ok) << path;
+        EXPECT_FALSE(fs::append(path, "nuevo").ok) << path;
+    }
+    EXPECT_EQ(fs::read(other), "ajena");
+    EXPECT_FALSE(fs::exists(folder.file("creado_por_el_enlace")));
+}
+
 TEST(FileSystem, WriteIntoMissingFolderFailsWithItsReason) {
     juego_test::TempUserFolder folder;
     engine::IoResult result = fs::write(folder.file("falta/x.txt"), "x");

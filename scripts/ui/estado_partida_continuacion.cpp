@@ -318,10 +318,20 @@ void EstadoPartida::cargar_continuacion() {
         fase_pendiente = false;
         return;
     }
-    std::optional<std::string> texto_leido = engine::UserData::read(ruta_continuacion);
-    if (!texto_leido) return;
-    std::optional<Variant> leido = engine::parse_json(*texto_leido);
-    if (!leido || !leido->is_dictionary()) return;
+    // What cannot be read or is not a JSON object is not taken, and the file
+    // stays as it is; the reason goes to the log.
+    std::string texto_leido;
+    if (const engine::IoResult leido = engine::UserData::read(ruta_continuacion, texto_leido); !leido) {
+        engine::log_error("No se pudo leer la continuación: " + leido.error);
+        return;
+    }
+    engine::JsonError error_json;
+    std::optional<Variant> leido = engine::parse_json(texto_leido, &error_json);
+    if (!leido || !leido->is_dictionary()) {
+        engine::log_error("La continuación " + ruta_continuacion + " no es un objeto JSON válido" +
+                          (leido ? std::string() : ": " + error_json.message));
+        return;
+    }
     Dictionary datos = leido->as_dictionary();
 
     // A run of another character, test flag or balance profile is rejected;

@@ -6,6 +6,7 @@
 #include "scenes/pickups/registro_escenas_botin.h"
 #include "scenes/ui/pantalla_menu.h"
 #include "scenes/ui/pantallas_entre_fases.h"
+#include "scenes/ui/pantallas_tiendas.h"
 #include "scripts/ui/adaptador_vaquero.h"
 
 void registrar_escenas() {
@@ -16,4 +17,5 @@ void registrar_escenas() {
     escenas::registrar_escenas_partida();
     escenas::registrar_escenas_entre_fases();
     escenas::registrar_escena_menu();
+    escenas::registrar_escenas_tiendas();
 }

@@ -190,14 +190,15 @@ void menu_principal::_elegir_personaje(bool continuar) {
         retrato->set_mouse_filter(engine::MouseFilter::Ignore);
         if (hoja) retrato->set_texture(hoja->textura_retrato());
         // A character still being built is shown dimmed.
-        if (!disponible) retrato->modulate = engine::Color(1, 1, 1, 0.35);
+        if (!disponible) retrato->modulate = engine::Color(0.4, 0.4, 0.4, 1.0);
         etiqueta(columna, "Nombre", "EtiquetaNombre", hoja ? hoja->nombre : engine::to_upper(id));
         etiqueta(columna, "Descripcion", "EtiquetaTenue", descripcion(id));
         std::string linea = SIN_GUARDADO;
         if (!info.empty()) linea = engine::format(GUARDADO, ll(datos_recurso::entero(info, "fase", 1)));
         else if (ilegible) linea = std::string(GUARDADO_ILEGIBLE) + (continuar ? "" : std::string("\n") + ILEGIBLE_SE_CONSERVA);
         etiqueta(columna, "Guardado", "EtiquetaValor", linea);
-        if (!disponible) etiqueta(columna, "Disponibilidad", "EtiquetaPequena", NO_DISPONIBLE);
+        // Present in every column, so the choice buttons line up.
+        etiqueta(columna, "Disponibilidad", "EtiquetaPequena", disponible ? " " : NO_DISPONIBLE);
 
         auto* elegir = columna->add_child<engine::Button>("Elegir_" + id, continuar ? "CONTINUAR" : "EMPEZAR");
         elegir->set_theme_type_variation("BotonMenu");

@@ -471,7 +471,8 @@ void tiendas::actualizar_especiales() {
 namespace {
 
 // A fixed-upgrade button with its caption label.
-engine::Button* boton_fijo(engine::Container* padre, const std::string& nombre, engine::Vector2 minimo) {
+engine::Button* boton_fijo(engine::Container* padre, const std::string& nombre, engine::Vector2 minimo,
+                           int tamano_fuente) {
     auto* b = padre->add_child<engine::Button>(nombre);
     b->set_theme_type_variation("BotonMenu");
     b->set_focus_mode(engine::FocusMode::All);
@@ -482,7 +483,7 @@ engine::Button* boton_fijo(engine::Container* padre, const std::string& nombre, 
     l->set_autowrap_mode(engine::AutowrapMode::Word);
     l->set_horizontal_alignment(engine::HorizontalAlignment::Center);
     l->set_vertical_alignment(engine::VerticalAlignment::Center);
-    l->add_theme_font_size_override("font_size", 16);
+    l->add_theme_font_size_override("font_size", tamano_fuente);
     l->set_mouse_filter(engine::MouseFilter::Ignore);
     return b;
 }
@@ -495,12 +496,13 @@ void tiendas::conectar_fijos() {
     if (!fijos) return;
     for (const std::string& id : E::CONFIG_PERSONAJE->FIJOS) {
         auto* b = dynamic_cast<engine::Button*>(fijos->get_node_or_null(id));
-        if (!b) b = boton_fijo(fijos, id, engine::Vector2(0, 95));
+        // Four in a row: a smaller face keeps five wrapped lines inside the button.
+        if (!b) b = boton_fijo(fijos, id, engine::Vector2(0, 95), 14);
         b->pressed.connect(this, [this, id] { comprar_fijo(id); });
     }
     if (E::personaje_actual == "pirata") {
         auto* b = dynamic_cast<engine::Button*>(fijos->get_node_or_null("concentracion"));
-        if (!b) b = boton_fijo(fijos, "concentracion", engine::Vector2(365, 96));
+        if (!b) b = boton_fijo(fijos, "concentracion", engine::Vector2(365, 96), 16);
         b->pressed.connect(this, [this] { comprar_concentracion(); });
     }
     _ajustar_fijos();

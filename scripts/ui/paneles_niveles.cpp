@@ -52,9 +52,10 @@ std::unique_ptr<paneles_niveles> paneles_niveles::crear() {
         const char* nombre;
         double izquierda, arriba;  // from the left edge (or right edge when negative)
     };
-    // Below the HUD's corner panels: the player's two on the left, the enemy's on the right.
-    const Sitio sitios[] = {{"DatosJugador", 12, 112}, {"DatosJuego", 290, 112},
-                            {"DatosEnemigos", -300, 184}, {"ResumenOleada", -560, 184}};
+    // Clear of the HUD's corner panels: the player's below the portrait, the
+    // economy and the wave along the top, the enemies below the wave counter.
+    const Sitio sitios[] = {{"DatosJugador", 12, 112}, {"DatosJuego", 350, 12},
+                            {"DatosEnemigos", -262, 184}, {"ResumenOleada", -580, 12}};
     for (const Sitio& s : sitios) {
         auto* marco = nodo->add_child<engine::PanelContainer>(std::string("Marco") + s.nombre);
         marco->set_mouse_filter(engine::MouseFilter::Ignore);
@@ -68,7 +69,8 @@ std::unique_ptr<paneles_niveles> paneles_niveles::crear() {
         }
         auto* l = marco->add_child<engine::Label>(s.nombre);
         l->set_theme_type_variation("EtiquetaPequena");
-        l->add_theme_font_size_override("font_size", 11);
+        // The enemy list grows with the kinds of the phase: a smaller face.
+        l->add_theme_font_size_override("font_size", std::string_view(s.nombre) == "DatosEnemigos" ? 10 : 11);
         l->set_mouse_filter(engine::MouseFilter::Ignore);
     }
     return nodo;

@@ -54,6 +54,10 @@ menu_principal::menu_principal(std::string name) : engine::Control(std::move(nam
 
 menu_principal::~menu_principal() = default;
 
+engine::ConfirmationDialog* menu_principal::confirmacion() const { return confirmacion_.get(); }
+
+engine::AcceptDialog* menu_principal::creditos() const { return creditos_.get(); }
+
 template <class T>
 T* menu_principal::unico(std::string_view nombre) const {
     return dynamic_cast<T*>(find_child(nombre, true));

@@ -75,8 +75,8 @@ public:
     static const char* descripcion(std::string_view id);
 
     engine::Control* selector() const { return selector_.get(); }
-    engine::ConfirmationDialog* confirmacion() const { return confirmacion_.get(); }
-    engine::AcceptDialog* creditos() const { return creditos_.get(); }
+    engine::ConfirmationDialog* confirmacion() const;
+    engine::AcceptDialog* creditos() const;
 
 protected:
     void ready() override;

@@ -57,7 +57,8 @@ bool dentro(const engine::Control* c) {
 TEST(CapturaMenu, MenuPickerAndWeaponShopShowTheirTexts) {
     test::DriverLeakPause fugas_del_driver;
     juego_test::TempUserFolder carpeta;
-    engine::Package::set_root(JUEGO_SOURCE_DIR);
+    // The build's own package: generated sounds and pictures included.
+    engine::Package::reset();
     EstadoPartida::reiniciar();
     PersonajeUI::reiniciar();
     engine::InputMap::reset();

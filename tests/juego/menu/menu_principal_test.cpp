@@ -47,6 +47,15 @@ TEST_F(MenuTest, SinPartidasContinuarQuedaApagadoYElFocoVaANueva) {
     EXPECT_TRUE(en<engine::Button>(menu, "BotonNueva")->has_focus());
     EXPECT_TRUE(en<engine::Button>(menu, "BotonCargar")->is_disabled());
     EXPECT_EQ(en<engine::Label>(menu, "Nota")->get_text(), menu_principal::NOTA_ACCIONES);
+    // Hovering a disabled button puts its hint in the note; leaving puts the note back.
+    for (const char* nombre : {"BotonCargar", "BotonContinuar"}) {
+        auto* b = en<engine::Button>(menu, nombre);
+        b->mouse_entered.emit();
+        EXPECT_EQ(en<engine::Label>(menu, "Nota")->get_text(), b->get_tooltip_text()) << nombre;
+        b->mouse_exited.emit();
+        EXPECT_EQ(en<engine::Label>(menu, "Nota")->get_text(), menu_principal::NOTA_ACCIONES) << nombre;
+    }
+    EXPECT_EQ(en<engine::Button>(menu, "BotonCargar")->get_tooltip_text(), menu_principal::HINT_CARGAR);
     // The cancel action on the bare column does nothing.
     cancelar();
     EXPECT_EQ(actual(), menu);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/core/format.h"
 #include "engine/ui/grid_container.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
@@ -171,6 +172,50 @@ TEST(PanelesNiveles, ResumenDeOleadaYJefe) {
     s.set("jefe", true);
     EXPECT_EQ(paneles_niveles::resumen_oleada(s),
               "JEFE DE FASE\nTotal: 5 · Eliminados: 1\nVivos: 2 / 2 máximo\nPor aparecer: 2\nPor aparecer en fase: 9");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TiendasTest, TiendaDeJuegoMultiplicacionYRefrescoGratis) {
+    E::ofertas_juego = {"multiplicacion", "refresco_gratis", "frecuencia_cristal"};
+    E::tiendas_visitadas = engine::Dictionary{{"arma", false}, {"personaje", false}, {"juego", true}};
+    E::compras_juego.set("refresco_gratis", int64_t{1});
+    guardar_con_cristales(0.0, 0.0, 5000.0);
+    tiendas* t = entrar("ValoresJuego");
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->ids, (std::vector<std::string>{"multiplicacion", "refresco_gratis", "frecuencia_cristal"}));
+    EXPECT_NE(tiendas::texto_de(t->botones[0].get()).find("\n1.00 → 2.00 × mejora si acierta la suerte\n"),
+              std::string::npos);
+    EXPECT_NE(t->botones[0]->get_tooltip_text().find("\nCada adquisición de bonos tira tu suerte."), std::string::npos);
+    // One free use bought: the word stays plural.
+    EXPECT_EQ(t->refrescar()->get_text(), "REFRESCAR GRATIS · 1 USOS");
+
+    t->_comprar_indice(0);
+    EXPECT_NE(tiendas::texto_de(t->botones[0].get()).find("· NIVEL 1\n2.00 → 3.00 "), std::string::npos);
+    t->refrescar()->pressed.emit();
+    EXPECT_EQ(E::refrescos_gratis_disponibles("juego"), 0);
+    EXPECT_EQ(t->refrescar()->get_text(), engine::format("REFRESCAR · %d CRISTALES DE JUEGO",
+                                                          static_cast<int>(E::precio_refresco_juego())));
+}
+
+TEST_F(TiendasTest, ElGansterVeSusTextosYSusTambores) {
+    E::configurar_personaje("ganster");
+    guardar_con_cristales(700.0);
+    tiendas* t = entrar("MejorasArma");
+    ASSERT_NE(t, nullptr);
+    auto* titulo = dynamic_cast<engine::Label*>(t->columna()->get_node_or_null("Titulo"));
+    ASSERT_NE(titulo, nullptr);
+    EXPECT_EQ(titulo->get_text(), "TIENDA DE THOMPSON · CRISTALES DE ARMA");
+    auto boton = [&](const char* n) { return dynamic_cast<engine::Button*>(t->columna()->get_node_or_null(n)); };
+    ASSERT_NE(boton("Especiales/Tambor100"), nullptr);
+    EXPECT_EQ(tiendas::texto_de(boton("Especiales/Rebotes")), "TAMBOR 50 · 500 CRISTALES");
+    // The 100-cartridge drum needs the 50 one first.
+    EXPECT_TRUE(boton("Especiales/Tambor100")->is_disabled());
+    boton("Especiales/Rebotes")->pressed.emit();
+    EXPECT_EQ(tiendas::texto_de(boton("Especiales/Rebotes")), "TAMBOR 50 ADQUIRIDO");
+    EXPECT_EQ(E::nivel_cargador(), 1);
 }
 
 }  // namespace

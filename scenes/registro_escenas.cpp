@@ -4,7 +4,9 @@
 #include "scenes/enemies/registro_escenas_enemigos.h"
 #include "scenes/game/partida_fase1.h"
 #include "scenes/pickups/registro_escenas_botin.h"
+#include "scenes/ui/pantalla_menu.h"
 #include "scenes/ui/pantallas_entre_fases.h"
+#include "scenes/ui/pantallas_tiendas.h"
 #include "scripts/ui/adaptador_vaquero.h"
 
 void registrar_escenas() {
@@ -14,4 +16,6 @@ void registrar_escenas() {
     registrar_adaptadores_hud();
     escenas::registrar_escenas_partida();
     escenas::registrar_escenas_entre_fases();
+    escenas::registrar_escena_menu();
+    escenas::registrar_escenas_tiendas();
 }

@@ -486,6 +486,31 @@ Dictionary EstadoPartida::info_personaje(std::string_view id) {
                       {"divisas", guardadas ? *guardadas : Dictionary()}};
 }
 
+bool EstadoPartida::continuacion_legible(const std::string& ruta) {
+    const std::optional<Dictionary> datos = leer_objeto(ruta);
+    return datos && coincide(*datos, personaje_actual, modo_prueba) && aceptable(*datos);
+}
+
+bool EstadoPartida::guardado_ilegible(std::string_view id) {
+    const Variant& ruta = rutas_personajes.get(id);
+    return ruta.is_string() && engine::UserData::exists(ruta.as_string()) && info_personaje(id).empty();
+}
+
+std::string EstadoPartida::apartar_guardado_ilegible(const std::string& ruta) {
+    // A bounded search: past it something is wrong with the folder anyway.
+    for (int n = 1; n <= 100; ++n) {
+        std::string destino = ruta + SUFIJO_ILEGIBLE;
+        if (n > 1) destino += "." + std::to_string(n);
+        if (engine::UserData::exists(destino)) continue;
+        if (engine::UserData::rename_over(ruta, destino)) {
+            engine::log_info("Partida guardada ilegible apartada como " + destino);
+            return destino;
+        }
+        return {};
+    }
+    return {};
+}
+
 bool EstadoPartida::promover_balance_a_principal(const std::string& origen, const std::string& destino) {
     if (origen == destino || engine::UserData::exists(destino) || !engine::UserData::exists(origen)) return false;
     const std::optional<std::string> bytes = engine::UserData::read(origen);

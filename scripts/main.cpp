@@ -33,9 +33,13 @@ struct Opcion {
     const char* corta;  // or null
     const char* descripcion;
     bool ayuda = false;
+    const char* valor = nullptr;  // the name of the value that follows, or null
 };
 constexpr Opcion OPCIONES[] = {
-    {"--headless", nullptr, "sin ventana ni sonido: la partida corre sola (pruebas, servidores)"},
+    {"--headless", nullptr, "sin ventana ni sonido (pruebas, servidores)"},
+    {"--partida-nueva", nullptr,
+     "empieza sin menú una partida nueva de vaquero, ganster o pirata (su partida guardada se sustituye)", false,
+     "PERSONAJE"},
     {"--help", "-h", "muestra esta ayuda y sale", true},
 };
 
@@ -43,15 +47,22 @@ void mostrar_ayuda() {
     std::printf("Uso: juego [opción...] [-- argumentos de las escenas]\n"
                 "%s: defiende la arena contra oleadas de robots.\n\nOpciones:\n", TITULO);
     for (const Opcion& o : OPCIONES) {
-        const std::string nombres = o.corta ? std::string(o.corta) + ", " + o.larga : std::string(o.larga);
-        std::printf("  %-12s %s\n", nombres.c_str(), o.descripcion);
+        std::string nombres = o.corta ? std::string(o.corta) + ", " + o.larga : std::string(o.larga);
+        if (o.valor) nombres += std::string(" ") + o.valor;
+        std::printf("  %-26s %s\n", nombres.c_str(), o.descripcion);
     }
     std::printf("\nSIGINT (Ctrl+C) o SIGTERM cierran el juego como su ventana: guardan la partida y salen.\n");
 }
 
 enum class Orden { Jugar, Ayuda, Error };
 
-Orden leer_linea_ordenes(int argc, char** argv) {
+struct Ordenes {
+    Orden orden = Orden::Jugar;
+    std::string partida_nueva;  // a character, or empty for the menu
+};
+
+Ordenes leer_linea_ordenes(int argc, char** argv) {
+    Ordenes leidas;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--") break;
@@ -60,11 +71,18 @@ Orden leer_linea_ordenes(int argc, char** argv) {
             if (a == o.larga || (o.corta && a == o.corta)) opcion = &o;
         if (!opcion) {
             std::fprintf(stderr, "juego: opción desconocida «%s»; «juego --help» muestra las opciones.\n", argv[i]);
-            return Orden::Error;
+            return {Orden::Error, {}};
         }
-        if (opcion->ayuda) return Orden::Ayuda;
+        if (opcion->ayuda) return {Orden::Ayuda, {}};
+        if (opcion->valor) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "juego: «%s» espera %s; «juego --help» muestra las opciones.\n", argv[i], opcion->valor);
+                return {Orden::Error, {}};
+            }
+            leidas.partida_nueva = argv[++i];
+        }
     }
-    return Orden::Jugar;
+    return leidas;
 }
 
 // One line naming every folder tried when none holds the game's data.
@@ -93,7 +111,8 @@ std::unique_ptr<engine::PlatformBackend> crear_plataforma(engine::Window& ventan
 }  // namespace
 
 int main(int argc, char** argv) {
-    switch (leer_linea_ordenes(argc, argv)) {
+    const Ordenes ordenes = leer_linea_ordenes(argc, argv);
+    switch (ordenes.orden) {
         case Orden::Ayuda: mostrar_ayuda(); return 0;
         case Orden::Error: return 2;
         case Orden::Jugar: break;
@@ -111,6 +130,12 @@ int main(int argc, char** argv) {
     engine::PhysicsWorld mundo;
     mundo.attach(arbol);
     registrar_escenas();
+    const std::string& personaje = ordenes.partida_nueva;
+    if (!personaje.empty() && (!EstadoPartida::PERSONAJES.has(personaje) ||
+                               !engine::SceneRegistry::has(EstadoPartida::ruta_juego_personaje(personaje)))) {
+        std::fprintf(stderr, "juego: no hay partida de «%s»; «juego --help» muestra las opciones.\n", personaje.c_str());
+        return 2;
+    }
 
     std::unique_ptr<engine::PlatformBackend> plataforma = crear_plataforma(ventana);
     if (!engine::OS::is_headless_requested()) engine::AudioServer::get().open_device();
@@ -124,8 +149,11 @@ int main(int argc, char** argv) {
     arbol.get_root()->add_child<ArranqueMovil>(&app.close_requested);
     arbol.get_root()->add_child<MusicaJuego>();
 
-    // Until the main menu exists the player lands straight in a match.
-    const bool con_menu = engine::SceneRegistry::has(EstadoPartida::RUTA_MENU);
-    arbol.change_scene_to_file(con_menu ? EstadoPartida::RUTA_MENU : EstadoPartida::RUTA_JUEGO);
+    if (personaje.empty()) {
+        arbol.change_scene_to_file(EstadoPartida::RUTA_MENU);
+    } else {
+        EstadoPartida::configurar_personaje(personaje);
+        EstadoPartida::nueva_partida();
+    }
     return app.run();
 }

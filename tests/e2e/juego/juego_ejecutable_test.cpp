@@ -61,7 +61,7 @@ TEST_F(JuegoEjecutable, HelpListsTheSwitchesAndExitsZero) {
         ChildProcess p(juego, {ayuda}, entorno());
         EXPECT_EQ(p.wait(LIMITE), 0) << ayuda;
         EXPECT_NE(p.output().find("Uso: juego"), std::string::npos) << p.output();
-        for (const char* opcion : {"--headless", "--help"})
+        for (const char* opcion : {"--headless", "--partida-nueva", "--help"})
             EXPECT_NE(p.output().find(opcion), std::string::npos) << opcion;
         EXPECT_EQ(p.errors(), "");
     }
@@ -70,8 +70,14 @@ TEST_F(JuegoEjecutable, HelpListsTheSwitchesAndExitsZero) {
 }
 
 TEST_F(JuegoEjecutable, AnUnknownSwitchIsNamedInOneLineAndExitsTwo) {
-    for (const char* mala : {"--no-existe", "-x", "partida"}) {
-        ChildProcess p(juego, {"--headless", mala}, entorno());
+    // The last two: a switch without its value, and a character with no match.
+    const std::vector<std::vector<std::string>> malas = {
+        {"--no-existe"}, {"-x"}, {"partida"}, {"--partida-nueva"}, {"--partida-nueva", "nadie"}};
+    for (const std::vector<std::string>& argumentos : malas) {
+        const std::string mala = argumentos.back();
+        std::vector<std::string> todos = {"--headless"};
+        todos.insert(todos.end(), argumentos.begin(), argumentos.end());
+        ChildProcess p(juego, todos, entorno());
         EXPECT_EQ(p.wait(LIMITE), 2) << mala;
         const std::vector<std::string> error = lineas(p.errors());
         ASSERT_EQ(error.size(), 1u) << p.errors();
@@ -83,7 +89,7 @@ TEST_F(JuegoEjecutable, AnUnknownSwitchIsNamedInOneLineAndExitsTwo) {
 
 TEST_F(JuegoEjecutable, ATerminationSignalToAHeadlessRunSavesAndExitsZero) {
     for (int senal : {SIGTERM, SIGINT}) {
-        ChildProcess p(juego, {"--headless"}, entorno());
+        ChildProcess p(juego, {"--headless", "--partida-nueva", "vaquero"}, entorno());
         ASSERT_TRUE(p.wait_for_error_text(PRIMERA_OLEADA, LIMITE)) << p.errors();
         // The match saves as it begins; once that save is gone, only the close writes it again.
         const std::string guardado = datos.file(GUARDADO);
@@ -108,7 +114,7 @@ TEST_F(JuegoEjecutable, ATerminationSignalToTheWindowedGameIsItsCloseToo) {
         {"WAYLAND_DISPLAY", std::nullopt},
         {"SDL_VIDEODRIVER", std::nullopt},
         {"ASAN_OPTIONS", std::string(asan && *asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0"}};
-    ChildProcess p(juego, {}, con_ventana);
+    ChildProcess p(juego, {"--partida-nueva", "vaquero"}, con_ventana);
     ASSERT_TRUE(p.wait_for_error_text(PRIMERA_OLEADA, LIMITE)) << p.errors();
     if (p.errors().find(SIN_VENTANA) != std::string::npos) GTEST_SKIP() << "this build opens no window";
     const std::string guardado = datos.file(GUARDADO);

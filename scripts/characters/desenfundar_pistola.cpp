@@ -8,9 +8,11 @@
 #include "engine/render/mesh_instance_3d.h"
 #include "engine/render/skeleton_3d.h"
 #include "engine/scene/scene_tree.h"
+#include "scripts/characters/animacion_doble_pistola.h"
 #include "scripts/characters/apuntar_objetivo.h"
 #include "scripts/characters/disparo_prueba.h"
 #include "scripts/characters/objetivo_enemigo.h"
+#include "scripts/effects/gestor_descartes_recarga.h"
 
 using engine::Basis;
 using engine::Quaternion;
@@ -44,7 +46,7 @@ Vector3 lerpv(const Vector3& a, const Vector3& b, double w) { return a + (b - a)
 
 }  // namespace
 
-desenfundar_pistola::desenfundar_pistola() = default;
+desenfundar_pistola::desenfundar_pistola() : dual_animation(std::make_shared<animacion_doble_pistola>()) {}
 desenfundar_pistola::~desenfundar_pistola() = default;
 
 bool desenfundar_pistola::activo() const { return rig.is_valid() && arms.size() == 2 && gun.is_valid(); }
@@ -306,6 +308,15 @@ void desenfundar_pistola::_quizas_expulsar_casquillos(double t, engine::Node3D* 
     if (!_descarte_ciclo_activo || _descarte_emitido[i] || t < 0.32 || !tambor) return;
     _descarte_emitido[i] = true;
     if (GestorDescartes* gestor = _gestor_descartes()) gestor->expulsar_casquillos(tambor, lado);
+}
+
+GestorDescartes* desenfundar_pistola::_gestor_descartes() {
+    auto* actual = dynamic_cast<gestor_descartes_recarga*>(descartes.get());
+    if (!actual || actual->is_queued_for_deletion()) {
+        actual = gestor_descartes_recarga::obtener(model.get());
+        descartes = actual;
+    }
+    return actual;
 }
 
 void desenfundar_pistola::set_global_bone(int index, const Transform3D& desired) {

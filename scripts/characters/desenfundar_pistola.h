@@ -9,6 +9,7 @@
 #include "engine/math/transform3d.h"
 #include "engine/scene/node3d.h"
 #include "scripts/characters/cadena_brazo.h"
+#include "scripts/characters/gestor_descartes.h"
 
 namespace engine {
 class Skeleton3D;
@@ -24,13 +25,6 @@ public:
     double left_recoil = 0.0;
     double right_recoil = 0.0;
     std::weak_ptr<desenfundar_pistola> controller;
-};
-
-// Whoever throws the spent cases of a reload.
-class GestorDescartes {
-public:
-    virtual ~GestorDescartes() = default;
-    virtual void expulsar_casquillos(engine::Node3D* tambor, int lado) = 0;
 };
 
 // Arm animator of the revolver: draw from the holster, two-handed aim, recoil,
@@ -62,6 +56,7 @@ public:
     bool _descarte_ciclo_activo = false;
     double _descarte_restante_previo = 0.0;
     std::array<bool, 2> _descarte_emitido{false, false};  // [0] side +1, [1] side -1
+    engine::ObjectRef<engine::Node3D> descartes;
 
     engine::Vector3 posicion_en_funda(double lado = 1.0) const;
     engine::Quaternion rotacion_en_funda() const;
@@ -69,8 +64,9 @@ public:
     virtual void setup(engine::Node3D* character);
     virtual void advance(double delta, bool detected, engine::Node* target);
     void _actualizar_ciclo_descarte(bool recargando);
-    // The discards manager; none by default.
-    virtual GestorDescartes* _gestor_descartes() { return nullptr; }
+    // The discards manager beside the character, fetched on first use and
+    // again once it is gone; none for a character without parent.
+    virtual GestorDescartes* _gestor_descartes();
     void _quizas_expulsar_casquillos(double t, engine::Node3D* tambor, int lado);
     void pose_reload(double t, const engine::Vector3& aimed_palm, const engine::Quaternion& aimed_hand,
                      const engine::Vector3& aimed_support, const engine::Quaternion& aimed_left,
@@ -83,6 +79,7 @@ public:
     bool activo() const;
 
 protected:
+    friend class animacion_doble_pistola;
     // Weapon fields the animator follows (0 / 1 / false without a weapon).
     double reload_remaining() const;
     double reload_seconds() const;

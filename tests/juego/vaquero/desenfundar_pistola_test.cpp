@@ -15,6 +15,7 @@ namespace {
 struct Contador : GestorDescartes {
     int lanzados = 0;
     void expulsar_casquillos(engine::Node3D*, int) override { ++lanzados; }
+    void soltar_cargador(engine::Node3D*, int) override {}
 };
 struct AnimadorContado : desenfundar_pistola {
     Contador contador;

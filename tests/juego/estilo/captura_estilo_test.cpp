@@ -140,9 +140,11 @@ TEST_F(CapturaEstilo, TheCelCowboyWithTwoRevolversInBothViews) {
     ASSERT_TRUE(iso.save_png(test::capture_dir() + "/estilo_doble_isometrica.png"));
     const Vector3 pie = v->get_global_position();
     // The outline: most of the figure's silhouette against the sand is a dark line.
-    const engine::Vector2 junto = cam->unproject_position(pie + Vector3(-1.2, 0, 1.2));
+    // From the knees up, so the sun's shadow on the sand beside the boots is not counted.
+    // The sand right beside the figure on screen (the ground's shading varies across the arena).
+    const engine::Vector2 junto = cam->unproject_position(pie + Vector3(-0.7, 1.2, 0.0));
     const engine::Color arena = iso.get_pixel(static_cast<int>(junto.x), static_cast<int>(junto.y));
-    EXPECT_GT(contorno_oscuro(iso, *cam, pie, pie + Vector3(0, 1.85, 0), arena), 0.6);
+    EXPECT_GT(contorno_oscuro(iso, *cam, pie + Vector3(0, 0.6, 0), pie + Vector3(0, 1.85, 0), arena), 0.6);
     EXPECT_TRUE(en_pantalla(*cam, derecha->get_global_position()));
     EXPECT_TRUE(en_pantalla(*cam, izquierda->get_global_position()));
 

@@ -41,6 +41,10 @@ struct ArmChain {
     std::optional<double> draw_phase;
     // Absent reads as zero.
     std::optional<engine::Vector3> wrist;
+    // The two-gun pose: whether the arm has aimed since its last holster, and
+    // its smoothed aimed gun rotation.
+    bool aim_initialized = false;
+    engine::Quaternion last_aim_rotation;
 
     const engine::Quaternion& upper_rest_rotation() const { return upper_rest_giro.de(upper_rest.basis); }
     const engine::Quaternion& elbow_rest_rotation() const { return elbow_rest_giro.de(elbow_rest.basis); }

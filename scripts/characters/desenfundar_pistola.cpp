@@ -8,6 +8,7 @@
 #include "engine/render/mesh_instance_3d.h"
 #include "engine/render/skeleton_3d.h"
 #include "engine/scene/scene_tree.h"
+#include "scripts/characters/animacion_doble_pistola.h"
 #include "scripts/characters/apuntar_objetivo.h"
 #include "scripts/characters/disparo_prueba.h"
 #include "scripts/characters/objetivo_enemigo.h"
@@ -45,7 +46,7 @@ Vector3 lerpv(const Vector3& a, const Vector3& b, double w) { return a + (b - a)
 
 }  // namespace
 
-desenfundar_pistola::desenfundar_pistola() = default;
+desenfundar_pistola::desenfundar_pistola() : dual_animation(std::make_shared<animacion_doble_pistola>()) {}
 desenfundar_pistola::~desenfundar_pistola() = default;
 
 bool desenfundar_pistola::activo() const { return rig.is_valid() && arms.size() == 2 && gun.is_valid(); }

@@ -79,6 +79,7 @@ public:
     bool activo() const;
 
 protected:
+    friend class animacion_doble_pistola;
     // Weapon fields the animator follows (0 / 1 / false without a weapon).
     double reload_remaining() const;
     double reload_seconds() const;

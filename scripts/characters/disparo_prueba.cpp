@@ -124,6 +124,7 @@ void disparo_prueba::preparar_doble(engine::Node3D* model) {
     auto copia = copiar_nodos(pistola);
     copia->set_name("PistolaIzquierda");
     auto* izquierda = dynamic_cast<engine::Node3D*>(model->add_child(std::move(copia)));
+    izquierda->add_to_group("visuales_repeticion");
     left_gun = izquierda;
     if (engine::Node3D* f = hijo3d(izquierda, "SalidaProyectil/LlamaradaDisparo")) {
         f->hide();
@@ -139,6 +140,7 @@ void disparo_prueba::preparar_doble(engine::Node3D* model) {
         for (engine::Node* hijo : c->get_children()) c->remove_child(hijo);
         auto* espejo = static_cast<engine::MeshInstance3D*>(padre->add_child(std::move(c)));
         espejo->set_name(nombre + "_Izquierda");
+        espejo->add_to_group("visuales_repeticion");
         const engine::Transform3D espejo_x(engine::Basis::from_scale(Vector3(-1, 1, 1)), Vector3());
         espejo->set_transform(espejo_x * malla->get_transform());
     }

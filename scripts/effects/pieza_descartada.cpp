@@ -95,8 +95,8 @@ std::shared_ptr<engine::Material> pieza_descartada::copia_fundido(const std::sha
     } else {
         registro.tipo = "otro";
     }
-    copia->next_pass = fuente->next_pass ? copia_fundido(fuente->next_pass) : nullptr;
     materiales_fade.push_back(registro);
+    copia->next_pass = fuente->next_pass ? copia_fundido(fuente->next_pass) : nullptr;
     return copia;
 }
 

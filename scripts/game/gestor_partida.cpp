@@ -7,6 +7,7 @@
 #include "engine/scene/script_registry.h"
 #include "scripts/characters/apuntar_objetivo.h"
 #include "scripts/characters/disparo_prueba.h"
+#include "scripts/characters/estilo_anime_cowboy.h"
 #include "scripts/characters/muerte_vaquero.h"
 #include "scripts/game/bonos_partida.h"
 #include "scripts/game/botin_partida.h"
@@ -59,6 +60,9 @@ void gestor_partida::ready() {
     buscar_nodos();
     rng_botin.randomize();
     add_to_group(GRUPO_MUNDO);
+    // The drawn look, once per game scene, on a fresh look object.
+    if (apuntar_objetivo* j = jugador.get(); j && (j->has_meta("cowboy_humano_base") || j->has_meta("pirata")))
+        estilo_anime_cowboy().aplicar(j);
     iniciar();
 }
 

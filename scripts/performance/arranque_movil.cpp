@@ -9,6 +9,7 @@
 #include "scripts/performance/perfil_movil.h"
 #include "scripts/performance/salida_guardado.h"
 #include "scripts/ui/preferencias_juego.h"
+#include "scripts/visual/ambientacion_manga.h"
 
 ArranqueMovil::ArranqueMovil(engine::Signal<>* cierre_ventana)
     : engine::Node(NOMBRE), cierre_ventana_(cierre_ventana) {}
@@ -23,6 +24,9 @@ void ArranqueMovil::ready() {
     arbol->node_added.connect(this, &ArranqueMovil::_al_entrar_nodo);
 
     PerfilMovil::configurar(engine::Viewport::of(arbol->get_root()));
+    // The manga screen look lives beside this node for the whole run.
+    if (engine::Node* raiz = arbol->get_root(); raiz && !raiz->get_node_or_null(ambientacion_manga::NOMBRE))
+        raiz->add_child<ambientacion_manga>();
     PreferenciasJuego::cargar();
 
     if (cierre_ventana_) cierre_ventana_->connect(this, &ArranqueMovil::_al_pedir_cierre);

@@ -20,6 +20,7 @@
 #include "scenes/registro_escenas.h"
 #include "scripts/camera/camara_isometrica.h"
 #include "scripts/characters/apuntado_thompson.h"
+#include "scripts/characters/disparo_prueba.h"
 #include "scripts/characters/ganster_humano.h"
 #include "scripts/characters/servicios_jugador.h"
 #include "scripts/game/gestor_partida.h"
@@ -97,7 +98,20 @@ TEST(CapturaGanster, ThompsonEnAmbasVistasConSuHud) {
     EXPECT_TRUE(cam->is_position_in_frustum(d->get_global_position() + Vector3(0, 1, 0)));
     EXPECT_TRUE(cam->is_position_in_frustum(g->get_node<engine::Node3D>("Pistola")->get_global_position()));
 
+    // Back to the isometric view, zoomed in, in the middle of a reload: the
+    // support hand at the belt while the old magazine falls.
     EstadoPartida::camara_primera_persona = false;
+    cam->iso_size = 5.0;
+    for (int i = 0; i < 60 * 8; ++i) {
+        app.iterate(1.0 / 60.0);
+        if (a->reload_phase > 0.46 && a->reload_phase < 0.53 && g->shooting->reload_remaining > 0.0) break;
+    }
+    ASSERT_GT(g->shooting->reload_remaining, 0.0);
+    engine::Image recarga;
+    ASSERT_TRUE(ventana->capture(recarga));
+    ASSERT_TRUE(recarga.save_png(test::capture_dir() + "/ganster_recarga.png"));
+    EXPECT_NE(escena->find_child("DescartesRecarga", false), nullptr);
+
     engine::SceneRegistry::clear();
     ServiciosJugador::reiniciar();
     EstadoPartida::reiniciar();

@@ -7,6 +7,7 @@
 #include "engine/math/math_util.h"
 #include "engine/render/mesh_instance_3d.h"
 #include "engine/render/skeleton_3d.h"
+#include "scripts/characters/dedos_cowboy.h"
 #include "scripts/characters/desenfundar_pistola.h"
 #include "scripts/characters/disparo_prueba.h"
 #include "scripts/characters/muerte_vaquero.h"
@@ -16,7 +17,8 @@ using engine::Transform3D;
 using engine::Vector3;
 namespace m = engine::math;
 
-cowboy_humano_base::cowboy_humano_base() = default;
+cowboy_humano_base::cowboy_humano_base() : dedos(std::make_shared<dedos_cowboy>()) {}
+cowboy_humano_base::~cowboy_humano_base() = default;
 
 void cowboy_humano_base::ready() {
     apuntar_objetivo::ready();
@@ -29,11 +31,14 @@ void cowboy_humano_base::ready() {
     _calibrar_fundas();
     pistol->advance(0.0, false, nullptr);
     _actualizar_fundas();
+    dedos->setup(pistol->rig.get());
+    dedos->advance(this, 0.0);
 }
 
 void cowboy_humano_base::physics_process(double delta) {
     _ajustar_centros_agarre();
     paso_base(delta);
+    dedos->advance(this, delta);
     _actualizar_fundas();
 }
 

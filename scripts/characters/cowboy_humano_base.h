@@ -9,13 +9,17 @@
 namespace engine {
 class MeshInstance3D;
 }
+class dedos_cowboy;
 
 // The cowboy with his revolver: holsters that follow the hips, palms kept out
 // of the chest, and an elbow pole that turns smoothly.
 class cowboy_humano_base : public apuntar_objetivo, public GanchosBrazos, public GanchoManosMuerte {
 public:
     cowboy_humano_base();
+    ~cowboy_humano_base() override;
 
+    // The finger grip, set up after the arm animator.
+    std::shared_ptr<dedos_cowboy> dedos;
     engine::ObjectRef<engine::MeshInstance3D> _funda_izquierda;
     // Holster anchors by side (+1, -1), in the frame of the Hips global rest.
     std::map<int, engine::Vector3> _anclajes_fundas;

@@ -28,6 +28,13 @@ Basis base_hueso(const Vector3& direccion) {
     return Basis(x, y, z);
 }
 
+Basis base_hueso(const Vector3& direccion, const Vector3& eje_x) {
+    const Vector3 y = vectores::normalizado(direccion);
+    const Vector3 x = vectores::normalizado(vectores::sin_componente(eje_x, y));
+    if (y == Vector3() || x == Vector3()) return base_hueso(direccion);
+    return Basis(x, y, x.cross(y));
+}
+
 std::vector<Hueso> huesos_humanos(const Proporciones& p) {
     const Vector3 arriba(0, 1, 0), abajo(0, -1, 0), frente(0, 0, 1);
     std::vector<Hueso> h = {
@@ -45,8 +52,10 @@ std::vector<Hueso> huesos_humanos(const Proporciones& p) {
         h.push_back({"UpperArm" + suf, "Chest", {x, p.hombro_y, 0}, abajo});
         h.push_back({"Forearm" + suf, "UpperArm" + suf, {x, codo, 0}, abajo});
         h.push_back({"Hand" + suf, "Forearm" + suf, {x, muneca, 0}, abajo});
-        // Thumb in front, toward the thigh; the other four in a row from front to back.
-        const double largos[3] = {0.045, 0.03, 0.022};
+        // Thumb in front, toward the thigh; the other four in a row from front
+        // to back. Their +x runs along the knuckles, so a turn about it curls
+        // the finger toward the palm (which faces the thigh).
+        const Vector3 nudillos(0, 0, -s);
         for (int d = 1; d <= 5; ++d) {
             Vector3 base = d == 1 ? Vector3(x - s * 0.012, muneca - 0.03, 0.035)
                                   : Vector3(x, muneca - 0.085, 0.03 - 0.02 * (d - 2));
@@ -54,8 +63,8 @@ std::vector<Hueso> huesos_humanos(const Proporciones& p) {
             std::string padre = "Hand" + suf;
             for (int f = 1; f <= 3; ++f) {
                 const std::string nombre = "Finger" + std::to_string(d) + "_" + std::to_string(f) + suf;
-                h.push_back({nombre, padre, base, dir});
-                base += dir * (d == 1 ? largos[f - 1] * 0.9 : largos[f - 1]);
+                h.push_back({nombre, padre, base, dir, nudillos});
+                base += dir * (d == 1 ? LARGO_FALANGES[f - 1] * 0.9 : LARGO_FALANGES[f - 1]);
                 padre = nombre;
             }
         }
@@ -68,6 +77,22 @@ std::vector<Hueso> huesos_humanos(const Proporciones& p) {
         h.push_back({"Foot" + suf, "Shin" + suf, {x, p.tobillo_y, 0}, frente});
     }
     return h;
+}
+
+void anadir_dedos(Definicion& definicion, const std::string& malla) {
+    for (const Hueso& h : definicion.huesos) {
+        if (h.nombre.rfind("Finger", 0) != 0) continue;
+        const bool pulgar = h.nombre[6] == '1';
+        const int falange = h.nombre[8] - '1';
+        if (falange < 0 || falange > 2) continue;
+        const double largo = LARGO_FALANGES[falange] * (pulgar ? 0.9 : 1.0);
+        // A little longer than the bone, so the joints stay closed when bent.
+        const double grueso = (pulgar ? 0.019 : 0.016) * (1.0 - 0.08 * falange);
+        const Basis base = h.eje_x == Vector3() ? base_hueso(h.direccion) : base_hueso(h.direccion, h.eje_x);
+        const Vector3 centro = h.origen + base.y * (largo * 0.5);
+        definicion.piezas.push_back(
+            {malla, h.nombre, Forma::Caja, {grueso, largo + 0.006, grueso}, Transform3D(base, centro)});
+    }
 }
 
 namespace {
@@ -136,7 +161,8 @@ engine::Skeleton3D* construir(engine::Node3D* padre, const Definicion& definicio
     for (const Hueso& h : definicion.huesos) {
         const int padre_i = h.padre.empty() ? -1 : esqueleto->find_bone(h.padre);
         const int i = esqueleto->add_bone(h.nombre, padre_i);
-        esqueleto->set_bone_global_rest(i, Transform3D(base_hueso(h.direccion), h.origen));
+        const Basis base = h.eje_x == Vector3() ? base_hueso(h.direccion) : base_hueso(h.direccion, h.eje_x);
+        esqueleto->set_bone_global_rest(i, Transform3D(base, h.origen));
     }
     esqueleto->reset_bone_poses();
     auto skin = esqueleto->create_skin_from_rest_transforms();

@@ -27,6 +27,9 @@ struct Hueso {
     std::string padre;          // empty for the root
     engine::Vector3 origen;     // global rest origin
     engine::Vector3 direccion;  // where the bone runs (its +y)
+    // Wanted +x (made square to +y); zero for the default of base_hueso.
+    // Finger bones take the knuckle line, so they bend about their own +x.
+    engine::Vector3 eje_x;
 };
 
 // One primitive of a mesh, moved onto a bone. `colocacion` places the primitive
@@ -71,6 +74,16 @@ std::vector<Hueso> huesos_humanos(const Proporciones& p = Proporciones());
 // Rest basis of a bone whose +y runs along `direccion`, its +z kept as close
 // to the figure's front (or up, for bones along the front) as possible.
 engine::Basis base_hueso(const engine::Vector3& direccion);
+
+// Rest basis of a bone along `direccion` whose +x is `eje_x` made square to it.
+engine::Basis base_hueso(const engine::Vector3& direccion, const engine::Vector3& eje_x);
+
+// Finger lengths of the standard hand, knuckle first (the thumb's are 0.9 of these).
+inline constexpr double LARGO_FALANGES[3] = {0.045, 0.03, 0.022};
+
+// One box per finger bone of both hands, into mesh `malla`: the visible fingers
+// of a character's hands (bones as huesos_humanos makes them).
+void anadir_dedos(Definicion& definicion, const std::string& malla);
 
 // Makes the skeleton named "Skeleton3D" under a node "Figura" turned half a
 // turn about y below `padre` (so the figure faces the parent's -z), with one

@@ -72,7 +72,8 @@ generador_figura::Definicion definicion() {
         const double muneca = codo - p.antebrazo;
         const Vector3 c_brazo(x, p.hombro_y - p.brazo / 2, 0);
         const Vector3 c_antebrazo(x, codo - p.antebrazo / 2, 0);
-        const Vector3 c_mano(x - s * 0.003, muneca - 0.055, 0.008);
+        // The palm ends at the knuckles, where the finger bones start.
+        const Vector3 c_mano(x - s * 0.003, muneca - 0.043, 0.002);
         for (const char* nombre : {"Camisa_Mangas", "Camisa_ajustada_Mangas"}) {
             v.push_back({nombre, "UpperArm" + lado, Forma::Capsula, {0.052, p.brazo + 0.06, 0}, en(c_brazo)});
             v.push_back({nombre, "Forearm" + lado, Forma::Capsula, {0.046, p.antebrazo * 0.8, 0},
@@ -80,11 +81,10 @@ generador_figura::Definicion definicion() {
         }
         for (const char* nombre : {"Manos", "Cuerpo_humano_Brazos"}) {
             v.push_back({nombre, "Forearm" + lado, Forma::Cilindro, {0.034, 0.07, 0}, en({x, muneca + 0.03, 0})});
-            v.push_back({nombre, "Hand" + lado, Forma::Caja, {0.03, 0.1, 0.085}, en(c_mano)});
-            v.push_back({nombre, "Finger1_1" + lado, Forma::Caja, {0.022, 0.06, 0.022},
-                         en({x - s * 0.02, muneca - 0.05, 0.045})});
+            v.push_back({nombre, "Hand" + lado, Forma::Caja, {0.03, 0.088, 0.082}, en(c_mano)});
         }
     }
+    for (const char* nombre : {"Manos", "Cuerpo_humano_Brazos"}) generador_figura::anadir_dedos(d, nombre);
     const Color piel(0.87, 0.67, 0.52), camisa(0.64, 0.2, 0.15), chaleco(0.28, 0.17, 0.09);
     const Color vaquero(0.2, 0.29, 0.46), cuero(0.36, 0.2, 0.09), sombrero(0.45, 0.3, 0.16);
     d.colores = {{"Cabeza", piel},          {"Cuello", piel},

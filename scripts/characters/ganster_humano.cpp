@@ -1,5 +1,6 @@
 #include "scripts/characters/ganster_humano.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -11,11 +12,60 @@
 #include "engine/render/mesh_instance_3d.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture.h"
+#include "engine/render/skeleton_3d.h"
 #include "scripts/characters/apuntado_thompson.h"
+#include "scripts/characters/cadena_brazo.h"
+#include "scripts/characters/dedos_cowboy.h"
 #include "scripts/characters/disparo_prueba.h"
 #include "scripts/characters/muerte_vaquero.h"
 
-ganster_humano::ganster_humano() { pistol = std::make_shared<apuntado_ganster_humano>(); }
+using engine::Vector3;
+
+ganster_humano::ganster_humano() : dedos(std::make_shared<dedos_cowboy>()) {
+    pistol = std::make_shared<apuntado_ganster_humano>();
+}
+
+ganster_humano::~ganster_humano() = default;
+
+void ganster_humano::preparar_dedos() {
+    dedos->agarre_minimo = 0.95;
+    dedos->setup(pistol->rig.get());
+    dedos->poses.arma = {{{15, 25, 15}, {0, 0, 0}, {45, 55, 25}, {50, 60, 30}, {52, 62, 30}}};
+    dedos->poses.apoyo = {{{18, 28, 15}, {45, 55, 25}, {48, 58, 28}, {50, 60, 30}, {52, 62, 30}}};
+    dedos->poses.oposicion_pulgar = 24.0;
+    engine::Skeleton3D* esq = pistol->rig.get();
+    if (!esq || pistol->arms.size() != 2) return;
+    auto sufijo = [&](int hueso) {
+        const std::string nombre = esq->get_bone_name(hueso);
+        const std::size_t punto = nombre.rfind('.');
+        return punto == std::string::npos ? std::string() : nombre.substr(punto);
+    };
+    const std::string gatillo = sufijo(pistol->arms[0].hand);
+    for (dedos_cowboy::Dedo& dedo : dedos->dedos) {
+        const std::string propio = sufijo(dedo.indice);
+        dedo.signo_pulgar = propio == ".L" ? -1.0 : 1.0;
+        dedo.lado = propio == gatillo ? 0 : 1;
+        if (dedo.dedo < 2) continue;
+        // Fingers bend about the knuckle line, little finger to index, turned for the support hand.
+        const int indice = esq->find_bone("Finger2_1" + propio);
+        const int menique = esq->find_bone("Finger5_1" + propio);
+        if (indice < 0 || menique < 0) continue;
+        Vector3 linea = vectores::normalizado(esq->get_bone_global_rest(indice).origin -
+                                              esq->get_bone_global_rest(menique).origin);
+        if (dedo.lado == 1) linea = -linea;
+        const engine::Basis reposo = esq->get_bone_global_rest(dedo.indice).basis.orthonormalized();
+        const Vector3 eje = vectores::normalizado(reposo.inverse().xform(linea));
+        if (eje != Vector3()) dedo.eje_flexion = eje;
+    }
+}
+
+void ganster_humano::physics_process(double delta) {
+    ganster::physics_process(delta);
+    // Index finger on the trigger only while engaging, else straight along the guard.
+    const bool apunta = shooting_enabled && target_detected;
+    dedos->poses.arma[1] = apunta ? std::array<double, 3>{40, 55, 25} : std::array<double, 3>{0, 0, 0};
+    dedos->advance(this, delta);
+}
 
 std::shared_ptr<engine::Texture2D> ganster_humano::tejido_traje() {
     // A small twill: diagonal ribs and a faint slub, tiled over the suit.
@@ -42,6 +92,7 @@ void ganster_humano::_actualizar_fundas() {
 void ganster_humano::ready() {
     set_meta("cowboy_humano_base", true);
     ganster::ready();
+    preparar_dedos();
     for (const char* nombre : {"Cuerpo_humano_Brazos", "Camisa_ajustada_Mangas"})
         for (auto* malla : find_children_of_type<engine::MeshInstance3D>(nombre, true)) malla->hide();
     _actualizar_fundas();

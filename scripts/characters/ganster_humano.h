@@ -7,6 +7,7 @@
 namespace engine {
 class Texture2D;
 }
+class dedos_cowboy;
 
 // The human gangster model: grips from the finger bones, the pinstripe suit
 // on its own shader (with a cel-shaded counterpart for the character look).
@@ -19,6 +20,11 @@ public:
     static constexpr const char* MARCA_TRAJE = "raya_diplomatica";
 
     ganster_humano();
+    ~ganster_humano() override;
+
+    // The finger grip: hands almost closed on the gun, the index finger on
+    // the trigger only while engaging.
+    std::shared_ptr<dedos_cowboy> dedos;
 
     void _actualizar_fundas();
     // The suit's fabric: a woven wool picture made in code, named by its package path.
@@ -26,4 +32,8 @@ public:
 
 protected:
     void ready() override;
+    void physics_process(double delta) override;
+
+private:
+    void preparar_dedos();
 };

@@ -84,24 +84,11 @@ generador_figura::Definicion definicion() {
                          en({x, codo - p.antebrazo / 2 + 0.02, 0})});
         }
         v.push_back({"Punos_camisa", "Forearm" + lado, Forma::Cilindro, {0.038, 0.03, 0}, en({x, muneca + 0.02, 0})});
-        for (const char* nombre : {"Manos", "Cuerpo_humano_Brazos"}) {
-            v.push_back({nombre, "Hand" + lado, Forma::Caja, {0.028, 0.09, 0.08}, en({x, muneca - 0.045, 0.005})});
-            // A box per finger segment, along its bone.
-            const double largos[3] = {0.045, 0.03, 0.022};
-            for (int dedo = 1; dedo <= 5; ++dedo) {
-                Vector3 base = dedo == 1 ? Vector3(x - s * 0.012, muneca - 0.03, 0.035)
-                                         : Vector3(x, muneca - 0.085, 0.03 - 0.02 * (dedo - 2));
-                const Vector3 dir = dedo == 1 ? Vector3(-s * 0.3, -1.0, 0.6).normalized() : Vector3(0, -1, 0);
-                for (int f = 1; f <= 3; ++f) {
-                    const double largo = dedo == 1 ? largos[f - 1] * 0.9 : largos[f - 1];
-                    const std::string hueso = "Finger" + std::to_string(dedo) + "_" + std::to_string(f) + lado;
-                    v.push_back({nombre, hueso, Forma::Caja, {0.017, largo + 0.004, 0.017},
-                                 en(base + dir * (largo * 0.5), generador_figura::base_hueso(dir))});
-                    base += dir * largo;
-                }
-            }
-        }
+        // The palm ends at the knuckles, where the finger bones start.
+        for (const char* nombre : {"Manos", "Cuerpo_humano_Brazos"})
+            v.push_back({nombre, "Hand" + lado, Forma::Caja, {0.028, 0.086, 0.08}, en({x, muneca - 0.043, 0.002})});
     }
+    for (const char* nombre : {"Manos", "Cuerpo_humano_Brazos"}) generador_figura::anadir_dedos(d, nombre);
     const Color piel(0.86, 0.68, 0.55), traje(0.17, 0.17, 0.2), camisa(0.93, 0.92, 0.88);
     const Color negro(0.06, 0.05, 0.05), fieltro(0.22, 0.2, 0.19);
     d.colores = {{"Cabeza", piel},

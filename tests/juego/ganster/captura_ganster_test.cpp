@@ -71,6 +71,18 @@ TEST(CapturaGanster, ThompsonEnAmbasVistasConSuHud) {
     auto* g = escena->get_node<ganster_humano>("Vaquero");
     auto* cam = escena->get_node<camara_isometrica>("CamaraIsometrica");
     ASSERT_TRUE(g && cam);
+    // Between enemies: the low carry, seen close.
+    const double tamano = cam->size, giro = cam->azimuth;
+    cam->size = 5.0;
+    cam->azimuth = giro + 2.6;  // from his front
+    cam->aplicar();
+    for (int i = 0; i < 10; ++i) app.iterate(1.0 / 60.0);
+    engine::Image reposo;
+    ASSERT_TRUE(ventana->capture(reposo));
+    ASSERT_TRUE(reposo.save_png(test::capture_dir() + "/ganster_porte_bajo.png"));
+    cam->size = tamano;
+    cam->azimuth = giro;
+    cam->aplicar();
     // A still target ahead and a little to the right, so he raises the gun and fires.
     auto diana = std::make_unique<diana_practica>();
     diana->set_name("DianaCaptura");

@@ -1,6 +1,7 @@
 // Headless runs of the gangster's game scene with a fixed seed: a new run
 // from the picker's path, a whole phase won by an unkillable gangster, his
-// own save, and the continuation into the next phase.
+// own save, and the way on through the result panel, the hub and the
+// coin-upgrade screen into his next phase.
 #include <memory>
 #include <string>
 
@@ -17,7 +18,10 @@
 #include "scripts/game/bonos_partida.h"
 #include "scripts/ui/controlador_partida.h"
 #include "scripts/ui/seleccion_bonos.h"
-#include "tests/juego/partida/partida_fixture.h"
+#include "scripts/ui/continuacion_personaje.h"
+#include "scripts/ui/menu_resultado.h"
+#include "scripts/ui/preparacion_partida.h"
+#include "tests/juego/entre_fases/entre_fases_fixture.h"
 #include "tests/support/signal_watcher.h"
 
 namespace {
@@ -25,10 +29,10 @@ namespace {
 constexpr int SEMILLA = 20261231;
 constexpr int MAXIMO_PASOS = 60 * 60 * 15;
 
-class PartidaGanster : public partida_test::PartidaFixture {
+class PartidaGanster : public entre_fases_test::EntreFasesFixture {
 protected:
     void SetUp() override {
-        PartidaFixture::SetUp();
+        EntreFasesFixture::SetUp();
         engine::SceneRegistry::register_scene(EstadoPartida::RUTA_JUEGO_GANSTER, [] {
             auto escena = escenas::construir_partida_ganster();
             escena->get_node<GestorOleadas>("GestorOleadas")->semilla = SEMILLA;
@@ -37,7 +41,7 @@ protected:
         EstadoPartida::configurar_personaje("ganster");
     }
 
-    gestor_partida* actual() {
+    gestor_partida* partida() {
         step();
         auto* g = dynamic_cast<gestor_partida*>(tree().get_current_scene());
         if (!g) return nullptr;
@@ -66,7 +70,7 @@ TEST_F(PartidaGanster, UnGansterInmortalCompletaLaFaseYContinuaEnLaSiguiente) {
     EXPECT_TRUE(engine::SceneRegistry::has(EstadoPartida::ruta_juego_activa()));
     EXPECT_TRUE(engine::SceneRegistry::has(gestor_partida_ganster::RUTA_PERSONAJE));
     EstadoPartida::nueva_partida();
-    gestor_partida* g = actual();
+    gestor_partida* g = partida();
     ASSERT_NE(dynamic_cast<gestor_partida_ganster*>(g), nullptr);
     auto* ganster = dynamic_cast<ganster_humano*>(g->jugador.get());
     ASSERT_NE(ganster, nullptr) << "the scene's character is the gangster";
@@ -100,17 +104,30 @@ TEST_F(PartidaGanster, UnGansterInmortalCompletaLaFaseYContinuaEnLaSiguiente) {
     const engine::Dictionary info = EstadoPartida::info_personaje("ganster");
     EXPECT_FALSE(info.empty());
 
-    // Continue from the picker: the next phase, in his scene again.
-    EstadoPartida::configurar_personaje("ganster");
-    EstadoPartida::continuar_partida();
-    ASSERT_FALSE(EstadoPartida::continuacion.empty());
-    EXPECT_EQ(EstadoPartida::personaje_actual, "ganster");
-    EstadoPartida::entrar_partida_continuada();
-    gestor_partida* siguiente = actual();
-    ASSERT_NE(dynamic_cast<gestor_partida_ganster*>(siguiente), nullptr);
+    // On through the result panel, the hub (which names his weapon) and the
+    // coin-upgrade screen into his next phase.
+    auto* resultado = dynamic_cast<menu_resultado*>(g->find_child("Resultado"));
+    ASSERT_NE(resultado, nullptr);
+    for (int i = 0; i < 60 * 5 && !resultado->is_visible(); ++i) step();
+    ASSERT_TRUE(resultado->is_visible());
+    auto* principal = dynamic_cast<engine::Button*>(resultado->find_child("BotonNuevaPartida"));
+    ASSERT_NE(principal, nullptr);
+    principal->pressed.emit();
+    step();
+    auto* hub = dynamic_cast<preparacion_partida*>(actual());
+    ASSERT_NE(hub, nullptr);
+    pulsar(hub, std::string(preparacion_partida::COLUMNA) + "/Continuar");
+    auto* mejoras = dynamic_cast<continuacion_personaje*>(actual());
+    ASSERT_NE(mejoras, nullptr);
+    const std::string resumen = texto(mejoras, std::string(continuacion_personaje::COLUMNA) + "/Datos/Informacion");
+    EXPECT_NE(resumen.find("Thompson: 5.00 daño de arma + 5.00 de personaje"), std::string::npos) << resumen;
+    pulsar(mejoras, std::string(continuacion_personaje::COLUMNA) + "/Acciones/Continuar");
+    auto* siguiente = dynamic_cast<gestor_partida_ganster*>(actual());
+    ASSERT_NE(siguiente, nullptr);
     EXPECT_EQ(siguiente->fase(), 2);
     EXPECT_NE(dynamic_cast<ganster_humano*>(siguiente->jugador.get()), nullptr);
     EXPECT_EQ(EstadoPartida::estado_partida, "en_curso");
+    EXPECT_EQ(EstadoPartida::personaje_actual, "ganster");
 }
 
 }  // namespace

@@ -251,6 +251,47 @@ TEST_F(ApuntadoThompson, UnBlancoPegadoPliegaElArmaBocaAbajoOArriba) {
     EXPECT_LT(animador(g)->close_amount, 0.01);
 }
 
+TEST_F(ApuntadoThompson, SinBlancoCuelgaEnElPorteBajo) {
+    auto* g = ganster_test::poner_ganster(*this);
+    for (int i = 0; i < 30; ++i) step();
+    apuntado_thompson* a = animador(g);
+    EXPECT_EQ(a->progress, 0.0);
+    // The low carry's orientation: the corrections only move the gun.
+    const Transform3D pose = g->get_global_transform().affine_inverse() * a->gun->get_global_transform();
+    EXPECT_LT(pose.basis.get_rotation_quaternion().angle_to(engine::Quaternion::from_euler(porte_thompson::REPOSO)),
+              1e-6);
+    EXPECT_LT(pose.xform(porte_thompson::CULATA).distance_to(Vector3(0.17, 1.415, -0.11)), 0.12);
+}
+
+TEST_F(ApuntadoThompson, ElApunteSeSuavizaYElPasoTrasElDisparoSoloMuestraLaPatada) {
+    auto* g = ganster_test::poner_ganster(*this);
+    auto* diana = ganster_test::poner_diana(*this, Vector3(0.8, 0, -4));
+    g->shooting_enabled = false;
+    g->target_path = "../Diana";
+    apuntado_thompson* a = animador(g);
+    const engine::Quaternion recto = a->aim_rotation;
+    step();
+    // The first target is eased toward at rate 12, not jumped to.
+    const engine::Quaternion meta = a->orientacion_hacia(Vector3(), diana);
+    const double falta = a->aim_rotation.angle_to(meta), total = recto.angle_to(meta);
+    EXPECT_GT(total, 0.01);
+    EXPECT_NEAR(falta / total, std::exp(-12.0 / 60.0), 0.05);
+    for (int i = 0; i < 60; ++i) step();
+    ASSERT_EQ(a->progress, 1.0);
+    const double progreso = a->progress, cerca = a->close_amount;
+    const engine::Quaternion apunte = a->aim_rotation;
+    const Transform3D antes = a->gun->get_global_transform();
+    a->trigger_recoil(false);
+    a->advance(0.0, true, diana);
+    EXPECT_EQ(a->progress, progreso);
+    EXPECT_EQ(a->close_amount, cerca);
+    EXPECT_TRUE(a->aim_rotation.is_equal_approx(apunte));
+    // Full kick at once: tipped about the gun's x and pushed toward the stock.
+    const Transform3D despues = a->gun->get_global_transform();
+    EXPECT_NEAR(antes.basis.get_rotation_quaternion().angle_to(despues.basis.get_rotation_quaternion()), 0.025, 2e-3);
+    EXPECT_GT((despues.origin - antes.origin).dot(antes.basis.z.normalized()), 0.005);
+}
+
 TEST_F(ApuntadoThompson, ElPerfilDelTorsoSeInterpolaPorAltura) {
     const auto [a0, p0] = porte_thompson::body_radii(0.5);
     EXPECT_DOUBLE_EQ(a0, 0.16);

@@ -9,6 +9,7 @@
 #include "engine/render/mesh_instance_3d.h"
 #include "engine/render/primitive_meshes.h"
 #include "engine/render/skeleton_3d.h"
+#include "scripts/characters/piezas_arma.h"
 
 using engine::Basis;
 using engine::Color;
@@ -131,29 +132,10 @@ void marcar_traje(engine::Skeleton3D* esqueleto) {
 
 namespace {
 
-engine::MeshInstance3D* pieza(engine::Node3D* padre, const std::string& nombre,
-                              std::shared_ptr<engine::PrimitiveMesh> malla, const Transform3D& t,
-                              const std::shared_ptr<engine::Material>& material) {
-    auto* n = padre->add_child<engine::MeshInstance3D>(nombre);
-    n->set_mesh(std::move(malla));
-    n->material_override = material;
-    n->set_transform(t);
-    return n;
-}
-std::shared_ptr<engine::BoxMesh> caja(const Vector3& t) {
-    auto b = std::make_shared<engine::BoxMesh>();
-    b->set_size(t);
-    return b;
-}
-std::shared_ptr<engine::CylinderMesh> cilindro(double r, double h, int lados = 14) {
-    auto c = std::make_shared<engine::CylinderMesh>();
-    c->set_top_radius(r);
-    c->set_bottom_radius(r);
-    c->set_height(h);
-    c->set_radial_segments(lados);
-    c->set_rings(1);
-    return c;
-}
+using piezas_arma::caja;
+using piezas_arma::cilindro;
+using piezas_arma::pieza;
+
 std::shared_ptr<engine::StandardMaterial3D> material(const Color& color, double metal, double rugosidad) {
     auto mat = std::make_shared<engine::StandardMaterial3D>();
     mat->albedo_color = color;

@@ -124,6 +124,17 @@ TEST(CapturaGanster, ThompsonEnAmbasVistasConSuHud) {
     ASSERT_TRUE(recarga.save_png(test::capture_dir() + "/ganster_recarga.png"));
     EXPECT_NE(escena->find_child("DescartesRecarga", false), nullptr);
 
+    // Two Thompsons, seen from his side.
+    g->shooting->dual = true;
+    cam->azimuth += 1.2;
+    cam->aplicar();
+    for (int i = 0; i < 90; ++i) app.iterate(1.0 / 60.0);
+    ASSERT_NE(g->shooting->left_gun.get(), nullptr);
+    EXPECT_EQ(a->progress, 1.0);
+    engine::Image doble;
+    ASSERT_TRUE(ventana->capture(doble));
+    ASSERT_TRUE(doble.save_png(test::capture_dir() + "/ganster_dos_thompson.png"));
+
     engine::SceneRegistry::clear();
     ServiciosJugador::reiniciar();
     EstadoPartida::reiniciar();

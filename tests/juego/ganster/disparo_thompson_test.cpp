@@ -105,6 +105,14 @@ TEST_F(DisparoThompson, ConDosThompsonElConoSeAbreYAlternan) {
     engine::Skeleton3D* esq = a->rig.get();
     const Vector3 mano = esq->get_global_transform().xform(esq->get_bone_global_pose(a->arms[1].hand).origin);
     EXPECT_LT(mano.distance_to(arma(g)->left_gun->get_global_position()), 0.25);
+    // Both bores point at the target.
+    const Vector3 mira = objetivos::punto_mira(g->get_parent()->get_node_or_null("Diana"));
+    for (engine::Node3D* pistola : {a->gun.get(), arma(g)->left_gun.get()}) {
+        auto* boca = pistola->get_node<engine::Node3D>("SalidaProyectil");
+        const Vector3 hacia = (mira - boca->get_global_position()).normalized();
+        EXPECT_GT((-boca->get_global_basis().z).normalized().dot(hacia), std::cos(m::deg_to_rad(4.0)))
+            << pistola->get_name();
+    }
 }
 
 }  // namespace

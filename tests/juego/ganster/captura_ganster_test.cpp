@@ -114,10 +114,13 @@ TEST(CapturaGanster, ThompsonEnAmbasVistasConSuHud) {
     // support hand at the belt while the old magazine falls.
     EstadoPartida::camara_primera_persona = false;
     cam->iso_size = 5.0;
-    for (int i = 0; i < 60 * 8; ++i) {
-        app.iterate(1.0 / 60.0);
-        if (a->reload_phase > 0.46 && a->reload_phase < 0.53 && g->shooting->reload_remaining > 0.0) break;
-    }
+    // Straight to just before the drop point, so few frames are drawn.
+    g->shooting->ammunition = 0;
+    app.iterate(1.0 / 60.0);
+    cam->azimuth += 1.2;  // from his side, once the view is back
+    cam->aplicar();
+    g->shooting->reload_remaining = g->shooting->reload_seconds * 0.65;
+    for (int i = 0; i < 14; ++i) app.iterate(1.0 / 60.0);
     ASSERT_GT(g->shooting->reload_remaining, 0.0);
     engine::Image recarga;
     ASSERT_TRUE(ventana->capture(recarga));
@@ -126,9 +129,7 @@ TEST(CapturaGanster, ThompsonEnAmbasVistasConSuHud) {
 
     // Two Thompsons, seen from his side.
     g->shooting->dual = true;
-    cam->azimuth += 1.2;
-    cam->aplicar();
-    for (int i = 0; i < 90; ++i) app.iterate(1.0 / 60.0);
+    for (int i = 0; i < 45; ++i) app.iterate(1.0 / 60.0);
     ASSERT_NE(g->shooting->left_gun.get(), nullptr);
     EXPECT_EQ(a->progress, 1.0);
     engine::Image doble;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/math/basis.h"
+#include "engine/physics/collision_object_3d.h"
 #include "engine/physics/physics_world.h"
 #include "engine/scene/scene_tree.h"
 #include "entorno_ganster.h"
@@ -322,6 +323,9 @@ TEST_F(ApuntadoThompson, LaLineaDeRecargaSigueSusFases) {
 }
 
 TEST_F(ApuntadoThompson, ElGansterCaeYQuedaEnElSuelo) {
+    auto* suelo = add<engine::StaticBody3D>("SueloFisico");
+    suelo->add_shape(engine::CollisionShape::box({60, 1.0, 60}));
+    suelo->set_position({0, -0.5, 0});
     auto* g = ganster_test::poner_ganster(*this);
     g->target_path = "../Diana";
     ganster_test::poner_diana(*this, Vector3(0.3, 0, -4));

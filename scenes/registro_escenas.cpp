@@ -1,5 +1,6 @@
 #include "scenes/registro_escenas.h"
 
+#include "scenes/characters/ganster.h"
 #include "scenes/characters/registro_escenas_vaquero.h"
 #include "scenes/enemies/registro_escenas_enemigos.h"
 #include "scenes/game/partida_fase1.h"
@@ -11,6 +12,7 @@
 
 void registrar_escenas() {
     registrar_escenas_vaquero();
+    registrar_escenas_ganster();
     registrar_escenas_enemigos();
     registrar_escenas_botin();
     registrar_adaptadores_hud();

@@ -423,6 +423,32 @@ TEST_F(ControladorPartidaTest, OptionsScreenOpensFromThePause) {
     EXPECT_TRUE(pausado());
 }
 
+TEST_F(ControladorPartidaTest, TheOptionsScreenHidesWhatItWouldHalfCover) {
+    montar(true);
+    EstadoPartida::mostrar_depuracion(true);
+    frames(1);
+    auto* ayuda = capa->get_node<engine::CanvasItem>("Ayuda");
+    auto* barras = capa->get_node<engine::CanvasItem>("IndicadoresEnemigos");
+    ASSERT_TRUE(ayuda && barras);
+    EXPECT_TRUE(capa->hud()->is_visible());
+    EXPECT_TRUE(ayuda->is_visible());
+    capa->abrir_pausa();
+    // The pause panel's veil dims them where they are.
+    EXPECT_TRUE(capa->hud()->is_visible());
+    EXPECT_TRUE(ayuda->is_visible());
+    clic(boton(capa->pausa(), "OpcionesPausa"));
+    EXPECT_FALSE(capa->hud()->is_visible());
+    EXPECT_FALSE(ayuda->is_visible());
+    EXPECT_FALSE(barras->is_visible());
+    frames(2);
+    EXPECT_FALSE(capa->hud()->is_visible());
+    EXPECT_FALSE(ayuda->is_visible());
+    opciones->cerrar.emit();
+    EXPECT_TRUE(capa->hud()->is_visible());
+    EXPECT_TRUE(ayuda->is_visible());
+    EXPECT_TRUE(barras->is_visible());
+}
+
 TEST_F(ControladorPartidaTest, WithoutOptionsScreenThePauseStays) {
     montar();
     capa->abrir_pausa();

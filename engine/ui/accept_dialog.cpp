@@ -36,6 +36,8 @@ AcceptDialog::AcceptDialog(std::string name) : Control(std::move(name)) {
     title_->hide();
     text_ = column->add_child<Label>("Text");
     text_->set_autowrap_mode(AutowrapMode::WordSmart);
+    // A body made taller than its content keeps the buttons at its foot.
+    text_->set_size_flags_vertical(SIZE_EXPAND_FILL);
     text_->set_custom_minimum_size({text_width, 0});
     buttons_ = column->add_child<HBoxContainer>("Buttons");
     buttons_->set_alignment(BoxContainer::Alignment::Center);

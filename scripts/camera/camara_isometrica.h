@@ -71,5 +71,7 @@ protected:
 private:
     engine::Node* jugador() const;
     void girar(double pixeles);
+    // Hidden from the view: shadow-only, or no shadow at all for the head.
     void sombra_solo(engine::GeometryInstance3D* malla);
+    static bool es_cabeza(const std::string& nombre);
 };

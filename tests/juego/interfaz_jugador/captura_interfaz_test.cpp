@@ -337,14 +337,8 @@ TEST_F(CapturaInterfaz, ADamageNumberIsDrawnAtItsPointAndNeverFromBehind) {
     avanzar(2);
     const engine::Transform3D ojo = cam->get_global_transform();
     const Vector3 adelante = -ojo.basis.z.normalized();
-    auto numero_en = [&](const Vector3& punto) {
-        auto n = numero_dano::crear();
-        n->cantidad = 12.5;
-        auto* puesto = escena->add_child(std::move(n));
-        puesto->set_global_position(punto);
-        puesto->posicion_inicial = puesto->get_position();
-        return puesto;
-    };
+    // As the enemies show their hits.
+    auto numero_en = [&](const Vector3& punto) { return numero_dano::mostrar(escena, 12.5, punto); };
     struct Caso {
         const char* nombre;
         Vector3 punto;
@@ -353,12 +347,13 @@ TEST_F(CapturaInterfaz, ADamageNumberIsDrawnAtItsPointAndNeverFromBehind) {
     const Vector3 derecha = ojo.basis.x.normalized();
     const Caso casos[] = {
         {"cerca", ojo.origin + adelante * 1.2 + derecha * 0.3, true},
-        {"lejos", ojo.origin + adelante * 9.0 - derecha * 1.5 + Vector3(0, 0.8, 0), true},
+        {"lejos", ojo.origin + adelante * 9.0 - derecha * 1.5 - Vector3(0, 0.5, 0), true},
         {"detras", ojo.origin - adelante * 2.0 + Vector3(0, 0.8, 0), false},
         {"al lado del ojo", ojo.origin - adelante * 0.01 + derecha * 0.2, false},
     };
     for (const Caso& c : casos) {
         numero_dano* n = numero_en(c.punto);
+        ASSERT_NE(n, nullptr);
         avanzar(2);
         const engine::Image img = capturar((std::string("interfaz_numero_") + c.nombre + ".png").c_str());
         double sx = 0, sy = 0;

@@ -107,9 +107,9 @@ void controlador_partida::refrescar_hud() {
 }
 
 void controlador_partida::cubrir_hud() {
-    // The options screen is wider than the space between the HUD's panels:
-    // what it would half cover is hidden instead.
-    const bool cubierto = mostrado(opciones());
+    // The options screen and the card panel are wider than the space between
+    // the HUD's panels: what they would half cover is hidden instead.
+    const bool cubierto = mostrado(opciones()) || mostrado(seleccion());
     if (hud_partida* h = hud()) h->set_visible(!cubierto);
     if (auto* barras = dynamic_cast<engine::CanvasItem*>(get_node_or_null("IndicadoresEnemigos")))
         barras->set_visible(!cubierto);

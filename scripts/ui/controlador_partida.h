@@ -75,8 +75,9 @@ private:
     BonosPartida* bonos() const;
     engine::Node* personaje() const;
     engine::CanvasItem* panel_depuracion() const;
-    // The help panel follows the debug option; it, the HUD and the health
-    // bars hide under the options screen.
+    // The help panel follows the debug option and hides under the options
+    // screen; the HUD and the health bars hide under the options screen and
+    // the card panel.
     void aplicar_depuracion();
     void cubrir_hud();
     // The HUD from the run state and the player, at once.

@@ -447,6 +447,38 @@ TEST_F(ControladorPartidaTest, TheOptionsScreenHidesWhatItWouldHalfCover) {
     EXPECT_TRUE(capa->hud()->is_visible());
     EXPECT_TRUE(ayuda->is_visible());
     EXPECT_TRUE(barras->is_visible());
+
+    // The cards cover as much: the HUD makes way for them too.
+    capa->reanudar();
+    bonos->pendientes = 1;
+    frames(1);
+    ASSERT_TRUE(cartas_visibles());
+    EXPECT_FALSE(capa->hud()->is_visible());
+    capa->omitir_eleccion();
+    frames(1);
+    EXPECT_TRUE(capa->hud()->is_visible());
+}
+
+TEST_F(ControladorPartidaTest, PauseAndResultSayWhenTheSaveFailed) {
+    montar();
+    auto nota = [](engine::Node* panel) { return dynamic_cast<engine::Label*>(panel->find_child("NotaGuardado")); };
+    ASSERT_NE(nota(capa->pausa()), nullptr);
+    ASSERT_NE(nota(capa->resultado()), nullptr);
+    capa->abrir_pausa();
+    EXPECT_FALSE(nota(capa->pausa())->is_visible());
+    capa->reanudar();
+
+    EstadoPartida::error_guardado = "No se pudo guardar la continuación";
+    capa->abrir_pausa();
+    EXPECT_TRUE(nota(capa->pausa())->is_visible());
+    EXPECT_NE(nota(capa->pausa())->get_text().find(EstadoPartida::error_guardado), std::string::npos);
+    capa->reanudar();
+
+    EstadoPartida::estado_partida = "muerta";
+    frames(1);
+    ASSERT_TRUE(capa->resultado()->is_visible());
+    EXPECT_TRUE(nota(capa->resultado())->is_visible());
+    EXPECT_NE(nota(capa->resultado())->get_text().find(EstadoPartida::error_guardado), std::string::npos);
 }
 
 TEST_F(ControladorPartidaTest, WithoutOptionsScreenThePauseStays) {

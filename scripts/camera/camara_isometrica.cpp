@@ -154,11 +154,11 @@ bool camara_isometrica::es_cabeza(const std::string& nombre) {
 }
 
 void camara_isometrica::sombra_solo(engine::GeometryInstance3D* malla) {
-    sombra_cabeza.push_back({engine::ObjectRef<engine::GeometryInstance3D>(malla), malla->cast_shadow});
-    // The head and hat sit at the eye: their shadow would lie on the sand
-    // right under the view as a dark smear, so they cast none. The rest of
-    // the hidden body keeps its shadow.
-    malla->cast_shadow = es_cabeza(malla->get_name()) ? engine::ShadowCasting::Off : engine::ShadowCasting::ShadowsOnly;
+    // Hidden outright, shadow included: a body around the eye throws its
+    // shadow on the sand right under the view, where it shows as a dark
+    // smear at the bottom of the screen. Its visibility comes back on leaving.
+    visibilidad_manos.push_back({engine::ObjectRef<engine::GeometryInstance3D>(malla), malla->is_visible()});
+    malla->hide();
 }
 
 void camara_isometrica::preparar_cabeza() {

@@ -21,6 +21,7 @@
 #include "engine/os/application.h"
 #include "engine/render/image.h"
 #include "engine/render/light_3d.h"
+#include "engine/render/skeleton_3d.h"
 #include "engine/render/viewport.h"
 #include "engine/resources/package.h"
 #include "engine/resources/resource_loader.h"
@@ -34,8 +35,10 @@
 #include "engine/ui/panel_container.h"
 #include "scenes/registro_escenas.h"
 #include "scenes/ui/pantallas_entre_fases.h"
+#include "scenes/tests/prueba_vaquero.h"
 #include "scripts/camera/camara_isometrica.h"
 #include "scripts/characters/apuntar_objetivo.h"
+#include "scripts/characters/desenfundar_pistola.h"
 #include "scripts/effects/numero_dano.h"
 #include "scripts/environment/ambiente_juego.h"
 #include "scripts/game/bonos_partida.h"
@@ -409,6 +412,49 @@ TEST_F(CapturaInterfaz, TheHubTooltipOpensBesideTheDisabledButton) {
     EXPECT_GT(claros(img, ayuda, 0.5), 20) << "the tooltip shows no text";
     // The caption of the button is still there to read.
     EXPECT_GT(claros(img, r, 0.3), 20);
+}
+
+}  // namespace
+
+namespace {
+
+// The practice scene's cowboy in first person, gun drawn, under a strong sun
+// from behind his shoulder: the hands face it squarely.
+TEST_F(CapturaInterfaz, TheFirstPersonHandsKeepTheirShadingUnderAStrongSun) {
+    ASSERT_TRUE(arbol->change_scene_to_file(escenas::RUTA_PRUEBA_VAQUERO));
+    EstadoPartida::camara_primera_persona = true;
+    avanzar(90);
+    engine::Node* escena = arbol->get_current_scene();
+    auto* sol = escena->get_node<engine::DirectionalLight3D>("Sol");
+    auto* jugador = escena->get_node<apuntar_objetivo>("Vaquero");
+    auto* cam = escena->get_node<camara_isometrica>("CamaraIsometrica");
+    ASSERT_TRUE(sol && jugador && cam && jugador->pistol);
+    ASSERT_TRUE(cam->primera_activa);
+    sol->light_energy = 1.6;
+    const Vector3 frente = (-jugador->get_global_basis().z).normalized();
+    const Vector3 viaja = (frente + Vector3(0, -1.4, 0)).normalized();
+    sol->set_global_transform(engine::Transform3D(engine::Basis::looking_at(viaja, Vector3(0, 1, 0)), Vector3()));
+    avanzar(3);
+    const engine::Image img = capturar("interfaz_manos_sol_fuerte.png");
+    engine::Skeleton3D* esq = jugador->pistol->rig.get();
+    ASSERT_NE(esq, nullptr);
+    int piel = 0, quemados = 0;
+    for (const char* hueso : {"Hand.R", "Forearm.R", "Hand.L", "Forearm.L"}) {
+        const int i = esq->find_bone(hueso);
+        if (i < 0) continue;
+        const Vector3 p = esq->get_global_transform().xform(esq->get_bone_global_pose(i).origin);
+        if (cam->is_position_behind(p)) continue;
+        const Vector2 c = cam->unproject_position(p);
+        recorrer(img, Rect2(c - Vector2(12, 12), Vector2(24, 24)), [&](int, int, const Color& col) {
+            // Skin: warm, neither the red sleeve nor the dark gun.
+            if (!(col.r > 0.45 && col.g > 0.3 && col.b > 0.2 && col.r > col.b * 1.2)) return;
+            ++piel;
+            // Clipped light drains the hue: green reaches the top with red.
+            quemados += col.g > 0.93;
+        });
+    }
+    ASSERT_GT(piel, 40) << "no hand in view";
+    EXPECT_EQ(quemados, 0) << "of " << piel << " skin pixels, " << quemados << " are washed out to white";
 }
 
 }  // namespace

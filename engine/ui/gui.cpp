@@ -523,8 +523,9 @@ void Gui::show_tooltip() {
 }
 
 Vector2 Gui::place_tooltip(const Rect2& control, const Vector2& size, const Vector2& pointer, const Rect2& window) {
-    // Beside or below the control, never over its caption: below, above,
-    // right, left, the first that lies whole inside the window.
+    // Beside or below the control, never over its caption: right, left,
+    // below, above, the first that lies whole inside the window. Beside
+    // first: in a column of buttons, below would cover the next caption.
     constexpr double gap = 6.0;
     const double wx0 = window.position.x, wy0 = window.position.y;
     const double wx1 = wx0 + window.size.x, wy1 = wy0 + window.size.y;
@@ -532,11 +533,12 @@ Vector2 Gui::place_tooltip(const Rect2& control, const Vector2& size, const Vect
     auto clamp_y = [&](double y) { return std::max(wy0, std::min(y, wy1 - size.y)); };
     const double cx0 = control.position.x, cy0 = control.position.y;
     const double cx1 = cx0 + control.size.x, cy1 = cy0 + control.size.y;
+    const double beside_y = clamp_y(cy0 + std::floor((control.size.y - size.y) * 0.5));
     const Vector2 candidates[] = {
+        {cx1 + gap, beside_y},
+        {cx0 - gap - size.x, beside_y},
         {clamp_x(pointer.x + 12.0), cy1 + gap},
         {clamp_x(pointer.x + 12.0), cy0 - gap - size.y},
-        {cx1 + gap, clamp_y(cy0)},
-        {cx0 - gap - size.x, clamp_y(cy0)},
     };
     for (const Vector2& p : candidates) {
         const bool inside = p.x >= wx0 && p.y >= wy0 && p.x + size.x <= wx1 && p.y + size.y <= wy1;

@@ -74,8 +74,9 @@ public:
     std::string get_tooltip_text() const;
     // Where the shown tooltip sits on the canvas (empty when hidden).
     Rect2 get_tooltip_rect() const;
-    // Where a tooltip of `size` goes for a control's canvas rect: below it,
-    // else above, right or left, whole inside `window` and off the control.
+    // Where a tooltip of `size` goes for a control's canvas rect: to its
+    // right, else left, below or above, whole inside `window` and off the
+    // control.
     static Vector2 place_tooltip(const Rect2& control, const Vector2& size, const Vector2& pointer,
                                  const Rect2& window);
 

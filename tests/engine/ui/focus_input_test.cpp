@@ -276,11 +276,11 @@ TEST(UiTooltipPlace, BesideOrBelowTheControlInsideTheWindow) {
         Vector2 pointer;
     };
     const Caso casos[] = {
-        {{500, 300, 200, 50}, {600, 320}},    // room below
-        {{500, 660, 200, 50}, {600, 680}},    // at the bottom edge: above
-        {{1100, 0, 180, 700}, {1200, 300}},   // tall at the right edge: to its left
-        {{0, 0, 200, 720}, {100, 300}},       // tall at the left edge: to its right
-        {{1000, 690, 280, 30}, {1270, 700}},  // corner: above, pulled inside
+        {{500, 300, 200, 50}, {600, 320}},    // room beside: to its right
+        {{1100, 300, 180, 50}, {1200, 320}},  // at the right edge: to its left
+        {{0, 300, 1280, 50}, {600, 320}},     // as wide as the window: below
+        {{0, 660, 1280, 50}, {600, 680}},     // wide at the bottom edge: above
+        {{1000, 690, 280, 30}, {1270, 700}},  // corner: beside on the left, pulled inside
     };
     for (const Caso& c : casos) {
         const Rect2 tip(Gui::place_tooltip(c.control, size, c.pointer, window), size);

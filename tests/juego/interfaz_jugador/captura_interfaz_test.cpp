@@ -409,6 +409,10 @@ TEST_F(CapturaInterfaz, TheHubTooltipOpensBesideTheDisabledButton) {
     const Rect2 ayuda = gui->get_tooltip_rect();
     EXPECT_TRUE(Rect2(0, 0, kAncho, kAlto).encloses(ayuda));
     EXPECT_FALSE(ayuda.intersects(r)) << "the tooltip covers the button's caption";
+    // Nor the captions of the buttons around it.
+    for (engine::Button* otro : hub->find_children_of_type<engine::Button>())
+        if (otro->is_visible_in_tree())
+            EXPECT_FALSE(ayuda.intersects(otro->get_global_rect())) << "the tooltip covers " << otro->get_text();
     EXPECT_GT(claros(img, ayuda, 0.5), 20) << "the tooltip shows no text";
     // The caption of the button is still there to read.
     EXPECT_GT(claros(img, r, 0.3), 20);

@@ -352,7 +352,7 @@ TEST_F(CapturaInterfaz, ADamageNumberIsDrawnAtItsPointAndNeverFromBehind) {
         {"cerca", ojo.origin + adelante * 1.2 + derecha * 0.3, true},
         {"lejos", ojo.origin + adelante * 9.0 - derecha * 1.5 - Vector3(0, 0.5, 0), true},
         {"detras", ojo.origin - adelante * 2.0 + Vector3(0, 0.8, 0), false},
-        {"al lado del ojo", ojo.origin - adelante * 0.01 + derecha * 0.2, false},
+        {"junto_al_ojo", ojo.origin - adelante * 0.01 + derecha * 0.2, false},
     };
     for (const Caso& c : casos) {
         numero_dano* n = numero_en(c.punto);

@@ -58,10 +58,10 @@ void Label::set_minimum_font_size(int floor) {
 }
 
 TextLayout Label::layout(double width) const {
-    return layout_at(width, get_theme_font_size("font_size"), autowrap_);
+    return layout_at(width, get_theme_font_size("font_size"), autowrap_, text_);
 }
 
-TextLayout Label::layout_at(double width, int font_size, AutowrapMode mode) const {
+TextLayout Label::layout_at(double width, int font_size, AutowrapMode mode, std::string_view text) const {
     auto font = get_theme_font("font");
     if (!font->base_font) return {};
     TextLayoutOptions o;
@@ -71,7 +71,7 @@ TextLayout Label::layout_at(double width, int font_size, AutowrapMode mode) cons
     o.width = std::max(0.0, width);
     o.autowrap = o.width > 0.0 ? mode : AutowrapMode::Off;
     o.align = h_align_;
-    return layout_text(*font->base_font, text_, o);
+    return layout_text(*font->base_font, text, o);
 }
 
 Rect2 Label::content_box() const {
@@ -99,20 +99,21 @@ Label::Fitted Label::fitted(const Rect2& box) const {
     };
     for (int s = size; s >= floor; --s) {
         f.font_size = s;
-        f.laid = layout_at(box.size.x, s, f.autowrap);
+        f.laid = layout_at(box.size.x, s, f.autowrap, text_);
         if (fits(f.laid)) return f;
     }
-    // Still too much at the floor: break anywhere, and keep only whole lines
-    // that fit inside the box.
+    // Still too much at the floor: words too wide break too, and only the
+    // whole lines that fit inside the box are kept.
     f.autowrap = AutowrapMode::WordSmart;
-    f.laid = layout_at(box.size.x, floor, f.autowrap);
+    f.laid = layout_at(box.size.x, floor, f.autowrap, text_);
     if (fits(f.laid)) return f;
     f.cut = true;
     std::u32string kept;
     int count = 0;
     const double step = f.laid.line_count() > 1 ? f.laid.size.y / f.laid.line_count() : f.laid.size.y;
     for (const TextLine& line : f.laid.lines) {
-        if ((count + 1) * step > box.size.y + slack) break;
+        // A line wider than the box (narrower than one glyph) ends it too.
+        if ((count + 1) * step > box.size.y + slack || line.width > box.size.x + slack) break;
         if (count > 0) kept.push_back(U'\n');
         for (const LaidGlyph& g : line.glyphs) kept.push_back(g.codepoint);
         // Trailing spaces would only push alignment about.
@@ -120,19 +121,9 @@ Label::Fitted Label::fitted(const Rect2& box) const {
         ++count;
     }
     f.text = utf8_encode(kept);
-    // Whole lines now, so the fitted text lays out without wrapping again;
-    // a line wider than the box (a box narrower than one glyph) is dropped.
+    // Whole lines now: the kept text lays out without wrapping again.
     f.autowrap = AutowrapMode::Off;
-    f.laid = count > 0 ? [&] {
-        auto font = get_theme_font("font");
-        TextLayoutOptions o;
-        o.font_size = floor;
-        o.glyph_spacing = font->spacing_glyph;
-        o.line_spacing = get_theme_constant("line_spacing");
-        o.width = std::max(0.0, box.size.x);
-        o.align = h_align_;
-        return layout_text(*font->base_font, f.text, o);
-    }() : TextLayout{};
+    f.laid = count > 0 ? layout_at(box.size.x, floor, f.autowrap, f.text) : TextLayout{};
     return f;
 }
 
@@ -185,7 +176,7 @@ Vector2 Label::get_preferred_size() const {
     auto style = get_theme_stylebox("normal");
     const double w = get_size().x - style->get_minimum_size().x;
     const AutowrapMode mode = autowrap_ == AutowrapMode::Off ? AutowrapMode::WordSmart : autowrap_;
-    const TextLayout l = layout_at(w > 0.0 ? w : 0.0, get_theme_font_size("font_size"), mode);
+    const TextLayout l = layout_at(w > 0.0 ? w : 0.0, get_theme_font_size("font_size"), mode, text_);
     return (Vector2(0.0, l.size.y) + style->get_minimum_size()).max(get_combined_minimum_size());
 }
 

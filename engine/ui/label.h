@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/render/text_layout.h"
 #include "engine/ui/control.h"
@@ -59,7 +60,7 @@ private:
         bool cut = false;
     };
     TextLayout layout(double width) const;
-    TextLayout layout_at(double width, int font_size, AutowrapMode mode) const;
+    TextLayout layout_at(double width, int font_size, AutowrapMode mode, std::string_view text) const;
     Fitted fitted(const Rect2& box) const;
     Rect2 content_box() const;
 

@@ -58,6 +58,17 @@ TEST_F(UiTextFit, WrapsFirstThenShrinksThenKeepsWholeLinesOnly) {
     }
 }
 
+TEST_F(UiTextFit, ABoxNarrowerThanAGlyphDrawsNothingOutside) {
+    Label* l = fitted("Frecuencia de cristales", {3, 40}, 20, 10);
+    const Rect2 drawn = l->get_text_rect();
+    EXPECT_TRUE(inside(drawn, Rect2(Vector2(), l->get_size())));
+    EXPECT_EQ(drawn.size.y, 0.0);
+    // Never shorter than one line at the floor: a control keeps its minimum.
+    Label* bajo = fitted("Frecuencia de cristales", {200, 4}, 20, 10);
+    EXPECT_GE(bajo->get_size().y, bajo->get_combined_minimum_size().y);
+    EXPECT_TRUE(inside(bajo->get_text_rect(), Rect2(Vector2(), bajo->get_size())));
+}
+
 TEST_F(UiTextFit, AColumnGivesFittedTextItsRoomBeforeStretching) {
     auto* column = screen->add_child<VBoxContainer>("Columna");
     column->set_rect(Rect2(0, 0, 120, 110));

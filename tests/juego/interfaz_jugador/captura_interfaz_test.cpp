@@ -243,9 +243,15 @@ TEST_F(CapturaInterfaz, TheUnsavedChangesDialogHidesTheOptionsUnderIt) {
     const Rect2 cuerpo = dialogo->get_panel()->get_global_rect();
     // The body's own content (title, text, buttons) is left out of the check.
     std::vector<Rect2> contenido;
-    for (engine::Control* c : dialogo->get_panel()->find_children_of_type<engine::Control>())
-        if (c->is_visible_in_tree() && (dynamic_cast<engine::Label*>(c) || dynamic_cast<engine::Button*>(c)))
+    for (engine::Control* c : dialogo->get_panel()->find_children_of_type<engine::Control>()) {
+        if (!c->is_visible_in_tree()) continue;
+        if (auto* l = dynamic_cast<engine::Label*>(c)) {
+            const Rect2 t = l->get_text_rect();
+            contenido.push_back(Rect2(l->get_global_rect().position + t.position, t.size).grow(3));
+        } else if (dynamic_cast<engine::Button*>(c)) {
             contenido.push_back(c->get_global_rect().grow(12));  // with the focus glow
+        }
+    }
     const Color fondo = media(img, Rect2(cuerpo.position + Vector2(12, cuerpo.size.y - 14), Vector2(40, 8)));
     int cubiertas = 0;
     for (engine::Button* fila : pantalla->find_children_of_type<engine::Button>()) {
@@ -257,7 +263,7 @@ TEST_F(CapturaInterfaz, TheUnsavedChangesDialogHidesTheOptionsUnderIt) {
         recorrer(img, debajo, [&](int x, int y, const Color& c) {
             for (const Rect2& r : contenido)
                 if (r.has_point(Vector2(x, y))) return;
-            visibles += std::fabs(luminancia(c) - luminancia(fondo)) > 0.08;
+            visibles += std::fabs(luminancia(c) - luminancia(fondo)) > 0.03;
         });
         EXPECT_LT(visibles, 15) << fila->get_text() << " shows through the dialog";
     }

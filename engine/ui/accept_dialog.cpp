@@ -8,10 +8,10 @@
 #include "engine/ui/box_container.h"
 #include "engine/ui/button.h"
 #include "engine/ui/color_rect.h"
-#include "engine/ui/style_box.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
+#include "engine/ui/style_box.h"
 
 namespace engine {
 

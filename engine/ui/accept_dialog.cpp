@@ -7,9 +7,11 @@
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/button.h"
+#include "engine/ui/color_rect.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
+#include "engine/ui/style_box.h"
 
 namespace engine {
 
@@ -19,6 +21,12 @@ AcceptDialog::AcceptDialog(std::string name) : Control(std::move(name)) {
     auto layer = std::make_unique<CanvasLayer>("Layer");
     layer->layer = 100;
     layer->visible = false;
+    // What lies under the dialog is dimmed, and the dim takes the clicks.
+    dim_ = layer->add_child<ColorRect>("Dim", Color(0, 0, 0, 0.5));
+    dim_->set_mouse_filter(MouseFilter::Stop);
+    backing_ = layer->add_child<ColorRect>("Backing", Color(0.08, 0.08, 0.08, 1));
+    backing_->set_mouse_filter(MouseFilter::Ignore);
+    backing_->hide();
     panel_ = layer->add_child<PanelContainer>("Panel");
     panel_->set_theme_type_variation("AcceptDialog");
     auto* column = panel_->add_child<VBoxContainer>("Column");
@@ -28,6 +36,8 @@ AcceptDialog::AcceptDialog(std::string name) : Control(std::move(name)) {
     title_->hide();
     text_ = column->add_child<Label>("Text");
     text_->set_autowrap_mode(AutowrapMode::WordSmart);
+    // A body made taller than its content keeps the buttons at its foot.
+    text_->set_size_flags_vertical(SIZE_EXPAND_FILL);
     text_->set_custom_minimum_size({text_width, 0});
     buttons_ = column->add_child<HBoxContainer>("Buttons");
     buttons_->set_alignment(BoxContainer::Alignment::Center);
@@ -103,6 +113,7 @@ void AcceptDialog::layout_panel() {
     if (Viewport* vp = Viewport::of(this)) area = vp->get_visible_rect();
     else if (Control* parent = get_parent_control()) area = parent->get_global_rect();
     const Vector2 canvas = area.size;
+    dim_->set_rect(area);
     // Two passes: the wrapped text's height follows the width it gets.
     for (int pass = 0; pass < 2; ++pass) {
         const Vector2 size = panel_->get_combined_minimum_size();
@@ -116,10 +127,55 @@ void AcceptDialog::layout_panel() {
                 buttons_->sort_now();
             }
     }
+    const Rect2 body = panel_->get_rect();
+    backing_->set_rect(Rect2(body.position + Vector2(backing_inset_, backing_inset_),
+                             (body.size - Vector2(2 * backing_inset_, 2 * backing_inset_)).max(Vector2())));
+}
+
+void AcceptDialog::apply_modal_look() {
+    dim_->set_color(has_theme_color("dim_color") ? get_theme_color("dim_color") : Color(0, 0, 0, 0.5));
+    // The body is opaque whatever the theme's panel: a see-through dialog
+    // mixes its text with the labels under it.
+    if (body_override_) panel_->remove_theme_stylebox_override("panel");
+    body_override_ = false;
+    std::shared_ptr<StyleBox> style = panel_->get_theme_stylebox("panel");
+    std::shared_ptr<StyleBox> opaque;
+    if (auto* flat = dynamic_cast<const StyleBoxFlat*>(style.get())) {
+        if (flat->bg_color.a < 1.0 || !flat->draw_center) {
+            auto copy = std::make_shared<StyleBoxFlat>(*flat);
+            copy->bg_color.a = 1.0;
+            copy->draw_center = true;
+            opaque = copy;
+        }
+    } else if (auto* textured = dynamic_cast<const StyleBoxTexture*>(style.get())) {
+        // The nine-patch may be translucent itself: a flat face goes under it.
+        auto copy = std::make_shared<StyleBoxTexture>(*textured);
+        copy->modulate_color.a = 1.0;
+        copy->draw_center = true;
+        opaque = copy;
+    } else {
+        auto flat = std::make_shared<StyleBoxFlat>();
+        flat->bg_color = Color(0.1, 0.1, 0.1, 1.0);
+        flat->set_content_margin_all(12);
+        opaque = flat;
+    }
+    if (opaque) {
+        panel_->add_theme_stylebox_override("panel", std::move(opaque));
+        body_override_ = true;
+    }
+    auto* textured = dynamic_cast<const StyleBoxTexture*>(style.get());
+    backing_->set_visible(textured != nullptr);
+    if (textured) {
+        backing_->set_color(has_theme_color("body_color") ? get_theme_color("body_color")
+                                                          : Color(0.08, 0.08, 0.08, 1));
+        const auto& m = textured->texture_margin;
+        backing_inset_ = std::floor(std::min(std::min(m[0], m[1]), std::min(m[2], m[3])) * 0.35);
+    }
 }
 
 void AcceptDialog::open() {
     layer_->visible = true;
+    apply_modal_look();
     layout_panel();
     if (!is_inside_tree()) return;
     Gui* gui = Gui::get(get_tree());

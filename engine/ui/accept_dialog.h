@@ -8,13 +8,16 @@ namespace engine {
 
 class Button;
 class CanvasLayer;
+class ColorRect;
 class HBoxContainer;
 class Label;
 class PanelContainer;
 
 // A modal message box drawn over everything: a title, a text and a row of
-// buttons, centred on the canvas. While visible it takes every event; the
-// cancel action closes it (`canceled`), OK emits `confirmed` and closes it,
+// buttons, centred on the canvas, on an opaque body (whatever the theme's
+// panel alpha) over a layer that dims the rest of the canvas (theme colours
+// "dim_color", and "body_color" under a textured panel). While visible it
+// takes every event; the cancel action closes it (`canceled`), OK emits `confirmed` and closes it,
 // buttons added with add_button emit `custom_action(action)`. On showing,
 // the initial focus control (the OK button unless chosen) takes the focus.
 // Hidden until popup() / show().
@@ -63,8 +66,13 @@ private:
     void open();
     void close_layer();
     void layout_panel();
+    void apply_modal_look();
 
     CanvasLayer* layer_ = nullptr;
+    ColorRect* dim_ = nullptr;
+    ColorRect* backing_ = nullptr;
+    double backing_inset_ = 0.0;
+    bool body_override_ = false;
     PanelContainer* panel_ = nullptr;
     Label* title_ = nullptr;
     Label* text_ = nullptr;

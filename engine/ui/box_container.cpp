@@ -33,19 +33,24 @@ void BoxContainer::set_alignment(Alignment alignment) {
     queue_sort();
 }
 
-Vector2 BoxContainer::get_minimum_size() const {
+Vector2 BoxContainer::measure(bool preferred) const {
     const int axis = vertical_ ? 1 : 0;
     const double sep = get_theme_constant("separation");
     Vector2 out;
     bool first = true;
     for (Control* c : get_sortable_children()) {
-        const Vector2 m = c->get_combined_minimum_size();
+        Vector2 m = c->get_combined_minimum_size();
+        if (preferred) m = m.max(c->get_preferred_size());
         out[axis] += m[axis] + (first ? 0.0 : sep);
         out[1 - axis] = std::max(out[1 - axis], m[1 - axis]);
         first = false;
     }
     return out;
 }
+
+Vector2 BoxContainer::get_minimum_size() const { return measure(false); }
+
+Vector2 BoxContainer::get_preferred_size() const { return measure(true).max(get_combined_minimum_size()); }
 
 void BoxContainer::sort() {
     const std::vector<Control*> children = get_sortable_children();
@@ -73,7 +78,28 @@ void BoxContainer::sort() {
             ratio_total += children[i]->get_stretch_ratio();
         }
     }
-    const double extra = std::max(0.0, size[axis] - min_total - sep * (n - 1));
+    double extra = std::max(0.0, size[axis] - min_total - sep * (n - 1));
+
+    // Spare room first brings children that could use more than their
+    // minimum (fitted text) up to what they would like. When it is short the
+    // smaller wishes are met whole and the largest ones give way, so one long
+    // text shrinks instead of every line; only what is left stretches.
+    std::vector<std::pair<double, int>> wishes;
+    for (int i = 0; i < n; ++i) {
+        const double wish = children[i]->get_preferred_size()[axis] - slots[i].min;
+        if (wish > 0.0) wishes.emplace_back(wish, i);
+    }
+    std::sort(wishes.begin(), wishes.end());
+    for (std::size_t k = 0; k < wishes.size() && extra > 0.0; ++k) {
+        const double share = extra / static_cast<double>(wishes.size() - k);
+        const double grow = std::min(wishes[k].first, share);
+        Slot& s = slots[wishes[k].second];
+        s.min += grow;
+        s.final_size = s.min;
+        min_total += grow;
+        if (s.stretch) stretch_avail += grow;
+        extra -= grow;
+    }
     stretch_avail += extra;
 
     // Share the stretch space by ratio; a child whose share falls below its

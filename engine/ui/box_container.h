@@ -5,8 +5,9 @@
 namespace engine {
 
 // Lays its children in a row or a column, `separation` (theme constant)
-// pixels apart. Children that expand share the space left after every
-// child's minimum, by stretch ratio; without any, `alignment` places the run.
+// pixels apart. Space beyond every child's minimum first brings children up
+// to their preferred size; children that expand share what is left, by
+// stretch ratio; without any, `alignment` places the run.
 class BoxContainer : public Container {
 public:
     enum class Alignment : uint8_t { Begin, Center, End };
@@ -19,12 +20,16 @@ public:
     void set_alignment(Alignment alignment);
 
     Vector2 get_minimum_size() const override;
+    Vector2 get_preferred_size() const override;
     void get_theme_class_types(std::vector<std::string>& out) const override;
 
 protected:
     void sort() override;
 
 private:
+    // Children's minimum (or preferred) sizes along the run, plus separations.
+    Vector2 measure(bool preferred) const;
+
     bool vertical_;
     Alignment alignment_ = Alignment::Begin;
 };

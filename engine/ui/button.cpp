@@ -47,7 +47,14 @@ void Button::set_expand_icon(bool expand) {
 }
 
 std::shared_ptr<StyleBox> Button::state_stylebox() const {
-    switch (get_draw_mode()) {
+    DrawMode mode = get_draw_mode();
+    // A check box or switch shows its state on its indicator: a checked row
+    // keeps the plain face, so it never looks like the focused one.
+    if (indicator_size() != Vector2()) {
+        if (mode == DrawMode::Pressed) mode = DrawMode::Normal;
+        else if (mode == DrawMode::HoverPressed) mode = DrawMode::Hover;
+    }
+    switch (mode) {
         case DrawMode::Disabled: return get_theme_stylebox("disabled");
         case DrawMode::HoverPressed:
             if (has_theme_stylebox("hover_pressed")) return get_theme_stylebox("hover_pressed");

@@ -103,6 +103,10 @@ public:
     void set_custom_minimum_size(const Vector2& size);
     // What the content needs (text, children...); Control needs nothing.
     virtual Vector2 get_minimum_size() const { return {}; }
+    // What the content would like when there is room: box containers hand
+    // spare space out to this before they stretch. A control that can shrink
+    // its content (a label fitted to its box) reports more than its minimum.
+    virtual Vector2 get_preferred_size() const { return get_combined_minimum_size(); }
     // Largest of the custom and content minimum sizes. Kept between calls:
     // whatever changes get_minimum_size() must call update_minimum_size().
     Vector2 get_combined_minimum_size() const;

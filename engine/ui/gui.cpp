@@ -515,15 +515,42 @@ void Gui::show_tooltip() {
     panel->set_theme(theme);
     label->set_text(text);
     const Vector2 size = panel->get_combined_minimum_size();
-    Vector2 pos = last_mouse_ + Vector2(12, 18);
-    if (auto* vp = dynamic_cast<Viewport*>(tree_->get_root())) {
-        const Vector2 vs = vp->get_visible_rect().size;
-        pos.x = std::max(0.0, std::min(pos.x, vs.x - size.x));
-        pos.y = std::max(0.0, std::min(pos.y, vs.y - size.y));
-    }
-    panel->set_rect(Rect2(pos, size));
+    Rect2 window(Vector2(), Vector2(1e9, 1e9));
+    if (auto* vp = dynamic_cast<Viewport*>(tree_->get_root())) window = vp->get_visible_rect();
+    panel->set_rect(Rect2(place_tooltip(owner->get_global_rect(), size, last_mouse_, window), size));
     panel->sort_now();
     layer->visible = true;
+}
+
+Vector2 Gui::place_tooltip(const Rect2& control, const Vector2& size, const Vector2& pointer, const Rect2& window) {
+    // Beside or below the control, never over its caption: right, left,
+    // below, above, the first that lies whole inside the window. Beside
+    // first: in a column of buttons, below would cover the next caption.
+    constexpr double gap = 6.0;
+    const double wx0 = window.position.x, wy0 = window.position.y;
+    const double wx1 = wx0 + window.size.x, wy1 = wy0 + window.size.y;
+    auto clamp_x = [&](double x) { return std::max(wx0, std::min(x, wx1 - size.x)); };
+    auto clamp_y = [&](double y) { return std::max(wy0, std::min(y, wy1 - size.y)); };
+    const double cx0 = control.position.x, cy0 = control.position.y;
+    const double cx1 = cx0 + control.size.x, cy1 = cy0 + control.size.y;
+    const double beside_y = clamp_y(cy0 + std::floor((control.size.y - size.y) * 0.5));
+    const Vector2 candidates[] = {
+        {cx1 + gap, beside_y},
+        {cx0 - gap - size.x, beside_y},
+        {clamp_x(pointer.x + 12.0), cy1 + gap},
+        {clamp_x(pointer.x + 12.0), cy0 - gap - size.y},
+    };
+    for (const Vector2& p : candidates) {
+        const bool inside = p.x >= wx0 && p.y >= wy0 && p.x + size.x <= wx1 && p.y + size.y <= wy1;
+        if (inside) return p;
+    }
+    // Too large for any side: below, kept inside the window.
+    return Vector2(clamp_x(pointer.x + 12.0), clamp_y(cy1 + gap));
+}
+
+Rect2 Gui::get_tooltip_rect() const {
+    PanelContainer* panel = tooltip_panel_.get();
+    return is_tooltip_visible() && panel ? panel->get_rect() : Rect2();
 }
 
 void Gui::hide_tooltip() {

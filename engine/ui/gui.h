@@ -7,6 +7,7 @@
 
 #include "engine/core/object.h"
 #include "engine/math/vector2.h"
+#include "engine/render/rect2.h"
 
 namespace engine {
 
@@ -71,6 +72,13 @@ public:
     double tooltip_delay = 0.5;
     bool is_tooltip_visible() const;
     std::string get_tooltip_text() const;
+    // Where the shown tooltip sits on the canvas (empty when hidden).
+    Rect2 get_tooltip_rect() const;
+    // Where a tooltip of `size` goes for a control's canvas rect: to its
+    // right, else left, below or above, whole inside `window` and off the
+    // control.
+    static Vector2 place_tooltip(const Rect2& control, const Vector2& size, const Vector2& pointer,
+                                 const Rect2& window);
 
     // Called by controls.
     void set_focus(Control* control);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/render/text_layout.h"
 #include "engine/ui/control.h"
@@ -30,7 +31,20 @@ public:
     // Lines at the current width.
     int get_line_count() const;
 
+    // Fits the text to the label's box: it wraps at the width and, while the
+    // wrapped text is still too tall or a word too wide, the font shrinks a
+    // pixel at a time down to `floor`; lines that still do not fit are left
+    // out, so nothing is drawn outside the box. The minimum size becomes one
+    // line at the floor size and the preferred size the text at the theme's
+    // size, so a box container gives it what it can. 0 turns it off.
+    void set_minimum_font_size(int floor);
+    int get_minimum_font_size() const { return fit_floor_; }
+    // The font size and the local rectangle of the text as drawn.
+    int get_drawn_font_size() const;
+    Rect2 get_text_rect() const;
+
     Vector2 get_minimum_size() const override;
+    Vector2 get_preferred_size() const override;
     void get_theme_class_types(std::vector<std::string>& out) const override;
 
 protected:
@@ -38,12 +52,24 @@ protected:
     void on_resized() override;
 
 private:
+    struct Fitted {
+        TextLayout laid;
+        int font_size = 0;
+        AutowrapMode autowrap = AutowrapMode::Off;
+        std::string text;  // the lines that fit, when some were left out
+        bool cut = false;
+    };
     TextLayout layout(double width) const;
+    TextLayout layout_at(double width, int font_size, AutowrapMode mode, std::string_view text) const;
+    Fitted fitted(const Rect2& box) const;
+    Rect2 content_box() const;
 
     std::string text_;
     HorizontalAlignment h_align_ = HorizontalAlignment::Left;
     VerticalAlignment v_align_ = VerticalAlignment::Top;
     AutowrapMode autowrap_ = AutowrapMode::Off;
+    int fit_floor_ = 0;
+    double last_fit_width_ = -1.0;
 };
 
 }  // namespace engine

@@ -65,6 +65,14 @@ void ancho_fijo(engine::Label* l, double ancho) {
     l->set_custom_minimum_size(engine::Vector2(ancho, 0));
 }
 
+// The save-failure note, hidden until a save fails.
+void nota_guardado(engine::Container* columna, double ancho) {
+    engine::Label* l = etiqueta(columna, "NotaGuardado", "EtiquetaTenue");
+    ancho_fijo(l, ancho);
+    l->add_theme_color_override("font_color", engine::Color(1.0, 0.58, 0.46, 1.0));
+    l->hide();
+}
+
 }  // namespace
 
 std::unique_ptr<seleccion_bonos> construir_seleccion_bonos() {
@@ -92,6 +100,7 @@ std::unique_ptr<menu_pausa> construir_menu_pausa() {
     boton(columna, "VolverMenu", "VOLVER AL MENÚ");
     boton(columna, "SalirPausa", "SALIR DEL JUEGO");
     ancho_fijo(etiqueta(columna, "NotaPausa", "EtiquetaTenue", menu_pausa::NOTA), 360);
+    nota_guardado(columna, 360);
     return panel;
 }
 
@@ -103,6 +112,7 @@ std::unique_ptr<menu_resultado> construir_menu_resultado() {
     ancho_fijo(etiqueta(columna, "MensajeResultado", "EtiquetaValor"), 460);
     boton(columna, "BotonNuevaPartida", menu_resultado::TEXTO_EMPEZAR_DE_NUEVO, "BotonPrincipal");
     boton(columna, "BotonVolverMenu", "VOLVER AL MENÚ");
+    nota_guardado(columna, 460);
     return panel;
 }
 

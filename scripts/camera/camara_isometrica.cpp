@@ -147,9 +147,18 @@ void camara_isometrica::cambiar_modo(bool primera) {
     }
 }
 
+bool camara_isometrica::es_cabeza(const std::string& nombre) {
+    for (const char* prefijo : PREFIJOS_CABEZA)
+        if (empieza(nombre, prefijo)) return true;
+    return false;
+}
+
 void camara_isometrica::sombra_solo(engine::GeometryInstance3D* malla) {
-    sombra_cabeza.push_back({engine::ObjectRef<engine::GeometryInstance3D>(malla), malla->cast_shadow});
-    malla->cast_shadow = engine::ShadowCasting::ShadowsOnly;
+    // Hidden outright, shadow included: a body around the eye throws its
+    // shadow on the sand right under the view, where it shows as a dark
+    // smear at the bottom of the screen. Its visibility comes back on leaving.
+    visibilidad_manos.push_back({engine::ObjectRef<engine::GeometryInstance3D>(malla), malla->is_visible()});
+    malla->hide();
 }
 
 void camara_isometrica::preparar_cabeza() {
@@ -179,11 +188,7 @@ void camara_isometrica::preparar_cabeza() {
         return;
     }
     for (auto* malla : mallas_bajo(j))
-        for (const char* prefijo : PREFIJOS_CABEZA)
-            if (empieza(malla->get_name(), prefijo)) {
-                sombra_solo(malla);
-                break;
-            }
+        if (es_cabeza(malla->get_name())) sombra_solo(malla);
 }
 
 void camara_isometrica::preparar_primera_persona_manos(engine::Node* j) {

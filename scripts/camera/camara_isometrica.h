@@ -71,5 +71,8 @@ protected:
 private:
     engine::Node* jugador() const;
     void girar(double pixeles);
+    // Hidden from the first-person view, shadow included; recorded for
+    // restaurar_cabeza.
     void sombra_solo(engine::GeometryInstance3D* malla);
+    static bool es_cabeza(const std::string& nombre);
 };

@@ -1,6 +1,10 @@
 #include "scripts/effects/numero_dano.h"
 
+#include <algorithm>
+
 #include "engine/math/math_util.h"
+#include "engine/render/camera_3d.h"
+#include "engine/render/viewport.h"
 #include "engine/scene/scene_registry.h"
 #include "scripts/ui/formato_valores.h"
 
@@ -17,6 +21,23 @@ std::unique_ptr<numero_dano> numero_dano::crear() {
         }
     }
     return std::make_unique<numero_dano>();
+}
+
+numero_dano* numero_dano::mostrar(engine::Node* padre, double cantidad, const engine::Vector3& punto) {
+    if (!padre) return nullptr;
+    auto nuevo = crear();
+    nuevo->cantidad = cantidad;
+    numero_dano* n = padre->add_child(std::move(nuevo));
+    engine::Vector3 inicio = punto + engine::Vector3(0.0, ELEVACION, 0.0);
+    const engine::Viewport* vista = engine::Viewport::of(n);
+    const engine::Camera3D* camara = vista ? vista->get_camera_3d() : nullptr;
+    if (camara && camara->projection == engine::Camera3D::ProjectionType::Perspective) {
+        inicio = punto;
+        n->subida = std::min(SUBIDA, SUBIDA_POR_METRO * camara->get_global_position().distance_to(punto));
+    }
+    n->set_global_position(inicio);
+    n->posicion_inicial = n->get_position();
+    return n;
 }
 
 void numero_dano::enter_tree() {
@@ -40,7 +61,7 @@ void numero_dano::process(double delta) {
         queue_free();
         return;
     }
-    set_position(posicion_inicial + engine::Vector3(0.0, SUBIDA * transcurrido, 0.0));
+    set_position(posicion_inicial + engine::Vector3(0.0, subida * transcurrido / VIDA, 0.0));
     const double alfa = 1.0 - engine::math::smoothstep(0.3, 1.0, transcurrido);
     modulate.a = alfa;
     outline_modulate.a = alfa;

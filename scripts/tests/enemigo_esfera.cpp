@@ -80,13 +80,8 @@ void enemigo_esfera::take_damage_base(double damage) {
     const double efectivo = std::min(health, damage);
 
     if (engine::Node* padre = get_parent()) {
-        auto numero = numero_dano::crear();
-        numero->cantidad = efectivo;
-        auto* n = padre->add_child(std::move(numero));
         const auto mira = get_aim_position();
-        const Vector3 punto = mira ? *mira : get_global_position() + Vector3(0.0, 0.5, 0.0);
-        n->set_global_position(punto + Vector3(0.0, 0.8, 0.0));
-        n->posicion_inicial = n->get_position();
+        numero_dano::mostrar(padre, efectivo, mira ? *mira : get_global_position() + Vector3(0.0, 0.5, 0.0));
     }
 
     health = std::max(0.0, health - damage);

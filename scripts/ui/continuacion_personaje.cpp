@@ -13,6 +13,7 @@
 #include "scripts/game/datos_recurso.h"
 #include "scripts/game/mejoras_permanentes.h"
 #include "scripts/ui/efecto_suerte.h"
+#include "scripts/ui/aviso_guardado.h"
 #include "scripts/ui/estado_partida.h"
 #include "scripts/ui/formato_valores.h"
 #include "scripts/ui/personaje_ui.h"
@@ -65,6 +66,9 @@ void continuacion_personaje::ready() {
         if (continuar) continuar->set_text(TEXTO_AVANZAR);
         if (auto* m = dynamic_cast<engine::Label*>(nodo("Mensaje"))) m->set_text(MENSAJE_FASE_PENDIENTE);
     }
+    // The status line: the rewrite of the save on the way here may have failed.
+    if (const std::string aviso = aviso_guardado::texto(); !aviso.empty())
+        if (auto* m = dynamic_cast<engine::Label*>(nodo("Mensaje"))) m->set_text(aviso);
     if (continuar) continuar->grab_focus();
 }
 

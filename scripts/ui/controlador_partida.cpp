@@ -91,20 +91,47 @@ void controlador_partida::ready() {
     EstadoPartida::pausar(false);
     if (menu_pausa* p = pausa()) p->ocultar();
     aplicar_depuracion();
+
+    // The match root gets ready after its children: only then has the match
+    // manager set the phase, wave and level. Filled again at that point, so
+    // the first frame drawn shows the run and not placeholders.
+    if (engine::Node* raiz = get_parent(); raiz && !raiz->is_node_ready())
+        raiz->ready_done.connect(this, [this] { refrescar_hud(); });
+}
+
+void controlador_partida::refrescar_hud() {
+    hud_partida* h = hud();
+    if (!h) return;
+    h->actualizar_meta(EstadoPartida::datos_meta());
+    h->actualizar_desde_juego();
+}
+
+void controlador_partida::cubrir_hud() {
+    // The options screen and the card panel are wider than the space between
+    // the HUD's panels: what they would half cover is hidden instead.
+    const bool cubierto = mostrado(opciones()) || mostrado(seleccion());
+    if (hud_partida* h = hud()) h->set_visible(!cubierto);
+    if (auto* barras = dynamic_cast<engine::CanvasItem*>(get_node_or_null("IndicadoresEnemigos")))
+        barras->set_visible(!cubierto);
 }
 
 void controlador_partida::process(double delta) {
     if (mostrado(seleccion()) && EstadoPartida::fase)
         EstadoPartida::registrar_tiempo_balance(delta, "elecciones", *EstadoPartida::fase);
     if (hud_partida* h = hud()) h->actualizar_meta(EstadoPartida::datos_meta());
-    aplicar_depuracion();
     vigilar_nivel();
     vigilar_resultado();
     vigilar_bonos();
+    // Last, so a panel the watches opened this frame is already seen here.
+    aplicar_depuracion();
 }
 
 void controlador_partida::aplicar_depuracion() {
-    if (engine::CanvasItem* ayuda = panel_depuracion()) ayuda->set_visible(EstadoPartida::panel_depuracion);
+    // Drawn before the panels, so a panel's veil dims it; the options screen
+    // would cut it in half, so there it hides with the HUD.
+    if (engine::CanvasItem* ayuda = panel_depuracion())
+        ayuda->set_visible(EstadoPartida::panel_depuracion && !mostrado(opciones()));
+    cubrir_hud();
 }
 
 void controlador_partida::vigilar_nivel() {
@@ -186,11 +213,13 @@ void controlador_partida::abrir_opciones() {
         if (std::shared_ptr<engine::Theme> tema = ficha->tema_ui()) o->set_theme(std::move(tema));
     }
     o->mostrar();
+    aplicar_depuracion();
 }
 
 void controlador_partida::cerrar_opciones() {
     if (panel_opciones* o = opciones()) o->hide();
     if (menu_pausa* p = pausa()) p->mostrar(EstadoPartida::personaje_ui());
+    aplicar_depuracion();
 }
 
 void controlador_partida::elegir_tarjeta(int indice) {

@@ -75,7 +75,13 @@ private:
     BonosPartida* bonos() const;
     engine::Node* personaje() const;
     engine::CanvasItem* panel_depuracion() const;
+    // The help panel follows the debug option and hides under the options
+    // screen; the HUD and the health bars hide under the options screen and
+    // the card panel.
     void aplicar_depuracion();
+    void cubrir_hud();
+    // The HUD from the run state and the player, at once.
+    void refrescar_hud();
     // The death replay is playing (the tree's "repeticion_muerte" metadata).
     bool repeticion_en_curso() const;
     void preparar_salida();

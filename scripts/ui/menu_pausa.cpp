@@ -2,6 +2,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "scripts/ui/aviso_guardado.h"
 #include "scripts/ui/personaje_ui.h"
 
 menu_pausa::menu_pausa(std::string name) : engine::Control(std::move(name)) {
@@ -31,5 +32,6 @@ void menu_pausa::mostrar(const std::shared_ptr<const PersonajeUI>& ficha) {
     }
     show();
     if (nota_) nota_->set_text(NOTA);
+    aviso_guardado::aplicar(dynamic_cast<engine::Label*>(find_child("NotaGuardado")));
     if (reanudar_) reanudar_->grab_focus();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "scripts/ui/aviso_guardado.h"
 #include "scripts/ui/estado_partida.h"
 #include "scripts/ui/personaje_ui.h"
 
@@ -33,6 +34,8 @@ void menu_resultado::mostrar(const std::string& texto_titulo, const std::string&
     }
     if (titulo_) titulo_->set_text(texto_titulo);
     if (mensaje_) mensaje_->set_text(texto_mensaje);
+    // The run's end was saved just before: say so when it failed.
+    aviso_guardado::aplicar(dynamic_cast<engine::Label*>(find_child("NotaGuardado")));
     show();
     if (nueva_) nueva_->grab_focus();
 }

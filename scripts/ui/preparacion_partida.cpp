@@ -6,6 +6,7 @@
 #include "engine/ui/color_rect.h"
 #include "engine/ui/label.h"
 #include "scripts/game/datos_recurso.h"
+#include "scripts/ui/aviso_guardado.h"
 #include "scripts/ui/estado_partida.h"
 #include "scripts/ui/formato_valores.h"
 #include "scripts/ui/personaje_ui.h"
@@ -108,6 +109,8 @@ void preparacion_partida::ready() {
     }
     if (EstadoPartida::modo_prueba) info += "\nPRUEBA INTERNA";
     if (EstadoPartida::modo_vaquero_manga) info += "\nPRUEBA VISUAL · VAQUERO MANGA";
+    // The status line: the rewrite of the save on the way here may have failed.
+    if (const std::string aviso = aviso_guardado::texto(); !aviso.empty()) info += "\n" + aviso;
     if (informacion) informacion->set_text(info);
 
     auto tienda = [](engine::Button* b, bool abierta, std::string texto, const char* tooltip) {

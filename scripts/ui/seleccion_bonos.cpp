@@ -1,5 +1,6 @@
 #include "scripts/ui/seleccion_bonos.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/unicode.h"
@@ -28,6 +29,8 @@ engine::Label* etiqueta(engine::Container* columna, std::string texto, const eng
     l->set_autowrap_mode(engine::AutowrapMode::Word);
     l->add_theme_color_override("font_color", color);
     l->add_theme_font_size_override("font_size", tamano);
+    // The card has a fixed size: long texts wrap, then shrink.
+    l->set_minimum_font_size(std::max(10, tamano * 3 / 5));
     l->set_mouse_filter(engine::MouseFilter::Ignore);
     return l;
 }
@@ -140,7 +143,7 @@ engine::Button* seleccion_bonos::crear_tarjeta(int indice, engine::Dictionary of
     margen->set_margin_all(18);
     margen->set_mouse_filter(engine::MouseFilter::Ignore);
     auto* columna = margen->add_child<engine::VBoxContainer>("Contenido");
-    columna->add_theme_constant_override("separation", 18);
+    columna->add_theme_constant_override("separation", 12);
     columna->set_mouse_filter(engine::MouseFilter::Ignore);
 
     auto* banda = columna->add_child<engine::ColorRect>("Banda", color);

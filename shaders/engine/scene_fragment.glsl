@@ -79,6 +79,19 @@ float sun_shadow() {
     return mix(1.0, mix(1.0, lit, u_shadow_params.w), 1.0 - fade);
 }
 
+// Lit colour past the display's white is rolled off smoothly instead of
+// clipped: a surface facing the sun (near hands in first person) keeps its
+// hue and shading instead of turning into a flat, washed-out face. Below
+// the knee nothing changes; the brightest channel sets the scale, so the
+// colour's hue stays.
+vec3 roll_off_highlights(vec3 color) {
+    const float knee = 0.8;
+    float m = max(color.r, max(color.g, color.b));
+    if (m <= knee) return color;
+    float rolled = knee + (1.0 - knee) * (1.0 - exp(-(m - knee) / (1.0 - knee)));
+    return color * (rolled / m);
+}
+
 vec3 apply_fog(vec3 color, float dist) {
 #ifndef NO_FOG
     if (u_fog_params.x > 0.5) {
@@ -152,6 +165,7 @@ void main() {
     vec3 spec_tint = mix(vec3(1.0), ALBEDO, METALLIC);
     color = diffuse * (DIFFUSE_LIGHT + u_ambient.rgb * AO) + SPECULAR_LIGHT * spec_tint +
             ALBEDO * METALLIC * u_ambient.rgb * 0.5;
+    color = roll_off_highlights(color);
 #endif
     color += EMISSION;
     color = apply_fog(color, length(v_vertex));

@@ -324,6 +324,13 @@ void SceneCollector::add_label(Label3D& label) {
         ay = Vector3(0, 1, 0) * t.basis.y.length();
     }
     const double depth = (origin - camera_position_).dot(camera_forward_);
+    // A label whose anchor is behind the eye (or inside the near plane) has
+    // no place on screen: projected anyway its quads flip through the
+    // camera and land far from anything, often in the sky.
+    if (!out_->camera.orthogonal && depth <= out_->camera.z_near) {
+        ++out_->objects_culled;
+        return;
+    }
     double k = ps;
     if (label.fixed_size) k *= std::max(depth, 1e-3) * (out_->camera.orthogonal ? 0.0 : 1.0) +
                               (out_->camera.orthogonal ? 1.0 : 0.0);

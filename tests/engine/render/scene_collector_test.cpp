@@ -205,6 +205,20 @@ TEST_F(Collector, CanvasLayersDrawByIndexWithInheritedModulateAndScaling) {
     EXPECT_EQ(collect().canvas_vertices.size(), 2u * 6u);
 }
 
+TEST_F(Collector, AFixedSizeLabelBehindTheEyeIsNotDrawn) {
+    auto* label = vp->add_child<Label3D>("Cartel");
+    label->text = "12.50";
+    label->fixed_size = true;
+    label->billboard = BillboardMode::Enabled;
+    label->no_depth_test = true;
+    for (const double z : {3.0, 0.01, 0.0}) {
+        label->set_position(Vector3(0.2, 0.5, z));
+        EXPECT_TRUE(collect().label_vertices.empty()) << "at z = " << z;
+    }
+    label->set_position(Vector3(0.2, 0.5, -3.0));
+    EXPECT_FALSE(collect().label_vertices.empty());
+}
+
 TEST_F(Collector, LabelsBecomeGlyphQuadsWithTheirOutlineFirst) {
     auto* label = vp->add_child<Label3D>("Cartel");
     label->text = "A B";

@@ -4,6 +4,9 @@
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/accept_dialog.h"
 #include "engine/ui/button.h"
+#include "engine/ui/color_rect.h"
+#include "engine/ui/style_box.h"
+#include "engine/ui/theme.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/label.h"
 #include "engine/ui/margin_container.h"
@@ -57,6 +60,30 @@ TEST_F(UiDialog, HiddenUntilShownAndThenModal) {
     press_key(Key::Tab);
     ASSERT_NE(focused(), nullptr);
     EXPECT_TRUE(dialog->is_ancestor_of(focused()));
+}
+
+TEST_F(UiDialog, DrawsAnOpaqueBodyOverADimmedCanvas) {
+    // A theme whose panels are see-through, as the game's are.
+    auto theme = std::make_shared<Theme>();
+    auto glass = std::make_shared<StyleBoxFlat>();
+    glass->bg_color = Color(0.1, 0.1, 0.1, 0.6);
+    theme->set_stylebox("panel", "PanelContainer", glass);
+    screen->set_theme(theme);
+    dialog->popup();
+    auto* body = dynamic_cast<const StyleBoxFlat*>(dialog->get_panel()->get_theme_stylebox("panel").get());
+    ASSERT_NE(body, nullptr);
+    EXPECT_DOUBLE_EQ(body->bg_color.a, 1.0);
+    EXPECT_TRUE(body->draw_center);
+    EXPECT_DOUBLE_EQ(glass->bg_color.a, 0.6) << "the theme's own box was changed";
+    auto* dim = dynamic_cast<ColorRect*>(dialog->find_child("Dim"));
+    ASSERT_NE(dim, nullptr);
+    EXPECT_TRUE(dim->is_visible_in_tree());
+    EXPECT_GT(dim->get_color().a, 0.3);
+    EXPECT_EQ(dim->get_rect(), Rect2(0, 0, 400, 300));
+    // The dim is under the body.
+    EXPECT_LT(dim->get_index(), dialog->get_panel()->get_index());
+    dialog->hide();
+    EXPECT_FALSE(dim->is_visible_in_tree());
 }
 
 TEST_F(UiDialog, OkConfirmsCancelKeyCancels) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <variant>
 
 #include "engine/render/font.h"
@@ -38,6 +39,39 @@ protected:
         return out;
     }
 };
+
+TEST_F(UiDraw, ACheckedSwitchKeepsThePlainFaceAndOnlyFocusGetsTheFrame) {
+    auto face = [](Color c) {
+        auto b = std::make_shared<StyleBoxFlat>();
+        b->bg_color = c;
+        return b;
+    };
+    const Color plain(0.1, 0.1, 0.1, 1), gold(0.9, 0.7, 0.2, 1), frame(1, 0.8, 0.3, 1);
+    std::vector<CheckButton*> rows;
+    for (int i = 0; i < 2; ++i) {
+        auto* row = screen->add_child<CheckButton>("", "Fila");
+        row->add_theme_stylebox_override("normal", face(plain));
+        row->add_theme_stylebox_override("hover", face(plain));
+        row->add_theme_stylebox_override("pressed", face(gold));
+        row->add_theme_stylebox_override("focus", face(frame));
+        row->set_focus_mode(FocusMode::All);
+        row->set_rect(Rect2(0, 40.0 * i, 300, 36));
+        row->set_pressed(true);
+        rows.push_back(row);
+    }
+    rows[0]->grab_focus();
+    ASSERT_TRUE(rows[1]->is_pressed());
+    auto colours = [&](CheckButton* row) {
+        std::vector<Color> out;
+        for (const auto& r : commands_of<canvas_cmd::RoundedRect>(row)) out.push_back(r.style.bg_color);
+        return out;
+    };
+    const std::vector<Color> focused = colours(rows[0]), checked = colours(rows[1]);
+    EXPECT_NE(focused, checked) << "the focused row looks like the checked one";
+    EXPECT_EQ(std::count(checked.begin(), checked.end(), gold), 0);
+    EXPECT_EQ(std::count(checked.begin(), checked.end(), frame), 0);
+    EXPECT_EQ(std::count(focused.begin(), focused.end(), frame), 1);
+}
 
 TEST_F(UiDraw, FlatBoxesBecomeRoundedRectangles) {
     auto box = std::make_shared<StyleBoxFlat>();

@@ -268,4 +268,25 @@ TEST_F(UiMouseFilter, HoverSignalsAndTooltip) {
     EXPECT_FALSE(gui->is_tooltip_visible());
 }
 
+TEST(UiTooltipPlace, BesideOrBelowTheControlInsideTheWindow) {
+    const Rect2 window(0, 0, 1280, 720);
+    const Vector2 size(300, 40);
+    struct Caso {
+        Rect2 control;
+        Vector2 pointer;
+    };
+    const Caso casos[] = {
+        {{500, 300, 200, 50}, {600, 320}},    // room beside: to its right
+        {{1100, 300, 180, 50}, {1200, 320}},  // at the right edge: to its left
+        {{0, 300, 1280, 50}, {600, 320}},     // as wide as the window: below
+        {{0, 660, 1280, 50}, {600, 680}},     // wide at the bottom edge: above
+        {{1000, 690, 280, 30}, {1270, 700}},  // corner: beside on the left, pulled inside
+    };
+    for (const Caso& c : casos) {
+        const Rect2 tip(Gui::place_tooltip(c.control, size, c.pointer, window), size);
+        EXPECT_TRUE(window.encloses(tip)) << c.control.position.x << "," << c.control.position.y;
+        EXPECT_FALSE(tip.intersects(c.control)) << c.control.position.x << "," << c.control.position.y;
+    }
+}
+
 }  // namespace

@@ -423,6 +423,64 @@ TEST_F(ControladorPartidaTest, OptionsScreenOpensFromThePause) {
     EXPECT_TRUE(pausado());
 }
 
+TEST_F(ControladorPartidaTest, TheOptionsScreenHidesWhatItWouldHalfCover) {
+    montar(true);
+    EstadoPartida::mostrar_depuracion(true);
+    frames(1);
+    auto* ayuda = capa->get_node<engine::CanvasItem>("Ayuda");
+    auto* barras = capa->get_node<engine::CanvasItem>("IndicadoresEnemigos");
+    ASSERT_TRUE(ayuda && barras);
+    EXPECT_TRUE(capa->hud()->is_visible());
+    EXPECT_TRUE(ayuda->is_visible());
+    capa->abrir_pausa();
+    // The pause panel's veil dims them where they are.
+    EXPECT_TRUE(capa->hud()->is_visible());
+    EXPECT_TRUE(ayuda->is_visible());
+    clic(boton(capa->pausa(), "OpcionesPausa"));
+    EXPECT_FALSE(capa->hud()->is_visible());
+    EXPECT_FALSE(ayuda->is_visible());
+    EXPECT_FALSE(barras->is_visible());
+    frames(2);
+    EXPECT_FALSE(capa->hud()->is_visible());
+    EXPECT_FALSE(ayuda->is_visible());
+    opciones->cerrar.emit();
+    EXPECT_TRUE(capa->hud()->is_visible());
+    EXPECT_TRUE(ayuda->is_visible());
+    EXPECT_TRUE(barras->is_visible());
+
+    // The cards cover as much: the HUD makes way for them too.
+    capa->reanudar();
+    bonos->pendientes = 1;
+    frames(1);
+    ASSERT_TRUE(cartas_visibles());
+    EXPECT_FALSE(capa->hud()->is_visible());
+    capa->omitir_eleccion();
+    frames(1);
+    EXPECT_TRUE(capa->hud()->is_visible());
+}
+
+TEST_F(ControladorPartidaTest, PauseAndResultSayWhenTheSaveFailed) {
+    montar();
+    auto nota = [](engine::Node* panel) { return dynamic_cast<engine::Label*>(panel->find_child("NotaGuardado")); };
+    ASSERT_NE(nota(capa->pausa()), nullptr);
+    ASSERT_NE(nota(capa->resultado()), nullptr);
+    capa->abrir_pausa();
+    EXPECT_FALSE(nota(capa->pausa())->is_visible());
+    capa->reanudar();
+
+    EstadoPartida::error_guardado = "No se pudo guardar la continuación";
+    capa->abrir_pausa();
+    EXPECT_TRUE(nota(capa->pausa())->is_visible());
+    EXPECT_NE(nota(capa->pausa())->get_text().find(EstadoPartida::error_guardado), std::string::npos);
+    capa->reanudar();
+
+    EstadoPartida::estado_partida = "muerta";
+    frames(1);
+    ASSERT_TRUE(capa->resultado()->is_visible());
+    EXPECT_TRUE(nota(capa->resultado())->is_visible());
+    EXPECT_NE(nota(capa->resultado())->get_text().find(EstadoPartida::error_guardado), std::string::npos);
+}
+
 TEST_F(ControladorPartidaTest, WithoutOptionsScreenThePauseStays) {
     montar();
     capa->abrir_pausa();

@@ -120,22 +120,26 @@ TEST_F(Camara, FirstPersonFromTheEyesAndBackToTheSavedView) {
     engine::Skeleton3D* esq = v->pistol->rig.get();
     const Vector3 cabeza = esq->get_global_transform().xform(esq->get_bone_global_pose(esq->find_bone("Head")).origin);
     EXPECT_LT(cam->get_global_position().distance_to(cabeza + Vector3(0, 0.1, -0.1)), 1e-6);
-    // Only the arms, sleeves and the gun are drawn; every other mesh just casts its shadow.
+    // Only the arms, sleeves and the gun are drawn; every other mesh is
+    // hidden, so the body throws no shadow under the eye either.
+    int ocultas = 0;
     for (auto* malla : v->find_children_of_type<engine::MeshInstance3D>("*", true)) {
         const std::string& n = malla->get_name();
         const bool propia = n == "Cuerpo_humano_Brazos" || n == "Camisa_ajustada_Mangas" ||
                             v->get_node_or_null("Pistola")->is_ancestor_of(malla);
-        if (propia)
-            EXPECT_TRUE(malla->is_visible()) << n;
-        else
-            EXPECT_EQ(malla->cast_shadow, engine::ShadowCasting::ShadowsOnly) << n;
+        if (malla->has_meta("fusion_original")) continue;
+        EXPECT_EQ(malla->is_visible(), propia) << n;
+        ocultas += !propia;
     }
+    EXPECT_GT(ocultas, 0);
     EstadoPartida::camara_primera_persona = false;
     step_frames(1);
     EXPECT_TRUE(cam->get_global_transform().is_equal_approx(iso));
     EXPECT_EQ(cam->size, 11.0);
     for (auto* malla : v->find_children_of_type<engine::MeshInstance3D>("*", true)) {
         EXPECT_NE(malla->cast_shadow, engine::ShadowCasting::ShadowsOnly) << malla->get_name();
+        if (malla->get_name().rfind("Sombrero", 0) == 0 || malla->get_name().rfind("Camisa_torso", 0) == 0)
+            EXPECT_TRUE(malla->is_visible()) << malla->get_name();
         if (malla->get_name() == "Cuerpo_humano_Brazos") EXPECT_FALSE(malla->is_visible());
     }
 }

@@ -50,24 +50,28 @@ void anadir_cielo(engine::Node* raiz) {
 std::unique_ptr<gestor_partida> construir_partida_fase1() {
     auto raiz = std::make_unique<gestor_partida>();
     raiz->set_name("PartidaFase1");
+    montar_partida_desierto(raiz.get());
+    return raiz;
+}
+
+void montar_partida_desierto(gestor_partida* raiz) {
     raiz->config_oleadas = std::make_shared<ConfigOleadas>(*ConfigOleadas::cargar(RUTA_OLEADAS_FASE1));
     raiz->catalogo = CatalogoEnemigos::cargar(CatalogoEnemigos::RUTA);
     raiz->config_progresion = ConfigProgresion::cargar(ConfigProgresion::RUTA);
 
     // The level first, then the terrain service that reads its markers, then
     // the character: each is ready before the next one looks at it.
-    nivel_desierto::construir(raiz.get());
+    nivel_desierto::construir(raiz);
     raiz->add_child<terreno_interactivo>()->set_name("TerrenoInteractivo");
     raiz->add_child(construir_vaquero_humano_base());
     raiz->add_child<engine::Node3D>("Enemigos");
     raiz->add_child<GestorOleadas>()->set_name("GestorOleadas");
     raiz->add_child<ProgresionExperiencia>()->set_name("Progresion");
     raiz->add_child<BonosPartida>()->set_name("Bonos");
-    anadir_cielo(raiz.get());
+    anadir_cielo(raiz);
     raiz->add_child<camara_isometrica>()->set_name("CamaraIsometrica");
     // Last: the interface reads the player and the bonus node when it enters.
     raiz->add_child(construir_interfaz_partida());
-    return raiz;
 }
 
 void registrar_escenas_partida() {

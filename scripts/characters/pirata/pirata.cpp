@@ -1,7 +1,9 @@
 #include "scripts/characters/pirata/pirata.h"
 
 #include "engine/render/mesh_instance_3d.h"
+#include "engine/render/skeleton_3d.h"
 #include "engine/scene/scene_tree.h"
+#include "scripts/characters/disparo_prueba.h"
 #include "scripts/characters/pirata/animacion_trabuco_juego.h"
 #include "scripts/characters/pirata/disparo_trabuco.h"
 #include "scripts/characters/pirata/pasos_giro_pirata.h"
@@ -23,7 +25,22 @@ void pirata::ready() {
 void pirata::physics_process(double delta) {
     paso_base(delta);
     engine::SceneTree* arbol = get_tree();
-    if (health > 0.0 && !(arbol && arbol->is_paused())) pasos_pirata->aplicar_postura();
+    if (health > 0.0 && !(arbol && arbol->is_paused())) {
+        engine::Skeleton3D* esq = pasos_pirata->rig.get();
+        const int cadera = pasos_pirata->hips;
+        const engine::Vector3 antes =
+            esq && cadera >= 0 ? esq->to_global(esq->get_bone_global_pose(cadera).origin) : engine::Vector3();
+        pasos_pirata->aplicar_postura();
+        // The steps lower the pelvis after the hands were placed on the grips:
+        // the guns go down with it, or the hands would leave them.
+        if (esq && cadera >= 0) {
+            const engine::Vector3 movido = esq->to_global(esq->get_bone_global_pose(cadera).origin) - antes;
+            if (movido.length_squared() > 0.0)
+                for (engine::Node3D* arma : {dynamic_cast<engine::Node3D*>(get_node_or_null("Pistola")),
+                                             shooting ? shooting->left_gun.get() : nullptr})
+                    if (arma) arma->set_global_position(arma->get_global_position() + movido);
+        }
+    }
 }
 
 void pirata::_preparar_boca() {

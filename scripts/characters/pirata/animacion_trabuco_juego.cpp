@@ -152,85 +152,86 @@ void animacion_trabuco_juego::setup(engine::Node3D* character) {
         P::esqueleto_a_modelo(character, esq, arms[1].upper_rest.origin).x)
         std::swap(arms[0], arms[1]);
 
+    for (int i = 0; i < 2; ++i) preparar_mano(i);
+    advance(0.0, false, nullptr);
+}
+
+void animacion_trabuco_juego::preparar_mano(int i) {
+    engine::Skeleton3D* esq = rig.get();
+    if (!esq || i < 0 || i >= static_cast<int>(arms.size())) return;
     const Vector3 g = Vector3(0, 0.08, -1).normalized();
     const Vector3 h = vectores::normalizado(vectores::sin_componente(Vector3(0, 1, 0), g));
     const Basis B(g.cross(h).normalized(), g, h);
-    for (int i = 0; i < 2; ++i) {
-        const ArmChain& brazo = arms[i];
-        const std::string nombre_mano = esq->get_bone_name(brazo.hand);
-        const std::string s = nombre_mano.substr(nombre_mano.find('.') + 1);
-        const Transform3D mano_inv = brazo.hand_rest.affine_inverse();
-        auto raiz = [&](int dedo) {
-            return esq->find_bone("Finger" + std::to_string(dedo) + "_1." + s);
-        };
-        Vector3 c;
-        int n = 0;
-        for (int dedo = 2; dedo <= 5; ++dedo)
-            if (const int b = raiz(dedo); b >= 0) {
-                c += esq->get_bone_global_rest(b).origin;
-                ++n;
-            }
-        Mano& mano = manos[i];
-        mano = Mano();
-        grip_basis[i] = B.orthonormalized();
-        palm_offsets[i] = Vector3();
-        const int indice = raiz(2), menique = raiz(5);
-        if (n == 0 || indice < 0 || menique < 0) continue;  // a hand without fingers: grip at the wrist
-        c = c / static_cast<double>(n);
-        palm_offsets[i] = mano_inv.xform(brazo.hand_rest.origin + (c - brazo.hand_rest.origin) * 0.6);
-        const Vector3 c_local = mano_inv.xform(c);
-        const Vector3 y = vectores::normalizado(c_local);
-        const Vector3 z = vectores::normalizado(vectores::sin_componente(
-            mano_inv.xform(esq->get_bone_global_rest(indice).origin) -
-                mano_inv.xform(esq->get_bone_global_rest(menique).origin),
-            y));
-        const Vector3 x = y.cross(z);
-        mano.anatomical = Basis(x, y, z);
-        grip_basis[i] = (B * mano.anatomical.inverse()).orthonormalized();
-        const Vector3 a_traves = vectores::normalizado(esq->get_bone_global_rest(indice).origin -
-                                                        esq->get_bone_global_rest(menique).origin);
-        const double signo_brazo = i == 0 ? 1.0 : -1.0;
-        const Vector3 v = vectores::normalizado(brazo.hand_rest.basis.xform(-x));
-        for (int dedo = 1; dedo <= 5; ++dedo)
-            for (int falange = 1; falange <= 3; ++falange) {
-                const int b = esq->find_bone("Finger" + std::to_string(dedo) + "_" + std::to_string(falange) + "." + s);
-                if (b < 0) continue;
-                Dedo d;
-                d.bone = b;
-                d.finger = dedo;
-                d.phalanx = falange;
-                d.side = i;
-                d.rest = esq->get_bone_rest(b).basis.get_rotation_quaternion();
-                const Basis inv = esq->get_bone_global_rest(b).basis.inverse();
-                d.axis = vectores::normalizado(inv.xform(a_traves * signo_brazo));
-                if (dedo == 1) d.axis_pulgar = vectores::normalizado(inv.xform(v));
-                finger_data.push_back(d);
-            }
-        // Which way the fingers close against the palm normal.
-        const int punta = esq->find_bone("Finger2_3." + s);
-        const Dedo* primero = nullptr;
-        for (const Dedo& d : finger_data)
-            if (d.side == i && d.finger == 2 && d.phalanx == 1) primero = &d;
-        if (primero && punta >= 0) {
-            esq->reset_bone_poses();
-            const Vector3 p0 = esq->get_bone_global_pose(punta).origin;
-            esq->set_bone_pose_rotation(primero->bone,
-                                        primero->rest * Quaternion::from_axis_angle(primero->axis, m::deg_to_rad(30.0)));
-            const Vector3 p1 = esq->get_bone_global_pose(punta).origin;
-            esq->reset_bone_poses();
-            const Vector3 paso = p1 - p0;
-            if (paso.length_squared() > 0.000001 && paso.dot(brazo.hand_rest.basis.xform(x)) < 0.0) mano.palm_sign = -1.0;
+    const ArmChain& brazo = arms[i];
+    const std::string nombre_mano = esq->get_bone_name(brazo.hand);
+    const std::string s = nombre_mano.substr(nombre_mano.find('.') + 1);
+    const Transform3D mano_inv = brazo.hand_rest.affine_inverse();
+    auto raiz = [&](int dedo) { return esq->find_bone("Finger" + std::to_string(dedo) + "_1." + s); };
+    Vector3 c;
+    int n = 0;
+    for (int dedo = 2; dedo <= 5; ++dedo)
+        if (const int b = raiz(dedo); b >= 0) {
+            c += esq->get_bone_global_rest(b).origin;
+            ++n;
         }
-        mano.grip_local = palm_offsets[i] + x * (GRIP_CLEARANCE * mano.palm_sign) + y * GRIP_CREASE;
-        mano.completa = true;
+    Mano& mano = manos[i];
+    mano = Mano();
+    grip_basis[i] = B.orthonormalized();
+    palm_offsets[i] = Vector3();
+    const int indice = raiz(2), menique = raiz(5);
+    if (n == 0 || indice < 0 || menique < 0) return;  // a hand without fingers: grip at the wrist
+    c = c / static_cast<double>(n);
+    palm_offsets[i] = mano_inv.xform(brazo.hand_rest.origin + (c - brazo.hand_rest.origin) * 0.6);
+    const Vector3 c_local = mano_inv.xform(c);
+    const Vector3 y = vectores::normalizado(c_local);
+    const Vector3 z =
+        vectores::normalizado(vectores::sin_componente(mano_inv.xform(esq->get_bone_global_rest(indice).origin) -
+                                                           mano_inv.xform(esq->get_bone_global_rest(menique).origin),
+                                                       y));
+    const Vector3 x = y.cross(z);
+    mano.anatomical = Basis(x, y, z);
+    grip_basis[i] = (B * mano.anatomical.inverse()).orthonormalized();
+    const Vector3 a_traves =
+        vectores::normalizado(esq->get_bone_global_rest(indice).origin - esq->get_bone_global_rest(menique).origin);
+    const double signo_brazo = i == 0 ? 1.0 : -1.0;
+    const Vector3 v = vectores::normalizado(brazo.hand_rest.basis.xform(-x));
+    for (int dedo = 1; dedo <= 5; ++dedo)
+        for (int falange = 1; falange <= 3; ++falange) {
+            const int b = esq->find_bone("Finger" + std::to_string(dedo) + "_" + std::to_string(falange) + "." + s);
+            if (b < 0) continue;
+            Dedo d;
+            d.bone = b;
+            d.finger = dedo;
+            d.phalanx = falange;
+            d.side = i;
+            d.rest = esq->get_bone_rest(b).basis.get_rotation_quaternion();
+            const Basis inv = esq->get_bone_global_rest(b).basis.inverse();
+            d.axis = vectores::normalizado(inv.xform(a_traves * signo_brazo));
+            if (dedo == 1) d.axis_pulgar = vectores::normalizado(inv.xform(v));
+            finger_data.push_back(d);
+        }
+    // Which way the fingers close against the palm normal.
+    const int punta = esq->find_bone("Finger2_3." + s);
+    const Dedo* primero = nullptr;
+    for (const Dedo& d : finger_data)
+        if (d.side == i && d.finger == 2 && d.phalanx == 1) primero = &d;
+    if (primero && punta >= 0) {
+        esq->reset_bone_poses();
+        const Vector3 p0 = esq->get_bone_global_pose(punta).origin;
+        esq->set_bone_pose_rotation(primero->bone,
+                                    primero->rest * Quaternion::from_axis_angle(primero->axis, m::deg_to_rad(30.0)));
+        const Vector3 p1 = esq->get_bone_global_pose(punta).origin;
+        esq->reset_bone_poses();
+        const Vector3 paso = p1 - p0;
+        if (paso.length_squared() > 0.000001 && paso.dot(brazo.hand_rest.basis.xform(x)) < 0.0) mano.palm_sign = -1.0;
     }
-    advance(0.0, false, nullptr);
+    mano.grip_local = palm_offsets[i] + x * (GRIP_CLEARANCE * mano.palm_sign) + y * GRIP_CREASE;
+    mano.completa = true;
 }
 
 Transform3D animacion_trabuco_juego::gun_hand(int index, engine::Node3D* weapon, bool support) const {
     if (!weapon) return Transform3D();
-    const Vector3 punto = support ? Vector3(-0.016, -0.032, -0.1)
-                                  : Vector3(index == 0 ? 0.016 : -0.016, -0.047, 0.102);
+    const Vector3 punto = support ? Vector3(-0.016, -0.032, -0.1) : Vector3(index == 0 ? 0.016 : -0.016, -0.047, 0.102);
     Transform3D t = weapon->get_global_transform() * Transform3D(grip_basis[index], punto);
     t.basis = t.basis.orthonormalized();
     return t;
@@ -287,8 +288,8 @@ Transform3D animacion_trabuco_juego::agarre_baqueta(int index, engine::Node3D* w
     const Transform3D arma = weapon ? weapon->get_global_transform() : Transform3D();
     const Vector3 e = vectores::normalizado(arma.basis.z);
     engine::Skeleton3D* esq = rig.get();
-    const Vector3 hombro = esq ? esq->get_global_transform().xform(esq->get_bone_global_pose(arms[index].upper).origin)
-                               : Vector3();
+    const Vector3 hombro =
+        esq ? esq->get_global_transform().xform(esq->get_bone_global_pose(arms[index].upper).origin) : Vector3();
     Vector3 n = vectores::sin_componente(point - hombro, e);
     n = n.length_squared() < 0.000001 ? vectores::normalizado(arma.basis.x) : n.normalized();
     const Vector3 x = vectores::normalizado(n * mano.palm_sign);
@@ -333,7 +334,8 @@ void animacion_trabuco_juego::_fingers(int working, bool reloading, double phase
         Quaternion giro = d.rest * Quaternion::from_axis_angle(d.axis, m::deg_to_rad(angulo));
         if (reloading && d.side == working && d.finger == 1 && rod_weight > 0.001 && d.axis_pulgar != Vector3()) {
             const double parte = d.phalanx == 3 ? 0.58 : 1.0;
-            const Quaternion envuelto = d.rest * Quaternion::from_axis_angle(d.axis_pulgar, m::deg_to_rad(56.0 * parte));
+            const Quaternion envuelto =
+                d.rest * Quaternion::from_axis_angle(d.axis_pulgar, m::deg_to_rad(56.0 * parte));
             giro = giro.slerp(envuelto, rod_weight);
         }
         esq->set_bone_pose_rotation(d.bone, giro.normalized());
@@ -365,8 +367,7 @@ void animacion_trabuco_juego::advance(double delta, bool detected, engine::Node*
     }
 
     recargando_ = reload_remaining() > 0.0;
-    if (!recargando_)
-        progress = m::move_toward(progress, detected ? 1.0 : 0.0, delta / std::max(0.01, draw_seconds));
+    if (!recargando_) progress = m::move_toward(progress, detected ? 1.0 : 0.0, delta / std::max(0.01, draw_seconds));
     r_ = recargando_ ? m::clamp(1.0 - reload_remaining() / std::max(0.01, reload_seconds()), 0.0, 1.0) : 0.0;
 
     double pitch = 0.0;
@@ -404,7 +405,9 @@ void animacion_trabuco_juego::advance(double delta, bool detected, engine::Node*
                 Vector3(0.2 * lado, 1.45, -0.33));
             const Transform3D aparcado(R(EJE_Y, aim_yaw) * R(EJE_X, -1.05) * R(Vector3(0, 0, -1), 0.22 * lado),
                                        Vector3(0.26 * lado, 1.22, -0.22));
-            const double alfa = !dual ? 1.0 : i == 0 ? 1.0 - smooth_phase(r_, 0.44, 0.56) : smooth_phase(r_, 0.44, 0.56);
+            const double alfa = !dual    ? 1.0
+                                : i == 0 ? 1.0 - smooth_phase(r_, 0.44, 0.56)
+                                         : smooth_phase(r_, 0.44, 0.56);
             mostrado = mezcla(mostrado, presentado, entrada * alfa);
             if (entrada * (1.0 - alfa) > 0.0) mostrado = mezcla(mostrado, aparcado, entrada * (1.0 - alfa));
         }

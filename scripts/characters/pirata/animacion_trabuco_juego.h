@@ -90,6 +90,8 @@ public:
     static Agarre _angulos_trabajo(double phase);
 
 protected:
+    // Palm point, grip frame, finger records, palm sign and rod grip of arm i.
+    void preparar_mano(int i);
     // Reload state of this step.
     double r_ = 0.0;
     bool recargando_ = false;

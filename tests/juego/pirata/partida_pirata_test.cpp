@@ -105,6 +105,10 @@ TEST_F(PartidaPirata, UnPirataInmortalCompletaLaFaseYContinuaEnLaSiguiente) {
     EXPECT_FALSE(engine::UserData::exists(EstadoPartida::PRINCIPAL_VAQUERO));
     const engine::Dictionary info = EstadoPartida::info_personaje("pirata");
     EXPECT_FALSE(info.empty());
+    // The saved phase snapshot keeps his spread.
+    const engine::Dictionary guardada = EstadoPartida::continuacion.get_dictionary("inicio_fase");
+    EXPECT_DOUBLE_EQ(guardada.get("dispersion").as_real(-1.0), 20.0);
+    EXPECT_EQ(guardada.get("perdigones").as_int(-1), 10);
 
     // On through the result panel, the hub (which names his weapon) and the
     // coin-upgrade screen into his next phase.

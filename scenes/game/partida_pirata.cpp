@@ -17,7 +17,8 @@ std::unique_ptr<gestor_partida_pirata> construir_partida_pirata() {
 }
 
 void registrar_escenas_pirata() {
-    engine::SceneRegistry::register_scene(RUTA_PIRATA, [] { return std::unique_ptr<engine::Node>(construir_pirata()); });
+    engine::SceneRegistry::register_scene(RUTA_PIRATA,
+                                          [] { return std::unique_ptr<engine::Node>(construir_pirata()); });
     engine::SceneRegistry::register_scene(EstadoPartida::RUTA_JUEGO_PIRATA,
                                           [] { return std::unique_ptr<engine::Node>(construir_partida_pirata()); });
 }

@@ -23,8 +23,8 @@ namespace {
 
 const Vector3 EJE_X(1, 0, 0), EJE_Y(0, 1, 0);
 constexpr double AGARRE_VISOR[5] = {22, 30, 52, 57, 60};
-constexpr const char* PIEZAS_LLAVE[] = {"Martillo_cuello_cisne", "Mordaza_inferior", "Mordaza_superior",
-                                       "Silex", "Tornillo_mordaza", "Rastrillo_tapa_cazoleta"};
+constexpr const char* PIEZAS_LLAVE[] = {"Martillo_cuello_cisne", "Mordaza_inferior",       "Mordaza_superior", "Silex",
+                                        "Tornillo_mordaza",      "Rastrillo_tapa_cazoleta"};
 
 double S(double x, double a, double b) { return m::smootherstep(a, b, x); }
 Transform3D mezcla(const Transform3D& a, const Transform3D& b, double w) { return a.interpolate_with(b, w); }
@@ -61,8 +61,8 @@ void animacion_trabuco_visor::setup_preview(engine::Node3D* character, const std
         brazo.upper = esq->find_bone(std::string("UpperArm.") + lado);
         brazo.elbow = esq->find_bone(std::string("Forearm.") + lado);
         brazo.hand = esq->find_bone(std::string("Hand.") + lado);
-        for (const auto& [indice, nombre] : {std::pair<int, const char*>{brazo.upper, "UpperArm."},
-                                             {brazo.elbow, "Forearm."}, {brazo.hand, "Hand."}})
+        for (const auto& [indice, nombre] :
+             {std::pair<int, const char*>{brazo.upper, "UpperArm."}, {brazo.elbow, "Forearm."}, {brazo.hand, "Hand."}})
             if (indice < 0) faltan += std::string(faltan.empty() ? "" : ", ") + nombre + lado;
         const bool completo = brazo.upper >= 0 && brazo.elbow >= 0 && brazo.hand >= 0;
         if (completo) {
@@ -74,8 +74,8 @@ void animacion_trabuco_visor::setup_preview(engine::Node3D* character, const std
         arms.push_back(brazo);
         brazo_valido[arms.size() - 1] = completo;
     }
-    for (const char* nombre : {"Hips", "Spine", "Chest", "Head", "Thigh.R", "Shin.R", "Foot.R", "Thigh.L", "Shin.L",
-                               "Foot.L"})
+    for (const char* nombre :
+         {"Hips", "Spine", "Chest", "Head", "Thigh.R", "Shin.R", "Foot.R", "Thigh.L", "Shin.L", "Foot.L"})
         if (esq->find_bone(nombre) < 0) faltan += std::string(faltan.empty() ? "" : ", ") + nombre;
     if (!faltan.empty()) engine::log_error("Al modelo del visor del trabuco le faltan huesos: " + faltan);
     if (brazo_valido[0] && brazo_valido[1] &&
@@ -217,7 +217,8 @@ void animacion_trabuco_visor::pose_preview(const std::string& action, double t, 
             const Transform3D carga(P::euler(1.36, 0.12 * lado, -0.12 * lado), Vector3(0.11 * lado, 1.15, -0.37));
             const Transform3D aparcado(P::euler(-1.2, 0.0, 0.12 * lado), Vector3(0.27 * lado, 1.04, -0.05));
             const bool cargando = (r < 0.5) == (i == 0);
-            const Transform3D pose = cargando ? mezcla(aparcado, carga, S(q, 0.0, 0.15) * (1.0 - S(q, 0.85, 1.0))) : aparcado;
+            const Transform3D pose =
+                cargando ? mezcla(aparcado, carga, S(q, 0.0, 0.15) * (1.0 - S(q, 0.85, 1.0))) : aparcado;
             mostrado = mezcla(apunte, pose, S(r, 0.0, 0.08) * (1.0 - S(r, 0.92, 1.0)));
         }
         if (disparos && t >= 0.9) {
@@ -266,8 +267,8 @@ void animacion_trabuco_visor::pose_preview(const std::string& action, double t, 
         } else if (p < 0.76) {
             punto = boca + (mano_baqueta - boca) * S(p, 0.44, 0.52);
             if (engine::MeshInstance3D* baqueta = rods[a].get()) {
-                baqueta->set_transform(Transform3D(Basis::from_axis_angle(EJE_X, m::PI / 2.0),
-                                                   Vector3(0, 0.064, -0.4 - 0.035 * golpe)));
+                baqueta->set_transform(
+                    Transform3D(Basis::from_axis_angle(EJE_X, m::PI / 2.0), Vector3(0, 0.064, -0.4 - 0.035 * golpe)));
                 baqueta->show();
             }
             if (engine::Node3D* propia = baquetas_modelo[a].get()) propia->hide();
@@ -284,7 +285,8 @@ void animacion_trabuco_visor::pose_preview(const std::string& action, double t, 
         if (!dual && !recargando && d.side == 1) angulo = m::lerp(8.0, angulo, apoyo);
         if (d.phalanx == 3) angulo *= 0.55;
         if (recargando && d.side == trabajo) angulo *= 0.55;
-        esq->set_bone_pose_rotation(d.bone, (d.rest * Quaternion::from_axis_angle(d.axis, m::deg_to_rad(angulo))).normalized());
+        esq->set_bone_pose_rotation(d.bone,
+                                    (d.rest * Quaternion::from_axis_angle(d.axis, m::deg_to_rad(angulo))).normalized());
     }
 
     // The head faces forward again while the torso stands in profile.
@@ -302,9 +304,8 @@ void animacion_trabuco_visor::pose_preview(const std::string& action, double t, 
         personaje->set_position(Vector3(-0.45 * f, -0.44 * c * (1.0 - f) + 0.33 * f, personaje->get_position().z));
         personaje->set_rotation(Vector3(0, 0, -1.48 * f));
         for (const char* lado : {"R", "L"}) {
-            for (const auto& [hueso, angulo] :
-                 {std::pair<std::string, double>{std::string("Thigh.") + lado, -0.65 * c},
-                  {std::string("Shin.") + lado, 1.25 * c}}) {
+            for (const auto& [hueso, angulo] : {std::pair<std::string, double>{std::string("Thigh.") + lado, -0.65 * c},
+                                                {std::string("Shin.") + lado, 1.25 * c}}) {
                 const int b = esq->find_bone(hueso);
                 if (b < 0) continue;
                 const Transform3D rest = esq->get_bone_rest(b);
@@ -313,12 +314,13 @@ void animacion_trabuco_visor::pose_preview(const std::string& action, double t, 
         }
         const Transform3D mundo = personaje->get_global_transform();
         for (int i = 0; i < 2; ++i)
-            mano_a(i, Transform3D(mundo.basis * grip_basis[i], mundo.xform(Vector3(i == 0 ? 0.08 : -0.08, 1.14, -0.19))));
+            mano_a(i,
+                   Transform3D(mundo.basis * grip_basis[i], mundo.xform(Vector3(i == 0 ? 0.08 : -0.08, 1.14, -0.19))));
         if (g0) {
             // Kept at the display scale, or the dropped gun would grow by a quarter.
-            Transform3D caida = mezcla(Transform3D(Basis(), Vector3(0, 1.32, -0.4)),
-                                       Transform3D(P::euler(0.1, 0.7, 1.48), Vector3(0.45, 0.09, -0.35)),
-                                       S(t, 0.35, 1.35));
+            Transform3D caida =
+                mezcla(Transform3D(Basis(), Vector3(0, 1.32, -0.4)),
+                       Transform3D(P::euler(0.1, 0.7, 1.48), Vector3(0.45, 0.09, -0.35)), S(t, 0.35, 1.35));
             caida.basis = caida.basis.scaled(Vector3(1, 1, 1) * P::ESCALA_ARMA);
             g0->set_global_transform(caida);
         }

@@ -34,8 +34,11 @@ generador_figura::Definicion definicion() {
     v.push_back({"Nariz", "Head", Forma::Caja, {0.026, 0.045, 0.032}, en({0, p.cabeza + 0.095, 0.115})});
     v.push_back({"Ojo_izquierdo", "Head", Forma::Esfera, {0.013, 0, 0}, en({-0.038, p.cabeza + 0.118, 0.095})});
     v.push_back({"Parche", "Head", Forma::Caja, {0.04, 0.034, 0.012}, en({0.038, p.cabeza + 0.118, 0.1})});
-    v.push_back({"Parche", "Head", Forma::Caja, {0.215, 0.008, 0.2}, en({0, p.cabeza + 0.135, 0},
-                                                                     Basis::from_axis_angle({0, 0, 1}, -0.3))});
+    v.push_back({"Parche",
+                 "Head",
+                 Forma::Caja,
+                 {0.215, 0.008, 0.2},
+                 en({0, p.cabeza + 0.135, 0}, Basis::from_axis_angle({0, 0, 1}, -0.3))});
     v.push_back({"Barba", "Head", Forma::Esfera, {0.085, 0.13, 0}, en({0, p.cabeza + 0.035, 0.05})});
     v.push_back({"Bigote", "Head", Forma::Caja, {0.085, 0.016, 0.022}, en({0, p.cabeza + 0.07, 0.108})});
     v.push_back({"Panuelo_cabeza", "Head", Forma::Esfera, {0.108, 0.15, 0}, en({0, p.cabeza + 0.17, -0.005})});
@@ -44,9 +47,12 @@ generador_figura::Definicion definicion() {
     for (double a : {0.0, 2.0944, -2.0944}) {
         // Three raised brims.
         const Basis giro = Basis::from_axis_angle({0, 1, 0}, a) * Basis::from_axis_angle({1, 0, 0}, -0.9);
-        v.push_back({"Tricornio", "Head", Forma::Caja, {0.26, 0.09, 0.02},
-                     en(Vector3(0, p.cabeza + 0.25, 0) + Basis::from_axis_angle({0, 1, 0}, a).xform({0, 0, 0.15}),
-                        giro)});
+        v.push_back(
+            {"Tricornio",
+             "Head",
+             Forma::Caja,
+             {0.26, 0.09, 0.02},
+             en(Vector3(0, p.cabeza + 0.25, 0) + Basis::from_axis_angle({0, 1, 0}, a).xform({0, 0, 0.15}), giro)});
     }
     v.push_back({"Galon", "Head", Forma::Cilindro, {0.203, 0.008, 0}, en({0, p.cabeza + 0.222, 0})});
     // Coat over a shirt, the sash and the belt.
@@ -56,7 +62,10 @@ generador_figura::Definicion definicion() {
     v.push_back({"Casaca", "Chest", Forma::Caja, {0.38, 0.31, 0.22}, en({0, 1.31, -0.005})});
     for (double s : {1.0, -1.0}) {
         v.push_back({"Casaca", "Chest", Forma::Caja, {0.13, 0.33, 0.02}, en({s * 0.12, 1.3, 0.112})});
-        v.push_back({"Solapas", "Chest", Forma::Caja, {0.05, 0.26, 0.012},
+        v.push_back({"Solapas",
+                     "Chest",
+                     Forma::Caja,
+                     {0.05, 0.26, 0.012},
                      en({s * 0.085, 1.33, 0.124}, Basis::from_axis_angle({0, 0, 1}, s * 0.22))});
         // Coat tails over the hips and thighs.
         v.push_back({"Faldon", "Hips", Forma::Caja, {0.18, 0.42, 0.04}, en({s * 0.1, 0.78, -0.1})});
@@ -93,11 +102,17 @@ generador_figura::Definicion definicion() {
         const Vector3 c_mano(x - s * 0.003, muneca - 0.043, 0.002);
         for (const char* nombre : {"Casaca_Mangas", "Mangas_Primera_Persona"}) {
             v.push_back({nombre, "UpperArm" + lado, Forma::Capsula, {0.054, p.brazo + 0.06, 0}, en(c_brazo)});
-            v.push_back({nombre, "Forearm" + lado, Forma::Capsula, {0.048, p.antebrazo * 0.8, 0},
+            v.push_back({nombre,
+                         "Forearm" + lado,
+                         Forma::Capsula,
+                         {0.048, p.antebrazo * 0.8, 0},
                          en(c_antebrazo + Vector3(0, 0.02, 0))});
         }
-        v.push_back({std::string("Puno_vuelto_") + (s > 0 ? "R" : "L"), "Forearm" + lado, Forma::Cilindro,
-                     {0.064, 0.075, 0.058}, en({x, muneca + 0.05, 0})});
+        v.push_back({std::string("Puno_vuelto_") + (s > 0 ? "R" : "L"),
+                     "Forearm" + lado,
+                     Forma::Cilindro,
+                     {0.064, 0.075, 0.058},
+                     en({x, muneca + 0.05, 0})});
         for (const char* nombre : {"Manos", "Cuerpo_humano_Brazos_Primera"}) {
             v.push_back({nombre, "Forearm" + lado, Forma::Cilindro, {0.034, 0.06, 0}, en({x, muneca + 0.025, 0})});
             v.push_back({nombre, "Hand" + lado, Forma::Caja, {0.03, 0.088, 0.082}, en(c_mano)});
@@ -106,16 +121,33 @@ generador_figura::Definicion definicion() {
     for (const char* nombre : {"Manos", "Cuerpo_humano_Brazos_Primera"}) generador_figura::anadir_dedos(d, nombre);
     const Color piel(0.8, 0.58, 0.42), casaca(0.55, 0.08, 0.1), oro(0.86, 0.68, 0.25);
     const Color negro(0.07, 0.06, 0.06), barba(0.16, 0.1, 0.06), camisa(0.9, 0.87, 0.78);
-    d.colores = {{"Cabeza", piel},        {"Cuello", piel},          {"Nariz", piel},
-                 {"Ojo_izquierdo", Color(0.08, 0.06, 0.05)},         {"Parche", negro},
-                 {"Barba", barba},        {"Bigote", barba},         {"Panuelo_cabeza", Color(0.12, 0.2, 0.45)},
-                 {"Tricornio", negro},    {"Galon", oro},            {"Camisa", camisa},
-                 {"Casaca", casaca},      {"Solapas", Color(0.08, 0.1, 0.25)}, {"Faldon", casaca},
-                 {"Botones", oro},        {"Fajin", Color(0.9, 0.72, 0.2)},    {"Cinturon", Color(0.2, 0.12, 0.06)},
-                 {"Hebilla", oro},        {"Cartuchera", Color(0.33, 0.2, 0.1)}, {"Calzon", Color(0.25, 0.2, 0.15)},
-                 {"Botas", Color(0.12, 0.07, 0.04)}, {"Casaca_Mangas", casaca}, {"Mangas_Primera_Persona", casaca},
-                 {"Puno_vuelto_R", Color(0.08, 0.1, 0.25)}, {"Puno_vuelto_L", Color(0.08, 0.1, 0.25)},
-                 {"Manos", piel},         {"Cuerpo_humano_Brazos_Primera", piel}};
+    d.colores = {{"Cabeza", piel},
+                 {"Cuello", piel},
+                 {"Nariz", piel},
+                 {"Ojo_izquierdo", Color(0.08, 0.06, 0.05)},
+                 {"Parche", negro},
+                 {"Barba", barba},
+                 {"Bigote", barba},
+                 {"Panuelo_cabeza", Color(0.12, 0.2, 0.45)},
+                 {"Tricornio", negro},
+                 {"Galon", oro},
+                 {"Camisa", camisa},
+                 {"Casaca", casaca},
+                 {"Solapas", Color(0.08, 0.1, 0.25)},
+                 {"Faldon", casaca},
+                 {"Botones", oro},
+                 {"Fajin", Color(0.9, 0.72, 0.2)},
+                 {"Cinturon", Color(0.2, 0.12, 0.06)},
+                 {"Hebilla", oro},
+                 {"Cartuchera", Color(0.33, 0.2, 0.1)},
+                 {"Calzon", Color(0.25, 0.2, 0.15)},
+                 {"Botas", Color(0.12, 0.07, 0.04)},
+                 {"Casaca_Mangas", casaca},
+                 {"Mangas_Primera_Persona", casaca},
+                 {"Puno_vuelto_R", Color(0.08, 0.1, 0.25)},
+                 {"Puno_vuelto_L", Color(0.08, 0.1, 0.25)},
+                 {"Manos", piel},
+                 {"Cuerpo_humano_Brazos_Primera", piel}};
     return d;
 }
 
@@ -194,7 +226,8 @@ engine::Node3D* construir_trabuco(engine::Node3D* padre, const std::string& nomb
     pieza(arma, "Martillo_cuello_cisne", caja({0.006, 0.035, 0.01}),
           en({0.024, 0.088, 0.04}, Basis::from_axis_angle({1, 0, 0}, 0.4)), hierro);
     pieza(arma, "Mordaza_inferior", caja({0.008, 0.005, 0.016}), en({0.024, 0.102, 0.032}), hierro);
-    pieza(arma, "Silex", caja({0.007, 0.006, 0.012}), en({0.024, 0.108, 0.028}), material(Color(0.45, 0.45, 0.42), 0, 0.9));
+    pieza(arma, "Silex", caja({0.007, 0.006, 0.012}), en({0.024, 0.108, 0.028}),
+          material(Color(0.45, 0.45, 0.42), 0, 0.9));
     pieza(arma, "Mordaza_superior", caja({0.008, 0.005, 0.016}), en({0.024, 0.114, 0.032}), hierro);
     pieza(arma, "Tornillo_mordaza", cilindro(0.003, 0.003, 0.016, 6), en({0.024, 0.12, 0.034}), hierro);
     pieza(arma, "Rastrillo_tapa_cazoleta", caja({0.008, 0.03, 0.006}), en({0.024, 0.088, 0.004}), hierro);

@@ -38,8 +38,7 @@ Vector3 porte_trabuco::esqueleto_a_modelo(engine::Node3D* personaje, engine::Ske
 
 Transform3D porte_trabuco::mano_libre(engine::Node3D* personaje, engine::Skeleton3D* esq, const ArmChain& brazo) {
     const Vector3 f = vectores::normalizado(brazo.hand_rest.origin - brazo.elbow_rest.origin);
-    const Vector3 g =
-        vectores::normalizado(direccion_a_esqueleto(personaje, esq, Vector3(0, -1, -0.08).normalized()));
+    const Vector3 g = vectores::normalizado(direccion_a_esqueleto(personaje, esq, Vector3(0, -1, -0.08).normalized()));
     const double lado = esqueleto_a_modelo(personaje, esq, brazo.upper_rest.origin).x >= 0.0 ? 1.0 : -1.0;
     const Basis base = mundo(esq).basis * arco(f, g) * brazo.hand_rest.basis;
     return Transform3D(base, mundo(personaje).xform(Vector3(lado * 0.29, 0.96, -0.08)));
@@ -63,8 +62,8 @@ void porte_trabuco::perfilar(engine::Node3D* personaje, engine::Skeleton3D* esq,
         const int hueso = esq->find_bone(nombre);
         if (hueso < 0) continue;
         const Transform3D rest = esq->get_bone_rest(hueso);
-        esq->set_bone_pose(hueso,
-                           Transform3D(rest.basis * Basis::from_axis_angle(Vector3(0, 1, 0), giro * peso), rest.origin));
+        esq->set_bone_pose(
+            hueso, Transform3D(rest.basis * Basis::from_axis_angle(Vector3(0, 1, 0), giro * peso), rest.origin));
     }
 }
 
@@ -118,9 +117,8 @@ void porte_trabuco::colocar_piernas(engine::Node3D* personaje, engine::Skeleton3
             arco(vectores::normalizado(c.origin - b.origin), vectores::normalizado(tobillo - rodilla)) * b.basis;
         hueso_global(esq, muslo, Transform3D(b_muslo, o));
         hueso_global(esq, tibia, Transform3D(b_tibia, rodilla));
-        const Basis b_pie = std::string(lado) == "L"
-                                ? b_tibia * b.basis.inverse() * c.basis
-                                : Basis::from_axis_angle(Vector3(0, 1, 0), -0.28 * k) * c.basis;
+        const Basis b_pie = std::string(lado) == "L" ? b_tibia * b.basis.inverse() * c.basis
+                                                     : Basis::from_axis_angle(Vector3(0, 1, 0), -0.28 * k) * c.basis;
         hueso_global(esq, pie, Transform3D(b_pie, tobillo));
     }
 }

@@ -56,9 +56,9 @@ protected:
         return true;
     }
     static const std::vector<std::string>& acciones() {
-        static const std::vector<std::string> lista = {"reposo", "bajar",  "alto",         "bajo",
-                                                       "seguimiento", "disparo", "dos_disparos", "recarga",
-                                                       "dos_recarga", "caminar", "giro",   "rafaga", "otra"};
+        static const std::vector<std::string> lista = {
+            "reposo",  "bajar",       "alto",    "bajo", "seguimiento", "disparo", "dos_disparos",
+            "recarga", "dos_recarga", "caminar", "giro", "rafaga",      "otra"};
         return lista;
     }
 };
@@ -101,8 +101,10 @@ TEST_F(VisorTrabuco, DisparosYLlamaradasALosTiemposDeLaAccion) {
     EXPECT_DOUBLE_EQ(v.poser->last_shot[0], ultimo);
     // Two guns: the right at 0.9 and 1.9, the left at 1.4 and 2.4.
     Visor d = montar("VisorDoble");
-    for (const auto& [t, derecha, izquierda] :
-         {std::tuple<double, bool, bool>{0.92, true, false}, {1.42, false, true}, {1.92, true, false}, {2.42, false, true}}) {
+    for (const auto& [t, derecha, izquierda] : {std::tuple<double, bool, bool>{0.92, true, false},
+                                                {1.42, false, true},
+                                                {1.92, true, false},
+                                                {2.42, false, true}}) {
         d.poser->pose_preview("dos_disparos", t, 4, 20 + t);
         EXPECT_EQ(d.poser->flashes[0]->is_visible(), derecha) << t;
         EXPECT_EQ(d.poser->flashes[1]->is_visible(), izquierda) << t;

@@ -122,8 +122,8 @@ TEST(CapturaPirata, TrabucoEnAmbasVistasYRecargaConSuHud) {
     ASSERT_TRUE(ventana->capture(primera_recarga));
     ASSERT_TRUE(primera_recarga.save_png(test::capture_dir() + "/pirata_recarga_primera_persona.png"));
     // His own first-person arms are the ones shown.
-    auto* brazos = dynamic_cast<engine::MeshInstance3D*>(
-        p->get_node("Modelo")->find_child("Cuerpo_humano_Brazos_Primera", true));
+    auto* brazos =
+        dynamic_cast<engine::MeshInstance3D*>(p->get_node("Modelo")->find_child("Cuerpo_humano_Brazos_Primera", true));
     ASSERT_NE(brazos, nullptr);
     EXPECT_TRUE(brazos->is_visible());
 
@@ -135,7 +135,8 @@ TEST(CapturaPirata, TrabucoEnAmbasVistasYRecargaConSuHud) {
     ASSERT_TRUE(ventana->capture(primera));
     ASSERT_TRUE(primera.save_png(test::capture_dir() + "/pirata_primera_persona.png"));
     EXPECT_TRUE(cam->is_position_in_frustum(d->get_global_position() + Vector3(0, 1, 0)));
-    EXPECT_TRUE(cam->is_position_in_frustum(p->get_node<engine::Node3D>("Pistola/SalidaProyectil")->get_global_position()));
+    EXPECT_TRUE(
+        cam->is_position_in_frustum(p->get_node<engine::Node3D>("Pistola/SalidaProyectil")->get_global_position()));
 
     // Two blunderbusses, seen from his right.
     EstadoPartida::camara_primera_persona = false;

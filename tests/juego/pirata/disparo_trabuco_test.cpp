@@ -128,7 +128,8 @@ TEST_F(DisparoTrabuco, TodosLosPerdigonesDentroDelCono) {
             ASSERT_EQ(lista.size(), 10u);
             const Vector3 base = (diana->get_global_position() - lista.front()->get_global_position()).normalized();
             for (perdigon* q : lista) {
-                const double angulo = engine::math::rad_to_deg(std::acos(std::clamp(q->direction.dot(base), -1.0, 1.0)));
+                const double angulo =
+                    engine::math::rad_to_deg(std::acos(std::clamp(q->direction.dot(base), -1.0, 1.0)));
                 EXPECT_LE(angulo, mitad + 1e-6) << "cone " << 2 * mitad;
             }
             // Pellet 0 flies at the aim point.

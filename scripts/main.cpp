@@ -1,16 +1,21 @@
-// The game's entry point: the root window, the whole-run nodes under the
-// root, the first screen, and the application loop until the window closes.
+// The game's entry point: the command line, the package check, the root
+// window, the whole-run nodes under the root, the first screen, and the
+// application loop until the window closes (or SIGINT / SIGTERM asks to).
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/audio/audio_server.h"
 #include "engine/core/log.h"
 #include "engine/os/application.h"
+#include "engine/os/close_signals.h"
 #include "engine/os/os.h"
 #include "engine/os/platform_backend.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/display.h"
 #include "engine/render/viewport.h"
+#include "engine/resources/package.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/scene/scene_tree.h"
 #include "scenes/registro_escenas.h"
@@ -21,6 +26,74 @@
 namespace {
 
 constexpr const char* TITULO = "Varnholt";
+
+// Every switch the game takes; anything after "--" is left to the game's scenes.
+struct Opcion {
+    const char* larga;
+    const char* corta;  // or null
+    const char* descripcion;
+    bool ayuda = false;
+    const char* valor = nullptr;  // the name of the value that follows, or null
+};
+constexpr Opcion OPCIONES[] = {
+    {"--headless", nullptr, "sin ventana ni sonido (pruebas, servidores)"},
+    {"--partida-nueva", nullptr,
+     "empieza sin menú una partida nueva de vaquero, ganster o pirata (su partida guardada se sustituye)", false,
+     "PERSONAJE"},
+    {"--help", "-h", "muestra esta ayuda y sale", true},
+};
+
+void mostrar_ayuda() {
+    std::printf("Uso: juego [opción...] [-- argumentos de las escenas]\n"
+                "%s: defiende la arena contra oleadas de robots.\n\nOpciones:\n", TITULO);
+    for (const Opcion& o : OPCIONES) {
+        std::string nombres = o.corta ? std::string(o.corta) + ", " + o.larga : std::string(o.larga);
+        if (o.valor) nombres += std::string(" ") + o.valor;
+        std::printf("  %-26s %s\n", nombres.c_str(), o.descripcion);
+    }
+    std::printf("\nSIGINT (Ctrl+C) o SIGTERM cierran el juego como su ventana: guardan la partida y salen.\n");
+}
+
+enum class Orden { Jugar, Ayuda, Error };
+
+struct Ordenes {
+    Orden orden = Orden::Jugar;
+    std::string partida_nueva;  // a character, or empty for the menu
+};
+
+Ordenes leer_linea_ordenes(int argc, char** argv) {
+    Ordenes leidas;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--") break;
+        const Opcion* opcion = nullptr;
+        for (const Opcion& o : OPCIONES)
+            if (a == o.larga || (o.corta && a == o.corta)) opcion = &o;
+        if (!opcion) {
+            std::fprintf(stderr, "juego: opción desconocida «%s»; «juego --help» muestra las opciones.\n", argv[i]);
+            return {Orden::Error, {}};
+        }
+        if (opcion->ayuda) return {Orden::Ayuda, {}};
+        if (opcion->valor) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "juego: «%s» espera %s; «juego --help» muestra las opciones.\n", argv[i], opcion->valor);
+                return {Orden::Error, {}};
+            }
+            leidas.partida_nueva = argv[++i];
+        }
+    }
+    return leidas;
+}
+
+// One line naming every folder tried when none holds the game's data.
+bool comprobar_paquete() {
+    if (engine::Package::found()) return true;
+    std::string carpetas;
+    for (const std::string& c : engine::Package::searched()) carpetas += (carpetas.empty() ? "" : ", ") + c;
+    engine::log_error("No se encuentran los datos del juego (assets/data) en ninguna de estas carpetas: " +
+                      (carpetas.empty() ? std::string("(ninguna)") : carpetas));
+    return false;
+}
 
 // The window for the root, or null (and the reason logged) when none opens:
 // the game then runs without a window.
@@ -38,7 +111,16 @@ std::unique_ptr<engine::PlatformBackend> crear_plataforma(engine::Window& ventan
 }  // namespace
 
 int main(int argc, char** argv) {
+    const Ordenes ordenes = leer_linea_ordenes(argc, argv);
+    switch (ordenes.orden) {
+        case Orden::Ayuda: mostrar_ayuda(); return 0;
+        case Orden::Error: return 2;
+        case Orden::Jugar: break;
+    }
+    // Before anything slow, so a signal during start-up is a close too.
+    engine::CloseSignals::install();
     engine::OS::set_cmdline_args(argc, argv);
+    if (!comprobar_paquete()) return 1;
 
     auto raiz = std::make_unique<engine::Window>();
     engine::Window& ventana = *raiz;
@@ -48,6 +130,12 @@ int main(int argc, char** argv) {
     engine::PhysicsWorld mundo;
     mundo.attach(arbol);
     registrar_escenas();
+    const std::string& personaje = ordenes.partida_nueva;
+    if (!personaje.empty() && (!EstadoPartida::PERSONAJES.has(personaje) ||
+                               !engine::SceneRegistry::has(EstadoPartida::ruta_juego_personaje(personaje)))) {
+        std::fprintf(stderr, "juego: no hay partida de «%s»; «juego --help» muestra las opciones.\n", personaje.c_str());
+        return 2;
+    }
 
     std::unique_ptr<engine::PlatformBackend> plataforma = crear_plataforma(ventana);
     if (!engine::OS::is_headless_requested()) engine::AudioServer::get().open_device();
@@ -61,8 +149,11 @@ int main(int argc, char** argv) {
     arbol.get_root()->add_child<ArranqueMovil>(&app.close_requested);
     arbol.get_root()->add_child<MusicaJuego>();
 
-    // Until the main menu exists the player lands straight in a match.
-    const bool con_menu = engine::SceneRegistry::has(EstadoPartida::RUTA_MENU);
-    arbol.change_scene_to_file(con_menu ? EstadoPartida::RUTA_MENU : EstadoPartida::RUTA_JUEGO);
+    if (personaje.empty()) {
+        arbol.change_scene_to_file(EstadoPartida::RUTA_MENU);
+    } else {
+        EstadoPartida::configurar_personaje(personaje);
+        EstadoPartida::nueva_partida();
+    }
     return app.run();
 }

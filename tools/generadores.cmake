@@ -14,7 +14,8 @@ endmacro()
 
 # One build step per output, so Ninja runs them in parallel and a rebuild of
 # the generator redoes them all. `pares` is a list "name path name path ..."
-# (path under `carpeta`); the output files are returned in `salidas`.
+# (path under `carpeta`, a folder of the build's package, never the source
+# tree); the output files are returned in `salidas`.
 function(generar_archivos herramienta carpeta pares verbo salidas)
   set(archivos)
   list(LENGTH pares n)
@@ -24,8 +25,10 @@ function(generar_archivos herramienta carpeta pares verbo salidas)
     list(GET pares ${i} nombre)
     list(GET pares ${j} ruta)
     set(salida ${carpeta}/${ruta})
+    get_filename_component(carpeta_salida ${salida} DIRECTORY)
     add_custom_command(
       OUTPUT ${salida}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${carpeta_salida}
       COMMAND ${herramienta} ${nombre} ${salida}
       DEPENDS ${herramienta}
       COMMENT "${verbo} ${ruta}"

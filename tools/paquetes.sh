@@ -3,7 +3,7 @@
 PAQUETES=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libssl-dev
+  nlohmann-json3-dev libssl-dev libcurl4-openssl-dev
   libsdl2-dev libepoxy-dev libfreetype-dev libstb-dev
   libgl1-mesa-dri xvfb xauth fonts-dejavu-core fonts-dejavu-extra
   libopenal-dev libsndfile1-dev libbullet-dev
@@ -30,9 +30,10 @@ instalar_paquetes() {
   $sudo apt-get install -y -qq "${faltan[@]}"
 }
 
-# configurar_y_compilar <build dir> [cmake args...]
+# configurar_y_compilar <build dir, absolute or under the source root> [cmake args...]
 configurar_y_compilar() {
   local dir="$1"; shift
-  cmake -S "$RAIZ" -B "$RAIZ/$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$RAIZ/$dir"
+  [[ "$dir" = /* ]] || dir="$RAIZ/$dir"
+  cmake -S "$RAIZ" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir"
 }

@@ -97,7 +97,7 @@ Medida medir(double segundos, const Variante& variante) {
 
 int main(int argc, char** argv) {
     const double segundos = argc > 1 ? std::atof(argv[1]) : 60.0;
-    engine::Package::set_root(JUEGO_SOURCE_DIR);
+    engine::Package::reset();  // the build's own package
     const std::filesystem::path carpeta = std::filesystem::temp_directory_path() / "bench_partida_usuario";
     std::filesystem::create_directories(carpeta);
     engine::UserData::set_root(carpeta.string());

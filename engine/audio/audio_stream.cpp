@@ -117,8 +117,17 @@ std::string AudioStream::resolve_path(std::string_view path) {
 }
 
 std::shared_ptr<AudioStream> AudioStream::load_resource(std::string_view package_path, std::string* error) {
-    std::string absolute = Package::path(package_path);
-    std::string file = absolute.empty() ? std::string() : resolve_path(absolute);
+    // A path without extension may name a file in any of the package's
+    // roots: each extension is looked up across them all.
+    std::string file;
+    for (const char* ext : {"", ".wav", ".ogg", ".mp3"}) {
+        std::string absolute = Package::path(std::string(package_path) + ext);
+        if (absolute.empty()) break;  // refused
+        if (is_file(absolute)) {
+            file = std::move(absolute);
+            break;
+        }
+    }
     if (file.empty()) {
         if (error) *error = "no audio file for " + std::string(package_path);
         return nullptr;

@@ -2,8 +2,10 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <AL/efx.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -239,9 +241,34 @@ private:
     uint32_t next_id_ = 1;
 };
 
+// ALSA's own error handler, silenced.
+extern "C" void silent_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card both OpenAL Soft and the ALSA library it probes print
+// a dozen lines of their own on stderr; the missing device is reported in one
+// line by the audio server. OpenAL's log level is read when the library first
+// initialises, so this runs before the first OpenAL call. ALSA is opened here
+// only to set its error handler (nothing links against it); the handle stays
+// open so OpenAL's own load of it shares the handler. A log level already set
+// in the environment is kept.
+void quiet_audio_libraries() {
+    static const bool done = [] {
+        ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+        if (void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+            using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+            using SetHandler = int (*)(Handler);
+            if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler")))
+                set(silent_alsa_error);
+        }
+        return true;
+    }();
+    (void)done;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioBackend> make_openal_audio_backend(const char* device_name) {
+    quiet_audio_libraries();
     ALCdevice* device = alcOpenDevice(device_name);
     if (!device) return nullptr;
     ALCcontext* context = alcCreateContext(device, nullptr);
@@ -253,6 +280,7 @@ std::unique_ptr<AudioBackend> make_openal_audio_backend(const char* device_name)
 }
 
 std::unique_ptr<AudioBackend> make_openal_loopback_backend(int sample_rate) {
+    quiet_audio_libraries();
     if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) return nullptr;
     auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     if (!open) return nullptr;

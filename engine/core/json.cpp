@@ -56,6 +56,12 @@ public:
         return false;
     }
 
+    // A failure at `position` (characters read, the offending one included).
+    void fail_at(std::size_t position, const char* message) {
+        error_.message = message;
+        locate(position);
+    }
+
     bool done() const { return has_root_ && stack_.empty(); }
     Variant take() { return std::move(root_); }
     const JsonError& error() const { return error_; }
@@ -220,6 +226,15 @@ void write_value(std::string& out, const Variant& v, bool indented, int depth) {
 
 std::optional<Variant> parse_json(std::string_view text, JsonError* error) {
     VariantBuilder builder(text);
+    // The library's reader takes a NUL byte for the end of the input and
+    // would accept whatever follows it.
+    if (std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        if (error) {
+            builder.fail_at(nul + 1, "NUL byte in the text");
+            *error = builder.error();
+        }
+        return std::nullopt;
+    }
     bool ok = false;
     try {
         ok = njson::sax_parse(text.begin(), text.end(), &builder, njson::input_format_t::json, /*strict=*/true,

@@ -16,7 +16,8 @@ struct JsonError {
 
 // Parses without exceptions. Integers stay Int, numbers with a fraction or
 // exponent become Real. Objects keep the order of their keys. Returns nullopt
-// (and fills `error` when given) on malformed text.
+// (and fills `error` when given) on malformed text, which includes a NUL byte
+// anywhere and anything but white space after the value.
 std::optional<Variant> parse_json(std::string_view text, JsonError* error = nullptr);
 
 enum class JsonStyle { Compact, Indented };  // Indented: two spaces per level

@@ -1,5 +1,7 @@
 #include "engine/core/variant.h"
 
+#include <cstdint>
+#include <functional>
 #include <variant>
 
 #include "engine/core/format.h"
@@ -257,19 +259,40 @@ const char* type_name(Variant::Type type) {
 
 // ------------------------------------------------------------- Dictionary
 
+// Open addressing over entry positions, at most half full. It holds no keys,
+// so moving the entries (a vector growing) never invalidates it.
+struct Dictionary::Index {
+    static constexpr std::uint32_t kEmpty = UINT32_MAX;
+    std::vector<std::uint32_t> slots;
+
+    std::size_t mask() const { return slots.size() - 1; }
+    static std::size_t hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+};
+
+namespace {
+
+// Up to this many entries a dictionary is searched linearly.
+constexpr std::size_t kIndexFrom = 16;
+
+}  // namespace
+
 Dictionary::Dictionary() = default;
 
 Dictionary::Dictionary(std::initializer_list<Entry> entries) {
     for (const Entry& e : entries) set(e.first, e.second);  // a repeated key keeps the last value
 }
 
-Dictionary::Dictionary(const Dictionary&) = default;
+Dictionary::Dictionary(const Dictionary& other)
+    : entries_(other.entries_), index_(other.index_ ? std::make_unique<Index>(*other.index_) : nullptr) {}
 Dictionary::Dictionary(Dictionary&&) noexcept = default;
 
 Dictionary& Dictionary::operator=(const Dictionary& other) {
     if (this != &other) {
-        std::vector<Entry> copy = other.entries_;  // `other` may live inside this dictionary
+        // `other` may live inside this dictionary: copy before replacing.
+        std::vector<Entry> copy = other.entries_;
+        std::unique_ptr<Index> index = other.index_ ? std::make_unique<Index>(*other.index_) : nullptr;
         entries_ = std::move(copy);
+        index_ = std::move(index);
     }
     return *this;
 }
@@ -277,7 +300,10 @@ Dictionary& Dictionary::operator=(const Dictionary& other) {
 Dictionary& Dictionary::operator=(Dictionary&& other) noexcept {
     if (this != &other) {
         std::vector<Entry> taken = std::move(other.entries_);
+        std::unique_ptr<Index> index = std::move(other.index_);
+        other.entries_.clear();
         entries_ = std::move(taken);
+        index_ = std::move(index);
     }
     return *this;
 }
@@ -285,9 +311,51 @@ Dictionary& Dictionary::operator=(Dictionary&& other) noexcept {
 Dictionary::~Dictionary() = default;
 
 const Dictionary::Entry* Dictionary::find(std::string_view key) const {
-    for (const Entry& e : entries_)
-        if (e.first == key) return &e;
-    return nullptr;
+    if (!index_) {
+        for (const Entry& e : entries_)
+            if (e.first == key) return &e;
+        return nullptr;
+    }
+    const std::vector<std::uint32_t>& slots = index_->slots;
+    for (std::size_t slot = Index::hash(key) & index_->mask();; slot = (slot + 1) & index_->mask()) {
+        const std::uint32_t at = slots[slot];
+        if (at == Index::kEmpty) return nullptr;
+        if (entries_[at].first == key) return &entries_[at];
+    }
+}
+
+// Called after a push_back: indexes the new last entry, growing the table (or
+// creating it) when needed.
+void Dictionary::index_added_entry() {
+    if (!index_) {
+        if (entries_.size() > kIndexFrom) rebuild_index();
+        return;
+    }
+    if (entries_.size() * 2 > index_->slots.size()) {
+        rebuild_index();
+        return;
+    }
+    const std::size_t mask = index_->mask();
+    std::size_t slot = Index::hash(entries_.back().first) & mask;
+    while (index_->slots[slot] != Index::kEmpty) slot = (slot + 1) & mask;
+    index_->slots[slot] = static_cast<std::uint32_t>(entries_.size() - 1);
+}
+
+void Dictionary::rebuild_index() {
+    if (entries_.size() <= kIndexFrom) {
+        index_.reset();
+        return;
+    }
+    if (!index_) index_ = std::make_unique<Index>();
+    std::size_t capacity = 64;
+    while (capacity < entries_.size() * 4) capacity *= 2;  // half full at most until the next rebuild
+    index_->slots.assign(capacity, Index::kEmpty);
+    const std::size_t mask = capacity - 1;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        std::size_t slot = Index::hash(entries_[i].first) & mask;
+        while (index_->slots[slot] != Index::kEmpty) slot = (slot + 1) & mask;
+        index_->slots[slot] = static_cast<std::uint32_t>(i);
+    }
 }
 
 bool Dictionary::has(std::string_view key) const { return find(key) != nullptr; }
@@ -305,22 +373,25 @@ Variant Dictionary::get(std::string_view key, const Variant& fallback) const {
 Variant& Dictionary::operator[](std::string_view key) {
     if (const Entry* e = find(key)) return const_cast<Entry*>(e)->second;
     entries_.emplace_back(std::string(key), Variant());
+    index_added_entry();
     return entries_.back().second;
 }
 
 void Dictionary::set(std::string_view key, Variant value) { (*this)[key] = std::move(value); }
 
 bool Dictionary::erase(std::string_view key) {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (it->first == key) {
-            entries_.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const Entry* e = find(key);
+    if (!e) return false;
+    entries_.erase(entries_.begin() + (e - entries_.data()));
+    // The positions after it moved down; erasing is linear anyway.
+    if (index_) rebuild_index();
+    return true;
 }
 
-void Dictionary::clear() { entries_.clear(); }
+void Dictionary::clear() {
+    entries_.clear();
+    index_.reset();
+}
 std::size_t Dictionary::size() const { return entries_.size(); }
 bool Dictionary::empty() const { return entries_.empty(); }
 

@@ -20,7 +20,8 @@ class Variant;
 using Array = std::vector<Variant>;
 
 // String-keyed dictionary that keeps insertion order. Assigning an existing
-// key keeps its position; erase preserves the order of the rest.
+// key keeps its position; erase preserves the order of the rest. Past a few
+// entries a hash index finds keys, so building one of any size is linear.
 class Dictionary {
 public:
     using Entry = std::pair<std::string, Variant>;
@@ -66,9 +67,14 @@ public:
     bool operator==(const Dictionary& other) const;
 
 private:
+    struct Index;
     const Entry* find(std::string_view key) const;
+    void index_added_entry();
+    void rebuild_index();
 
     std::vector<Entry> entries_;
+    // Null while small: a linear search beats hashing there.
+    std::unique_ptr<Index> index_;
 };
 
 class Variant {

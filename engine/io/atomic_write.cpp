@@ -1,7 +1,14 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <memory>
 
 #include "engine/io/file_system.h"
 #include "engine/io/posix_file.h"
@@ -17,9 +24,20 @@ namespace {
 
 AtomicWriteFault g_fault = nullptr;
 
+constexpr std::string_view kTempMark = ".tmp";
+constexpr std::size_t kSuffixLength = 6;
+constexpr std::string_view kSuffixChars = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
 // Returns EIO when the test hook fails this step, else the real result.
 int injected(AtomicWriteStep step) {
     return (g_fault && g_fault(step)) ? EIO : 0;
+}
+
+// Folder part ("" when the path has none) and name part of a path.
+std::pair<std::string, std::string> split(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {"", path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
 std::string folder_of(const std::string& path) {
@@ -27,6 +45,49 @@ std::string folder_of(const std::string& path) {
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
+}
+
+// Not a secret, only unlikely to repeat: O_EXCL is what makes the name safe.
+std::string random_suffix() {
+    static std::atomic<std::uint64_t> counter{0};
+    std::uint64_t x = static_cast<std::uint64_t>(::getpid()) << 40;
+    x ^= static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    x += (counter.fetch_add(1) + 1) * 0x9E3779B97F4A7C15ull;
+    // splitmix64 finaliser
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    x ^= x >> 31;
+    std::string suffix(kSuffixLength, '0');
+    for (char& c : suffix) {
+        c = kSuffixChars[x % kSuffixChars.size()];
+        x /= kSuffixChars.size();
+    }
+    return suffix;
+}
+
+// Creates a new temporary file beside `path`. O_EXCL refuses any name that
+// exists, a symlink included, so the write can never land in another file.
+int create_temp(const std::string& path, std::string& temp) {
+    constexpr int kAttempts = 64;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        temp = path + std::string(kTempMark) + "." + random_suffix();
+        int fd = open_retrying(temp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool is_temp_name(std::string_view name, std::string_view base) {
+    if (name.size() < base.size() + kTempMark.size() || name.substr(0, base.size()) != base) return false;
+    name.remove_prefix(base.size());
+    if (name.substr(0, kTempMark.size()) != kTempMark) return false;
+    name.remove_prefix(kTempMark.size());
+    // "<name>.tmp" is what earlier versions of the game used.
+    if (name.empty()) return true;
+    if (name.size() != kSuffixLength + 1 || name.front() != '.') return false;
+    return std::all_of(name.begin() + 1, name.end(),
+                       [](char c) { return kSuffixChars.find(c) != std::string_view::npos; });
 }
 
 void discard(const std::string& temp) {
@@ -39,13 +100,30 @@ void set_atomic_write_fault_for_tests(AtomicWriteFault fault) {
     g_fault = fault;
 }
 
+std::vector<std::string> temporary_files(const std::string& path) {
+    std::vector<std::string> found;
+    const auto [prefix, base] = split(path);
+    if (base.empty()) return found;
+    std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(folder_of(path).c_str()), &::closedir);
+    if (!folder) return found;
+    while (dirent* entry = ::readdir(folder.get())) {
+        if (!is_temp_name(entry->d_name, base)) continue;
+        std::string full = prefix + entry->d_name;
+        // Only plain files are ours: a symlink or a folder at such a name is left alone.
+        struct stat info;
+        if (::lstat(full.c_str(), &info) == 0 && S_ISREG(info.st_mode)) found.push_back(std::move(full));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 IoResult write_atomic(const std::string& path, std::string_view bytes, AtomicWriteMode mode) {
     if (path.empty()) return IoResult::failure("empty path", ENOENT);
-    const std::string temp = path + ".tmp";
+    std::string temp = path + std::string(kTempMark);
 
     if (int err = injected(AtomicWriteStep::OpenTemp))
         return system_failure("could not open temporary file", temp, err);
-    Descriptor fd(open_retrying(temp, O_WRONLY | O_CREAT | O_TRUNC));
+    Descriptor fd(create_temp(path, temp));
     if (!fd.valid()) return system_failure("could not open temporary file", temp, errno);
 
     // A temporary file that was not completely written holds no useful data.
@@ -76,6 +154,9 @@ IoResult write_atomic(const std::string& path, std::string_view bytes, AtomicWri
         if (mode == AtomicWriteMode::RemoveTempOnRenameFailure) discard(temp);
         return system_failure("could not rename temporary file over", path, err);
     }
+
+    // Files kept by earlier failed renames (or left by a crash) are stale now.
+    for (const std::string& stale : temporary_files(path)) discard(stale);
 
     // Without this the rename itself may not survive a power loss.
     const std::string folder = folder_of(path);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/core/format.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -90,7 +91,10 @@ std::optional<std::string> parse_quoted(std::string_view text, std::string& reas
     return result;
 }
 
-std::optional<Variant> parse_literal(std::string_view text, std::string& reason) {
+// `out_of_range` tells a number too large for its type from malformed text:
+// the first costs only its key, the second the whole text.
+std::optional<Variant> parse_literal(std::string_view text, std::string& reason, bool& out_of_range) {
+    out_of_range = false;
     if (text == "true") return Variant(true);
     if (text == "false") return Variant(false);
     if (!text.empty() && text.front() == '"') {
@@ -106,6 +110,7 @@ std::optional<Variant> parse_literal(std::string_view text, std::string& reason)
         auto [ptr, ec] = std::from_chars(digits.data(), end, value);
         if (ec != std::errc() || ptr != end) {
             reason = "integer out of range";
+            out_of_range = ec == std::errc::result_out_of_range;
             return std::nullopt;
         }
         return Variant(value);
@@ -115,6 +120,7 @@ std::optional<Variant> parse_literal(std::string_view text, std::string& reason)
         auto [ptr, ec] = std::from_chars(digits.data(), end, value);
         if (ec != std::errc() || ptr != end || !std::isfinite(value)) {
             reason = "real number out of range";
+            out_of_range = ec == std::errc::result_out_of_range;
             return std::nullopt;
         }
         return Variant(value);
@@ -201,12 +207,12 @@ ConfigFile::Section* ConfigFile::find(std::string_view section) {
 }
 
 IoResult ConfigFile::load(const std::string& path) {
-    std::optional<std::string> text = file_system::read(path);
-    if (!text) {
+    std::string text;
+    if (IoResult read = file_system::read(path, text); !read) {
         sections_.clear();
-        return IoResult::failure("could not read " + path, file_system::exists(path) ? EIO : ENOENT);
+        return read;
     }
-    return parse(*text);
+    return parse(text);
 }
 
 IoResult ConfigFile::parse(std::string_view text) {
@@ -226,6 +232,8 @@ IoResult ConfigFile::parse(std::string_view text) {
             return IoResult::failure("line " + std::to_string(line_number) + ": " + reason, EINVAL);
         };
 
+        // Text, not binary: a NUL byte anywhere (a comment included) fails it.
+        if (line.find('\0') != std::string_view::npos) return fail("NUL byte in the text");
         if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[') {
             if (line.back() != ']' || line.size() < 2) return fail("unterminated section header");
@@ -246,7 +254,15 @@ IoResult ConfigFile::parse(std::string_view text) {
         std::string_view key = trim(line.substr(0, equals));
         if (key.empty()) return fail("empty key");
         std::string reason;
-        std::optional<Variant> value = parse_literal(trim(line.substr(equals + 1)), reason);
+        bool out_of_range = false;
+        std::optional<Variant> value = parse_literal(trim(line.substr(equals + 1)), reason, out_of_range);
+        if (!value && out_of_range) {
+            // One unusable number must not cost every other value in the file.
+            constexpr std::size_t kShown = 120;
+            log_warning("line " + std::to_string(line_number) + ": " + reason + ", key ignored: " +
+                        std::string(line.substr(0, kShown)) + (line.size() > kShown ? "..." : ""));
+            continue;
+        }
         if (!value) return fail(reason);
         parsed[current - 1].values.set(key, std::move(*value));
     }

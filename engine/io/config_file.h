@@ -21,8 +21,9 @@ namespace engine {
 //
 // Values are Bool, Int, Real (always written with a decimal point, so the type
 // survives a round trip) or String. Parsing is strict: a line that is none of
-// blank, comment, section header or key=typed literal fails the whole text, and
-// non-finite reals are refused everywhere. A repeated section continues the
+// blank, comment, section header or key=typed literal (or holds a NUL byte)
+// fails the whole text, and non-finite reals are refused everywhere. A number too large for its type is
+// the one exception: that key is left out, with its line logged as a warning. A repeated section continues the
 // first one; a repeated key keeps its first place and takes the last value.
 // Paths are absolute; for the user folder pass UserData::path(name), or write
 // to_text() with UserData::write, which also creates the folder.

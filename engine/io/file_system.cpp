@@ -27,8 +27,12 @@ bool stat_path(const std::string& path, struct stat& info) {
 IoResult write_with_flags(const std::string& path, std::string_view bytes, int flags,
                           std::string_view action) {
     if (path.empty()) return IoResult::failure("empty path", ENOENT);
-    Descriptor fd(open_retrying(path, O_WRONLY | O_CREAT | flags));
+    // Never through a link, and never waiting for a FIFO's reader.
+    Descriptor fd(open_retrying(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | flags));
     if (!fd.valid()) return system_failure(std::string("could not open ") + std::string(action), path, errno);
+    struct stat info;
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return IoResult::failure("not a regular file: " + path, EINVAL);
     if (int err = write_all(fd.get(), bytes)) return system_failure("could not write", path, err);
     if (int err = fd.close()) return system_failure("could not close", path, err);
     return IoResult::success();
@@ -73,25 +77,38 @@ bool is_folder(const std::string& path) {
     return stat_path(path, info) && S_ISDIR(info.st_mode);
 }
 
-std::optional<std::string> read(const std::string& path) {
-    if (path.empty()) return std::nullopt;
-    Descriptor fd(open_retrying(path, O_RDONLY));
-    if (!fd.valid()) return std::nullopt;
-    struct stat info;
-    if (::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
+IoResult read(const std::string& path, std::string& contents) {
+    contents.clear();
+    Descriptor fd(-1);
+    std::uint64_t length = 0;
+    if (IoResult opened = posix_file::open_regular_for_reading(path, fd, length); !opened) return opened;
+    auto too_large = [&] {
+        contents.clear();
+        return IoResult::failure("larger than " + std::to_string(kMaxReadBytes) + " bytes: " + path, EFBIG);
+    };
+    if (length > kMaxReadBytes) return too_large();
 
-    std::string contents;
-    if (S_ISREG(info.st_mode)) contents.reserve(static_cast<std::size_t>(info.st_size));
+    contents.reserve(static_cast<std::size_t>(length));
     char buffer[65536];
+    // The file may grow while it is read; the cap holds for what is read.
     for (;;) {
         ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) continue;
-            return std::nullopt;
+            const int err = errno;
+            contents.clear();
+            return system_failure("could not read", path, err);
         }
         if (got == 0) break;
+        if (contents.size() + static_cast<std::size_t>(got) > kMaxReadBytes) return too_large();
         contents.append(buffer, static_cast<std::size_t>(got));
     }
+    return IoResult::success();
+}
+
+std::optional<std::string> read(const std::string& path) {
+    std::string contents;
+    if (!read(path, contents)) return std::nullopt;
     return contents;
 }
 

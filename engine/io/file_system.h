@@ -13,7 +13,12 @@
 // UserData, these serve tools, tests and the package.
 namespace engine::file_system {
 
-// What write_atomic does with "<target>.tmp" when the final rename fails.
+// Largest file a read accepts. Saves and options files take a few kilobytes,
+// data resources and fonts under a megabyte; anything bigger is refused
+// unread, so a hostile file can neither exhaust memory nor stall a load.
+inline constexpr std::uint64_t kMaxReadBytes = 16ull * 1024 * 1024;
+
+// What write_atomic does with its temporary file when the final rename fails.
 enum class AtomicWriteMode {
     RemoveTempOnRenameFailure,
     KeepTempOnRenameFailure,
@@ -29,14 +34,20 @@ enum class AtomicWriteMode {
 [[nodiscard]] bool is_file(const std::string& path);
 [[nodiscard]] bool is_folder(const std::string& path);
 
-// Whole contents; nullopt when the file is missing, a folder or unreadable.
+// Whole contents of a regular file of at most kMaxReadBytes. The open never
+// blocks; a missing file, a folder, FIFO or device, a larger file or a read
+// error is a failure naming the path and the reason, `contents` then empty.
+IoResult read(const std::string& path, std::string& contents);
+// The same without the reason: nullopt on any failure.
 [[nodiscard]] std::optional<std::string> read(const std::string& path);
 // Byte size of a regular file; nullopt otherwise.
 [[nodiscard]] std::optional<std::uint64_t> size(const std::string& path);
 // Names inside a folder (no "." or ".."), sorted; nullopt when not a folder.
 [[nodiscard]] std::optional<std::vector<std::string>> list(const std::string& path);
 
-// Creates or truncates the file. Parent folders are not created.
+// Creates or truncates the file. Parent folders are not created. Neither this
+// nor append writes through a symlink or into anything but a regular file
+// (a FIFO fails at once instead of waiting for a reader).
 IoResult write(const std::string& path, std::string_view bytes);
 // Creates the file when missing, then adds the bytes at its end.
 IoResult append(const std::string& path, std::string_view bytes);
@@ -47,13 +58,21 @@ IoResult remove(const std::string& path);
 // mkdir -p; succeeds when the folder already exists.
 IoResult make_folders(const std::string& path);
 
-// Writes "<path>.tmp", syncs it, renames it over `path` and syncs the folder.
-// On any failure before the rename the target is untouched and the partial
-// temporary file is removed; on a rename failure the temporary file is kept or
-// removed as `mode` says. A failing folder sync after a successful rename is
-// reported too, although the target then already holds the new bytes.
+// Writes a temporary file beside `path`, syncs it, renames it over `path` and
+// syncs the folder. The temporary file gets a fresh name ("<name>.tmp.XXXXXX")
+// created exclusively, so nothing already in the folder (a symlink, another
+// file) is followed, truncated or reused. On any failure before the rename the
+// target is untouched and the partial temporary file is removed; on a rename
+// failure the temporary file is kept or removed as `mode` says. After a
+// success, temporary files left by earlier writes of `path` are removed. A
+// failing folder sync after a successful rename is reported too, although the
+// target then already holds the new bytes.
 IoResult write_atomic(const std::string& path, std::string_view bytes,
                       AtomicWriteMode mode = AtomicWriteMode::RemoveTempOnRenameFailure);
+
+// Regular files write_atomic may have left beside `path` ("<name>.tmp" and
+// "<name>.tmp.XXXXXX"), as full paths, sorted.
+[[nodiscard]] std::vector<std::string> temporary_files(const std::string& path);
 
 // Steps of write_atomic, for the test fault hook.
 enum class AtomicWriteStep { OpenTemp, WriteTemp, SyncTemp, CloseTemp, Rename, SyncFolder };

@@ -1,6 +1,7 @@
 #include "engine/io/posix_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,12 +22,36 @@ int Descriptor::close() {
     return result == 0 ? 0 : errno;
 }
 
+void Descriptor::reset(int fd) {
+    if (fd_ >= 0 && fd_ != fd) ::close(fd_);
+    fd_ = fd;
+}
+
 int open_retrying(const std::string& path, int flags, int mode) {
     int fd;
     do {
         fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+IoResult open_regular_for_reading(const std::string& path, Descriptor& fd, std::uint64_t& size) {
+    if (path.empty()) return IoResult::failure("empty path", ENOENT);
+    fd.reset(open_retrying(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    if (!fd.valid()) return system_failure("could not open", path, errno);
+    struct stat info;
+    if (::fstat(fd.get(), &info) != 0) {
+        const int err = errno;
+        fd.reset(-1);
+        return system_failure("could not inspect", path, err);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        fd.reset(-1);
+        const int err = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        return IoResult::failure("not a regular file: " + path, err);
+    }
+    size = static_cast<std::uint64_t>(info.st_size);
+    return IoResult::success();
 }
 
 int write_all(int fd, std::string_view bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,8 @@ public:
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
+    // Takes `fd`, closing the one held before.
+    void reset(int fd);
     // Returns 0 or the errno of close(); a close error may mean lost data.
     int close();
 
@@ -27,6 +30,11 @@ private:
 
 // open() retried on EINTR.
 int open_retrying(const std::string& path, int flags, int mode = 0644);
+// Opens an existing file for reading and accepts only a regular file. The
+// open never blocks (a FIFO without a writer, a device); a folder, FIFO,
+// socket or device is refused. On success `fd` holds the file and `size` its
+// length in bytes.
+IoResult open_regular_for_reading(const std::string& path, Descriptor& fd, std::uint64_t& size);
 // Writes every byte, retrying short writes and EINTR. Returns 0 or errno.
 int write_all(int fd, std::string_view bytes);
 // "<action> <path>: <strerror>", carrying the errno.

@@ -1,8 +1,6 @@
 #include "engine/io/sha256.h"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,11 +43,10 @@ std::string sha256_hex(std::string_view bytes) {
 }
 
 std::optional<std::string> sha256_file_hex(const std::string& path) {
-    if (path.empty()) return std::nullopt;
-    posix_file::Descriptor fd(posix_file::open_retrying(path, O_RDONLY));
-    if (!fd.valid()) return std::nullopt;
-    struct stat info;
-    if (::fstat(fd.get(), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
+    // A FIFO or device could block or never end: regular files only.
+    posix_file::Descriptor fd(-1);
+    std::uint64_t size = 0;
+    if (!posix_file::open_regular_for_reading(path, fd, size)) return std::nullopt;
 
     DigestContext context = new_context();
     if (!context) return std::nullopt;

@@ -101,6 +101,13 @@ std::optional<std::string> UserData::read(std::string_view name) {
     return file_system::read(full);
 }
 
+IoResult UserData::read(std::string_view name, std::string& contents) {
+    contents.clear();
+    std::string full = path(name);
+    if (full.empty()) return refused(name);
+    return file_system::read(full, contents);
+}
+
 std::optional<std::uint64_t> UserData::size(std::string_view name) {
     std::string full = path(name);
     if (full.empty()) return std::nullopt;

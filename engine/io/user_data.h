@@ -41,6 +41,8 @@ public:
     [[nodiscard]] static bool is_file(std::string_view name);
     [[nodiscard]] static bool is_folder(std::string_view name);
     [[nodiscard]] static std::optional<std::string> read(std::string_view name);
+    // As file_system::read: a regular file within the size cap, or the reason.
+    static IoResult read(std::string_view name, std::string& contents);
     [[nodiscard]] static std::optional<std::uint64_t> size(std::string_view name);
     [[nodiscard]] static std::optional<std::vector<std::string>> list(std::string_view name);
     [[nodiscard]] static std::optional<std::string> sha256_file_hex(std::string_view name);

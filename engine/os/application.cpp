@@ -4,6 +4,7 @@
 #include <cmath>
 #include <thread>
 
+#include "engine/os/close_signals.h"
 #include "engine/os/null_backend.h"
 #include "engine/scene/input_event.h"
 #include "engine/scene/scene_tree.h"
@@ -25,6 +26,7 @@ bool Application::iterate(double real_elapsed_seconds) {
     events_.clear();
     bool close = false;
     backend_->poll_events(events_, close);
+    if (CloseSignals::take()) close = true;
     for (InputEvent& e : events_) {
         Input::parse_event(e);
         tree_.push_input(e);

@@ -60,7 +60,8 @@ public:
     int last_physics_steps() const { return last_steps_; }
     double physics_leftover() const { return steps_.leftover(); }
 
-    // The window asked to close. With a handler connected the game decides
+    // The window asked to close, or SIGINT / SIGTERM arrived once
+    // CloseSignals are installed. With a handler connected the game decides
     // (usually saves, then quits the tree); with none the tree quits with 0.
     Signal<> close_requested;
 

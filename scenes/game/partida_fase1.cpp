@@ -1,13 +1,11 @@
 #include "scenes/game/partida_fase1.h"
 
-#include "engine/math/color.h"
-#include "engine/render/environment.h"
-#include "engine/render/light_3d.h"
 #include "engine/scene/scene_registry.h"
 #include "scenes/characters/vaquero_humano_base.h"
 #include "scenes/ui/interfaz_partida.h"
 #include "scripts/camera/camara_isometrica.h"
 #include "scripts/characters/cowboy_humano_base.h"
+#include "scripts/environment/ambientacion_escena.h"
 #include "scripts/environment/nivel_desierto.h"
 #include "scripts/environment/terreno_interactivo.h"
 #include "scripts/game/bonos_partida.h"
@@ -19,33 +17,7 @@
 #include "scripts/game/progresion_experiencia.h"
 #include "scripts/ui/controlador_partida.h"
 
-using engine::Color;
-using engine::Vector3;
-
 namespace escenas {
-
-namespace {
-
-void anadir_cielo(engine::Node* raiz) {
-    auto* sol = raiz->add_child<engine::DirectionalLight3D>("SolTarde");
-    sol->shadow_enabled = true;
-    sol->light_color = Color(1.0, 0.9, 0.76);
-    sol->light_energy = 1.15;
-    // A low afternoon sun from the west, so the cacti throw long shadows.
-    sol->set_rotation(Vector3(-0.62, -1.1, 0.0));
-
-    auto entorno = std::make_shared<engine::Environment>();
-    entorno->background_mode = engine::Environment::Background::Sky;
-    entorno->sky = std::make_shared<engine::Sky>();
-    entorno->ambient_light_color = Color(0.98, 0.9, 0.8);
-    entorno->ambient_light_energy = 0.38;
-    entorno->fog_enabled = true;
-    entorno->fog_density = 0.006;
-    entorno->fog_light_color = Color(0.86, 0.74, 0.6);
-    raiz->add_child<engine::WorldEnvironment>("Ambiente")->environment = entorno;
-}
-
-}  // namespace
 
 std::unique_ptr<gestor_partida> construir_partida_fase1() {
     auto raiz = std::make_unique<gestor_partida>();
@@ -68,7 +40,8 @@ void montar_partida_desierto(gestor_partida* raiz) {
     raiz->add_child<GestorOleadas>()->set_name("GestorOleadas");
     raiz->add_child<ProgresionExperiencia>()->set_name("Progresion");
     raiz->add_child<BonosPartida>()->set_name("Bonos");
-    anadir_cielo(raiz);
+    // Sun, sky, fog and clouds follow the clock and the weather.
+    ambientacion_escena::construir(raiz);
     raiz->add_child<camara_isometrica>()->set_name("CamaraIsometrica");
     // Last: the interface reads the player and the bonus node when it enters.
     raiz->add_child(construir_interfaz_partida());

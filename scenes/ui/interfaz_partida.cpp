@@ -15,6 +15,7 @@
 #include "scripts/ui/menu_pausa.h"
 #include "scripts/ui/menu_resultado.h"
 #include "scripts/ui/opciones.h"
+#include "scripts/ui/paneles_niveles.h"
 #include "scripts/ui/seleccion_bonos.h"
 
 namespace escenas {
@@ -109,6 +110,7 @@ std::unique_ptr<controlador_partida> construir_interfaz_partida() {
     auto capa = std::make_unique<controlador_partida>("Interfaz");
     capa->add_child<indicadores_enemigos>("IndicadoresEnemigos");
     capa->add_child(hud_partida::crear());
+    capa->add_child(paneles_niveles::crear());
 
     // The debug panel: shown while the debug option is on (F3).
     auto* ayuda = capa->add_child<engine::PanelContainer>("Ayuda");

@@ -30,7 +30,7 @@ const std::vector<cuerpo_sin_fuerza::Fila>& cuerpo_sin_fuerza::filas() {
                 double xz, y;
             } extremidades[] = {
                 {"UpperArm", 0.27, 0.045, 2.5, false, 70.0, 35.0}, {"Forearm", 0.24, 0.04, 1.5, true, 0.0, 0.0},
-                {"Hand", 0.10, 0.035, 0.5, false, 25.0, 15.0},     {"Thigh", 0.39, 0.065, 7.0, false, 65.0, 25.0},
+                {"Hand", 0.10, 0.035, 1.0, false, 25.0, 15.0},     {"Thigh", 0.39, 0.065, 7.0, false, 65.0, 25.0},
                 {"Shin", 0.41, 0.055, 4.0, true, 0.0, 0.0},        {"Foot", 0.16, 0.055, 1.0, false, 25.0, 12.0},
             };
             for (const auto& e : extremidades)
@@ -46,6 +46,14 @@ std::string cuerpo_sin_fuerza::nombre_cuerpo(const std::string& hueso) {
     std::replace(n.begin(), n.end(), '.', '_');
     return "Fisica_" + n;
 }
+
+namespace {
+
+// Hands and feet: short light capsules that, free to twist, kept turning about
+// their own axis on the ground, so the body never read as quiet.
+bool extremo(const std::string& hueso) { return hueso.rfind("Hand.", 0) == 0 || hueso.rfind("Foot.", 0) == 0; }
+
+}  // namespace
 
 cuerpo_sin_fuerza::cuerpo_sin_fuerza() = default;
 
@@ -74,11 +82,13 @@ bool cuerpo_sin_fuerza::iniciar(engine::Skeleton3D* esqueleto) {
         cuerpo->set_friction(0.85);
         cuerpo->set_bounce(0.0);
         cuerpo->set_linear_damp(0.4);
-        cuerpo->set_angular_damp(1.8);
+        cuerpo->set_angular_damp(extremo(fila.hueso) ? AMORTIGUACION_GIRO_EXTREMOS : AMORTIGUACION_GIRO);
         // A falling body must not fall asleep mid-air.
         cuerpo->set_can_sleep(false);
         cuerpo->set_collision_layer(CAPA);
-        cuerpo->set_collision_mask(MASCARA);
+        // A hand caught between the ground and the body shook for ever: hands
+        // meet the ground only.
+        cuerpo->set_collision_mask(fila.hueso.rfind("Hand.", 0) == 0 ? MASCARA_MANOS : MASCARA);
         cuerpo->set_body_offset(Transform3D(Basis(), Vector3(0.0, fila.length / 2.0, 0.0)));
         cuerpo->add_shape(engine::CollisionShape::capsule(fila.radius, std::max(fila.length, 2.0 * fila.radius)));
         if (fila.hueso == "Hips") {
@@ -93,7 +103,7 @@ bool cuerpo_sin_fuerza::iniciar(engine::Skeleton3D* esqueleto) {
         } else {
             cuerpo->set_joint_type(PhysicalBone3D::JointType::SixDof);
             cuerpo->set_joint_offset(Transform3D(Basis(), Vector3(0.0, -fila.length / 2.0, 0.0)));
-            const Vector3 limite(fila.limite_xz, fila.limite_y, fila.limite_xz);
+            const Vector3 limite(fila.limite_xz, extremo(fila.hueso) ? 0.0 : fila.limite_y, fila.limite_xz);
             cuerpo->set_angular_limits(-limite, limite);
         }
         cuerpos[hueso] = sim->add_child(std::move(cuerpo));

@@ -25,9 +25,16 @@ public:
     static constexpr const char* META_POSES = "poses_fisicas";
     static constexpr uint32_t CAPA = 128;     // layer 8
     static constexpr uint32_t MASCARA = 129;  // layers 1 (ground) and 8
+    static constexpr uint32_t MASCARA_MANOS = 1;  // the ground only
     static constexpr double VELOCIDAD_QUIETA = 0.12;
     static constexpr double GIRO_QUIETO = 0.35;
     static constexpr double REPOSO_NECESARIO = 0.2;
+    // Per-second rates. A body at rest must stop turning, or the quiet rule
+    // never ends the death: every body damps its turn a little more than a
+    // loose fall would need, and hands and feet (whose twist is locked) all
+    // but stop turning on their own.
+    static constexpr double AMORTIGUACION_GIRO = 4.0;
+    static constexpr double AMORTIGUACION_GIRO_EXTREMOS = 20.0;
 
     // One body of the table: sizes in metres, mass in kg, limits in degrees.
     struct Fila {

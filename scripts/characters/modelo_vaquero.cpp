@@ -7,6 +7,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_instance_3d.h"
 #include "engine/render/primitive_meshes.h"
+#include "scripts/characters/piezas_arma.h"
 
 using engine::Basis;
 using engine::Color;
@@ -101,31 +102,9 @@ generador_figura::Definicion definicion() {
     return d;
 }
 
-namespace {
-engine::MeshInstance3D* pieza_arma(engine::Node3D* padre, const std::string& nombre,
-                                   std::shared_ptr<engine::PrimitiveMesh> malla, const Transform3D& t,
-                                   const std::shared_ptr<engine::Material>& material) {
-    auto* n = padre->add_child<engine::MeshInstance3D>(nombre);
-    n->set_mesh(std::move(malla));
-    n->material_override = material;
-    n->set_transform(t);
-    return n;
-}
-std::shared_ptr<engine::BoxMesh> caja(const Vector3& t) {
-    auto b = std::make_shared<engine::BoxMesh>();
-    b->set_size(t);
-    return b;
-}
-std::shared_ptr<engine::CylinderMesh> cilindro(double r, double h, int lados = 12) {
-    auto c = std::make_shared<engine::CylinderMesh>();
-    c->set_top_radius(r);
-    c->set_bottom_radius(r);
-    c->set_height(h);
-    c->set_radial_segments(lados);
-    c->set_rings(1);
-    return c;
-}
-}  // namespace
+using piezas_arma::caja;
+using piezas_arma::cilindro;
+using piezas_arma::pieza;
 
 engine::Node3D* construir_revolver(engine::Node3D* padre, const std::string& nombre) {
     if (!padre) return nullptr;
@@ -138,16 +117,16 @@ engine::Node3D* construir_revolver(engine::Node3D* padre, const std::string& nom
     auto* arma = padre->add_child<engine::Node3D>(nombre);
     const double y = ALTURA_CANON;
     // The grip leans back under the palm.
-    pieza_arma(arma, "Pistola_empunadura", caja({0.028, 0.1, 0.036}),
+    pieza(arma, "Pistola_empunadura", caja({0.028, 0.1, 0.036}),
                en({0, -0.02, 0.028}, Basis::from_axis_angle(Vector3(1, 0, 0), 0.3)), madera);
-    pieza_arma(arma, "Pistola_armazon", caja({0.026, 0.05, 0.085}), en({0, y - 0.02, 0.0}), metal);
-    pieza_arma(arma, "Pistola_canon", cilindro(0.009, 0.15), en({0, y, -0.115}, A_LO_LARGO_Z), metal);
-    pieza_arma(arma, "Pistola_martillo", caja({0.01, 0.025, 0.02}), en({0, y + 0.02, 0.04}), metal);
-    pieza_arma(arma, "Pistola_guardamonte", caja({0.006, 0.03, 0.04}), en({0, y - 0.06, -0.01}), metal);
+    pieza(arma, "Pistola_armazon", caja({0.026, 0.05, 0.085}), en({0, y - 0.02, 0.0}), metal);
+    pieza(arma, "Pistola_canon", cilindro(0.009, 0.15), en({0, y, -0.115}, A_LO_LARGO_Z), metal);
+    pieza(arma, "Pistola_martillo", caja({0.01, 0.025, 0.02}), en({0, y + 0.02, 0.04}), metal);
+    pieza(arma, "Pistola_guardamonte", caja({0.006, 0.03, 0.04}), en({0, y - 0.06, -0.01}), metal);
     auto* tambor = arma->add_child<engine::Node3D>("Tambor");
     tambor->set_position({0, y - 0.004, -0.018});
-    pieza_arma(tambor, "Tambor_malla", cilindro(0.021, 0.045, 8), en({}, A_LO_LARGO_Z), metal);
-    auto* yugo = pieza_arma(arma, "Yugo", caja({0.03, 0.008, 0.03}), en({0, y - 0.03, -0.018}), metal);
+    pieza(tambor, "Tambor_malla", cilindro(0.021, 0.045, 8), en({}, A_LO_LARGO_Z), metal);
+    auto* yugo = pieza(arma, "Yugo", caja({0.03, 0.008, 0.03}), en({0, y - 0.03, -0.018}), metal);
     yugo->hide();
     auto* boca = arma->add_child<engine::Node3D>("SalidaProyectil");
     boca->set_position({0, y, -0.195});

@@ -148,9 +148,9 @@ void muerte_vaquero::pose_collapse() {
         const auto* gancho = dynamic_cast<const GanchoManosMuerte*>(model.get());
         for (std::size_t i = 0; i < p->arms.size() && i < 2; ++i) {
             ArmChain& brazo = p->arms[i];
-            // The side is where the shoulder is, whatever the order of the records.
-            const double x = brazo.upper_rest.origin.x;
-            const double sigma = x > 0.0 ? 1.0 : (x < 0.0 ? -1.0 : (i == 0 ? 1.0 : -1.0));
+            // The side follows the record's place: the first arm +1, the second -1
+            // (the gangster's list starts with his left-hand chain).
+            const double sigma = i == 0 ? 1.0 : -1.0;
             const std::optional<Vector3> propio = gancho ? gancho->manos_muerte_vientre(sigma) : std::nullopt;
             const Vector3 vientre = propio ? *propio : H.origin + B.xform(Vector3(sigma * 0.055, 0.25, 0.15));
             const Quaternion mano = B * rx(-0.85) * ry(sigma * 0.3) * giro(brazo.hand_rest);

@@ -1,8 +1,14 @@
 #include "scripts/environment/ambiente_juego.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/random.h"
+#include "engine/math/math_util.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene_tree.h"
+#include "scripts/environment/coordinador_meteorologico.h"
+#include "scripts/environment/direccion_viento.h"
 
 // Start values are set by reiniciar(), run once at the end of this file.
 bool AmbienteJuego::hora_real;
@@ -40,7 +46,6 @@ engine::Dictionary AmbienteJuego::resultado_meteorologico;
 double AmbienteJuego::segundos_simulados;
 std::string AmbienteJuego::firma_reloj;
 int64_t AmbienteJuego::minutos_sorteados;
-uint64_t AmbienteJuego::semilla_meteorologia;
 
 void AmbienteJuego::sincronizar_reloj() {
     const std::string firma = std::string(hora_real ? "true" : "false") + ":" + (hora_aleatoria ? "true" : "false") +
@@ -55,11 +60,12 @@ void AmbienteJuego::sincronizar_reloj() {
 }
 
 void AmbienteJuego::actualizar() {
+    sanear_ajustes();
     sincronizar_reloj();
     engine::SceneTree* tree = engine::SceneTree::running();
     if (!tree) return;
     tree->call_group(GRUPO_CONTROLES, [](engine::Node* nodo) {
-        if (auto* control = dynamic_cast<ControlAmbiente*>(nodo)) control->refrescar_desde_ajustes();
+        if (auto* control = dynamic_cast<ControlAmbiente*>(nodo)) control->actualizar();
     });
 }
 
@@ -69,13 +75,178 @@ void AmbienteJuego::reiniciar_reloj() {
 }
 
 void AmbienteJuego::reiniciar_meteorologia(int64_t semilla) {
-    if (semilla >= 0) {
-        semilla_meteorologia = static_cast<uint64_t>(semilla);
-    } else {
-        engine::RandomNumberGenerator generador;
-        semilla_meteorologia = generador.seed();
+    coordinador().reiniciar(semilla);
+    resultado_meteorologico = coordinador().resultado();
+}
+
+CoordinadorMeteorologico& AmbienteJuego::coordinador() {
+    static CoordinadorMeteorologico compartido;  // seeded from entropy
+    return compartido;
+}
+
+void AmbienteJuego::avanzar(double delta) {
+    sincronizar_reloj();
+    if (hora_real) return;
+    if (std::isfinite(delta) && delta > 0.0) segundos_simulados += delta;
+}
+
+double AmbienteJuego::hora_simulada() {
+    const int64_t inicio = hora_aleatoria && minutos_sorteados >= 0 ? minutos_sorteados : minutos_manual;
+    const double segundos = std::isfinite(segundos_simulados) ? std::max(0.0, segundos_simulados) : 0.0;
+    // Whole game minutes, wrapped into [0, 24).
+    const double minutos = std::fmod(static_cast<double>(inicio) + std::floor(segundos / 60.0), 1440.0);
+    return engine::math::fposmod(minutos / 60.0, 24.0);
+}
+
+engine::Dictionary AmbienteJuego::capturar_reloj() {
+    sincronizar_reloj();
+    return {{"firma", firma_reloj}, {"segundos", segundos_simulados}, {"sorteados", minutos_sorteados}};
+}
+
+void AmbienteJuego::restaurar_reloj(const engine::Dictionary& datos) {
+    firma_reloj = datos.get_string("firma", firma_reloj);
+    const double segundos = datos.get_real("segundos", segundos_simulados);
+    segundos_simulados = std::isfinite(segundos) ? std::max(0.0, segundos) : 0.0;
+    const int64_t sorteados = datos.get_int("sorteados", minutos_sorteados);
+    minutos_sorteados = sorteados >= 0 && sorteados <= 1439 ? sorteados : -1;
+    actualizar();
+}
+
+namespace {
+
+struct Tipo {
+    const char* clave;
+    bool* activo;
+    bool* aleatorio;
+    double* porcentaje;
+};
+
+const std::vector<Tipo>& tipos() {
+    using A = AmbienteJuego;
+    static const std::vector<Tipo> tabla = {
+        {"lluvia", &A::lluvia_activa, &A::lluvia_aleatoria, &A::porcentaje_lluvia},
+        {"tormenta", &A::tormenta_activa, &A::tormenta_aleatoria, &A::porcentaje_tormenta},
+        {"arena", &A::arena_activa, &A::arena_aleatoria, &A::porcentaje_arena},
+        {"niebla", &A::niebla_activa, &A::niebla_aleatoria, &A::porcentaje_niebla},
+        {"calor", &A::calor_activo, &A::calor_aleatorio, &A::porcentaje_calor},
+    };
+    return tabla;
+}
+
+const Tipo* tipo(const std::string& clave) {
+    for (const Tipo& t : tipos())
+        if (clave == t.clave) return &t;
+    return nullptr;
+}
+
+bool manual(const Tipo& t) { return *t.activo && !*t.aleatorio; }
+
+double fraccion(double porcentaje) { return std::clamp(porcentaje, 0.0, 100.0) / 100.0; }
+
+}  // namespace
+
+bool AmbienteJuego::activo(const std::string& clave) {
+    const Tipo* t = tipo(clave);
+    return t && *t->activo;
+}
+
+bool AmbienteJuego::aleatorio(const std::string& clave) {
+    const Tipo* t = tipo(clave);
+    return t && *t->activo && *t->aleatorio;
+}
+
+double AmbienteJuego::porcentaje(const std::string& clave) {
+    const Tipo* t = tipo(clave);
+    return t && std::isfinite(*t->porcentaje) ? fraccion(*t->porcentaje) : 0.0;
+}
+
+std::vector<std::string> AmbienteJuego::fuentes_meteorologicas_aleatorias() {
+    std::vector<std::string> fuentes;
+    for (const Tipo& t : tipos())
+        if (*t.activo && *t.aleatorio) fuentes.emplace_back(t.clave);
+    return fuentes;
+}
+
+bool AmbienteJuego::manual_principal_activo(const std::vector<std::string>& permitidos) {
+    for (const Tipo& t : tipos()) {
+        if (!manual(t)) continue;
+        if (std::string(t.clave) != "arena") return true;
+        if (permitidos.empty() || std::find(permitidos.begin(), permitidos.end(), "arena") != permitidos.end())
+            return true;
     }
-    resultado_meteorologico.clear();
+    return false;
+}
+
+engine::Dictionary AmbienteJuego::actualizar_meteorologia(double delta, const std::vector<std::string>& permitidos) {
+    resultado_meteorologico = coordinador().avanzar(delta, fuentes_meteorologicas_aleatorias(), permitidos,
+                                                    manual_principal_activo(permitidos));
+    return resultado_meteorologico;
+}
+
+void AmbienteJuego::refrescar_resultado_meteorologico() { resultado_meteorologico = coordinador().resultado(); }
+
+double AmbienteJuego::factor_efecto(const std::string& clave) {
+    const Tipo* t = tipo(clave);
+    if (!t || !*t->activo) return 0.0;
+    if (!*t->aleatorio) return 1.0;
+    return coordinador().factor(clave);
+}
+
+double AmbienteJuego::nubosidad_coordinada() {
+    if (nubes_aleatorias)
+        return resultado_meteorologico.get_bool("activo") ? std::clamp(resultado_meteorologico.get_real("nubosidad"), 0.0, 1.0)
+                                                          : 0.0;
+    if (meteorologia == NUBLADO && std::isfinite(porcentaje_nubes)) return fraccion(porcentaje_nubes);
+    return 0.0;
+}
+
+double AmbienteJuego::viento_coordinado() {
+    if (!viento_activo) return 0.0;
+    if (!viento_aleatorio) return std::isfinite(porcentaje_viento) ? fraccion(porcentaje_viento) : 0.0;
+    return resultado_meteorologico.get_bool("activo") ? std::clamp(resultado_meteorologico.get_real("viento"), 0.0, 1.0)
+                                                      : 0.0;
+}
+
+engine::Dictionary AmbienteJuego::capturar_variaciones() {
+    engine::Dictionary datos;
+    engine::SceneTree* tree = engine::SceneTree::running();
+    if (!tree) return datos;
+    for (engine::Node* nodo : tree->get_nodes_in_group(GRUPO_CONTROLES))
+        if (auto* control = dynamic_cast<ControlAmbiente*>(nodo))
+            datos.set(std::to_string(nodo->get_instance_id()), control->capturar_variaciones());
+    return datos;
+}
+
+void AmbienteJuego::restaurar_variaciones(const engine::Dictionary& datos) {
+    engine::SceneTree* tree = engine::SceneTree::running();
+    if (!tree) return;
+    for (engine::Node* nodo : tree->get_nodes_in_group(GRUPO_CONTROLES)) {
+        auto* control = dynamic_cast<ControlAmbiente*>(nodo);
+        const std::string id = std::to_string(nodo->get_instance_id());
+        if (control && datos.has(id)) control->restaurar_variaciones(datos.get_dictionary(id));
+    }
+}
+
+namespace {
+
+// A non-finite value takes its default before the clamp.
+void sanear(double& valor, double defecto, double minimo, double maximo) {
+    if (!std::isfinite(valor)) valor = defecto;
+    valor = std::clamp(valor, minimo, maximo);
+}
+
+}  // namespace
+
+void AmbienteJuego::sanear_ajustes() {
+    minutos_manual = std::clamp<int64_t>(minutos_manual, 0, 1439);
+    meteorologia = std::clamp<int64_t>(meteorologia, DESPEJADO, NUBLADO);
+    sanear(latitud, 0.0, -90.0, 90.0);
+    sanear(longitud, 0.0, -180.0, 180.0);
+    sanear(porcentaje_nubes, 75.0, 0.0, 100.0);
+    sanear(porcentaje_viento, 40.0, 0.0, 100.0);
+    if (!std::isfinite(direccion_viento_manual)) direccion_viento_manual = 20.0;
+    direccion_viento_manual = DireccionViento::envolver(direccion_viento_manual);
+    for (const Tipo& t : tipos()) sanear(*t.porcentaje, 50.0, 0.0, 100.0);
 }
 
 void AmbienteJuego::reiniciar() {
@@ -113,7 +284,7 @@ void AmbienteJuego::reiniciar() {
     segundos_simulados = 0.0;
     firma_reloj.clear();
     minutos_sorteados = -1;
-    semilla_meteorologia = 0;
+    coordinador().reiniciar();
 }
 
 namespace {

@@ -2,15 +2,21 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/variant.h"
 
+class CoordinadorMeteorologico;
+
 // What an environment controller of a scene (a node of group
-// "ambientacion_juego") offers so that new settings reach it.
+// "ambientacion_juego") offers: a refresh after new settings, and the
+// snapshot of its random draws that the options screen puts back on discard.
 class ControlAmbiente {
 public:
     virtual ~ControlAmbiente() = default;
-    virtual void refrescar_desde_ajustes() = 0;
+    virtual void actualizar() = 0;
+    virtual engine::Dictionary capturar_variaciones() const = 0;
+    virtual void restaurar_variaciones(const engine::Dictionary& datos) = 0;
 };
 
 // Class-level environment settings and the simulated clock. The options store
@@ -61,8 +67,6 @@ public:
     static double segundos_simulados;
     static std::string firma_reloj;   // clock settings the clock last started with
     static int64_t minutos_sorteados; // random start minute, −1 until drawn
-    // Seed the weather episodes run from since the last restart.
-    static uint64_t semilla_meteorologia;
 
     // Restarts the simulated clock when its settings changed since it last
     // started; with random time a new start minute is drawn.
@@ -76,6 +80,46 @@ public:
     // Restarts the weather episodes: a seed of 0 or more seeds them, a negative
     // one draws a seed; no episode runs afterwards.
     static void reiniciar_meteorologia(int64_t semilla = -1);
+
+    // --- clock
+    // Game seconds (a negative or non-finite step counts as none); nothing
+    // with the real clock.
+    static void avanzar(double delta);
+    // Hour of the day in [0, 24), moving in whole minutes.
+    static double hora_simulada();
+    // {"firma", "segundos", "sorteados"}, taken after a sync; restoring it
+    // (after the settings it was taken with are back) continues that clock.
+    static engine::Dictionary capturar_reloj();
+    static void restaurar_reloj(const engine::Dictionary& datos);
+
+    // --- weather
+    // The shared episode coordinator, made (seeded from entropy) on first use.
+    static CoordinadorMeteorologico& coordinador();
+    // Kinds set to random, in the order lluvia, tormenta, arena, niebla, calor.
+    static std::vector<std::string> fuentes_meteorologicas_aleatorias();
+    // Rain, storm, fog or heat manual; sand too when the level allows it
+    // (`permitidos` empty or holding "arena").
+    static bool manual_principal_activo(const std::vector<std::string>& permitidos = {});
+    static engine::Dictionary actualizar_meteorologia(double delta, const std::vector<std::string>& permitidos);
+    static void refrescar_resultado_meteorologico();
+    // 1 for a manual kind, 0 for an off one; for a random kind 1 only while
+    // an episode runs with it.
+    static double factor_efecto(const std::string& tipo);
+    // Cloud cover and wind strength 0..1 as the settings and episodes give them.
+    static double nubosidad_coordinada();
+    static double viento_coordinado();
+    // Manual strength 0..1 of a kind ("lluvia", ...); 0 for an unknown one.
+    static double porcentaje(const std::string& tipo);
+    static bool activo(const std::string& tipo);
+    static bool aleatorio(const std::string& tipo);
+
+    // Each controller's discard snapshot under its instance id, and back.
+    static engine::Dictionary capturar_variaciones();
+    static void restaurar_variaciones(const engine::Dictionary& datos);
+
+    // Non-finite reals (from a bad file or control) take their default, then
+    // every setting is clamped into its range.
+    static void sanear_ajustes();
 
     // Settings and state back to their process-start values, for tests.
     static void reiniciar();

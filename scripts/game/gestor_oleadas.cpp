@@ -124,6 +124,9 @@ void GestorOleadas::iniciar_oleada(int64_t numero) {
     EstadoPartida::fase = config->fase;
     EstadoPartida::oleada = numero;
     EstadoPartida::oleadas_totales = config->cuantas();
+    // One line per wave: a run from the terminal shows the waves it plays.
+    engine::log_info("Fase " + std::to_string(config->fase) + ", oleada " + std::to_string(numero) + " de " +
+                     std::to_string(config->cuantas()) + ", enemigos: " + std::to_string(pendientes.size()));
     oleada_iniciada.emit(numero);
 }
 
@@ -329,9 +332,9 @@ engine::Dictionary GestorOleadas::estadisticas_aparicion() const {
     }
     if (jefes > 0) {
         total_fase.set(config->jefe_id, total_fase.get_int(config->jefe_id) + jefes);
-        const auto aparecidos = apariciones_por_id.find(config->jefe_id);
-        const int64_t ya = aparecidos == apariciones_por_id.end() ? 0 : aparecidos->second;
-        pendientes_fase += std::max<int64_t>(0, jefes - ya);
+        // The bosses all come at once after the last wave; counting the kind's
+        // spawns instead would take its wave members for bosses.
+        if (!jefes_iniciados) pendientes_fase += jefes;
     }
     return engine::Dictionary{
         {"oleada", oleada_actual},

@@ -180,6 +180,8 @@ public:
     static void preparar_contexto_doble();
     static void configurar_prueba_vaquero_manga();
     static std::string ruta_juego_activa();
+    // The main-context game scene of a character id.
+    static std::string ruta_juego_personaje(std::string_view id);
 
     // --- screen flow
     static void nueva_partida();
@@ -214,6 +216,16 @@ public:
     // The menu's summary of a character's main save: "fase", "oleada",
     // "divisas"; empty when there is none the main-context load would take.
     static engine::Dictionary info_personaje(std::string_view id);
+    // A main save file of the character is there but the load would not take
+    // it (corrupt, not an object, another character or balance profile).
+    static bool guardado_ilegible(std::string_view id);
+    // Moves a save the load would not take out of the way, to the first free
+    // name of `ruta` + SUFIJO_ILEGIBLE (+ a number); the new name, or empty
+    // when it could not be moved.
+    static std::string apartar_guardado_ilegible(const std::string& ruta);
+    static constexpr const char* SUFIJO_ILEGIBLE = ".ilegible";
+    // Whether the file at `ruta` is a run the current context's load takes.
+    static bool continuacion_legible(const std::string& ruta);
     static void preparar_partidas_rama();
     static bool promover_balance_a_principal(const std::string& origen, const std::string& destino);
     static bool _copiar_experimento(std::string_view id, const std::string& destino, const std::string& origen);
@@ -308,7 +320,8 @@ public:
     static bool consumir_acceso_tienda(bool personaje);
 
 private:
-    static void cambiar_escena(const std::string& ruta);
+    // False when the path is not a registered scene (nothing changes then).
+    static bool cambiar_escena(const std::string& ruta);
     static void guardar_en_su_oleada();
     static void reiniciar_tienda_arma_y_monedas();
 };

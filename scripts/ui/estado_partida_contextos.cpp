@@ -124,10 +124,15 @@ void EstadoPartida::configurar_prueba_vaquero_manga() {
 
 std::string EstadoPartida::ruta_juego_activa() {
     if (modo_vaquero_manga) return RUTA_VAQUERO_MANGA;
-    if (personaje_actual == "ganster") return RUTA_JUEGO_GANSTER;
-    if (personaje_actual == "pirata") return RUTA_JUEGO_PIRATA;
+    if (personaje_actual == "ganster" || personaje_actual == "pirata") return ruta_juego_personaje(personaje_actual);
     if (modo_doble) return RUTA_DOS_PISTOLAS;
     if (modo_prueba) return RUTA_JUEGO_PRUEBA;
+    return RUTA_JUEGO;
+}
+
+std::string EstadoPartida::ruta_juego_personaje(std::string_view id) {
+    if (id == "ganster") return RUTA_JUEGO_GANSTER;
+    if (id == "pirata") return RUTA_JUEGO_PIRATA;
     return RUTA_JUEGO;
 }
 

@@ -318,10 +318,20 @@ void EstadoPartida::cargar_continuacion() {
         fase_pendiente = false;
         return;
     }
-    std::optional<std::string> texto_leido = engine::UserData::read(ruta_continuacion);
-    if (!texto_leido) return;
-    std::optional<Variant> leido = engine::parse_json(*texto_leido);
-    if (!leido || !leido->is_dictionary()) return;
+    // What cannot be read or is not a JSON object is not taken, and the file
+    // stays as it is; the reason goes to the log.
+    std::string texto_leido;
+    if (const engine::IoResult leido = engine::UserData::read(ruta_continuacion, texto_leido); !leido) {
+        engine::log_error("No se pudo leer la continuación: " + leido.error);
+        return;
+    }
+    engine::JsonError error_json;
+    std::optional<Variant> leido = engine::parse_json(texto_leido, &error_json);
+    if (!leido || !leido->is_dictionary()) {
+        engine::log_error("La continuación " + ruta_continuacion + " no es un objeto JSON válido" +
+                          (leido ? std::string() : ": " + error_json.message));
+        return;
+    }
     Dictionary datos = leido->as_dictionary();
 
     // A run of another character, test flag or balance profile is rejected;
@@ -474,6 +484,31 @@ Dictionary EstadoPartida::info_personaje(std::string_view id) {
     return Dictionary{{"fase", entero_acotado(datos->get("fase"), 1, 1, TOPE_FASE)},
                       {"oleada", entero_acotado(datos->get("oleada"), 1, 1, TOPE_FASE)},
                       {"divisas", guardadas ? *guardadas : Dictionary()}};
+}
+
+bool EstadoPartida::continuacion_legible(const std::string& ruta) {
+    const std::optional<Dictionary> datos = leer_objeto(ruta);
+    return datos && coincide(*datos, personaje_actual, modo_prueba) && aceptable(*datos);
+}
+
+bool EstadoPartida::guardado_ilegible(std::string_view id) {
+    const Variant& ruta = rutas_personajes.get(id);
+    return ruta.is_string() && engine::UserData::exists(ruta.as_string()) && info_personaje(id).empty();
+}
+
+std::string EstadoPartida::apartar_guardado_ilegible(const std::string& ruta) {
+    // A bounded search: past it something is wrong with the folder anyway.
+    for (int n = 1; n <= 100; ++n) {
+        std::string destino = ruta + SUFIJO_ILEGIBLE;
+        if (n > 1) destino += "." + std::to_string(n);
+        if (engine::UserData::exists(destino)) continue;
+        if (engine::UserData::rename_over(ruta, destino)) {
+            engine::log_info("Partida guardada ilegible apartada como " + destino);
+            return destino;
+        }
+        return {};
+    }
+    return {};
 }
 
 bool EstadoPartida::promover_balance_a_principal(const std::string& origen, const std::string& destino) {

@@ -1,7 +1,9 @@
 // Screen switches, pause, window mode and quitting.
+#include "engine/core/log.h"
 #include "engine/io/user_data.h"
 #include "engine/os/os.h"
 #include "engine/render/viewport.h"
+#include "engine/scene/scene_registry.h"
 #include "engine/scene/scene_tree.h"
 #include "scripts/environment/ambiente_juego.h"
 #include "scripts/game/registro_prueba.h"
@@ -12,9 +14,10 @@ engine::SceneTree* EstadoPartida::arbol() {
     return engine::SceneTree::running();
 }
 
-void EstadoPartida::cambiar_escena(const std::string& ruta) {
+bool EstadoPartida::cambiar_escena(const std::string& ruta) {
     // The scene registry reports a path it does not know and nothing changes.
-    if (engine::SceneTree* tree = arbol()) tree->change_scene_to_file(ruta);
+    engine::SceneTree* tree = arbol();
+    return tree && tree->change_scene_to_file(ruta);
 }
 
 void EstadoPartida::nueva_partida() {
@@ -36,8 +39,15 @@ void EstadoPartida::nueva_partida() {
     reiniciar_tienda_arma_y_monedas();
 
     if (engine::UserData::exists(ruta_continuacion)) {
-        // A file that cannot be removed is replaced by the first save of wave 1.
-        (void)engine::UserData::remove(ruta_continuacion);
+        if (continuacion_legible(ruta_continuacion)) {
+            // A file that cannot be removed is replaced by the first save of wave 1.
+            (void)engine::UserData::remove(ruta_continuacion);
+        } else if (apartar_guardado_ilegible(ruta_continuacion).empty()) {
+            // Starting would overwrite a file nobody could read yet: stay put.
+            error_guardado = "No se pudo apartar la partida guardada ilegible";
+            engine::log_error(error_guardado);
+            return;
+        }
     }
     en_partida = true;
     _quitar_pausa();
@@ -78,6 +88,11 @@ void EstadoPartida::salir_al_menu() {
 }
 
 void EstadoPartida::volver_al_menu() {
+    // Without a menu to go to, the run is left as it is.
+    if (!engine::SceneRegistry::has(RUTA_MENU)) {
+        engine::log_error("No hay menú principal al que volver");
+        return;
+    }
     en_partida = false;
     limpiar_partida();
     _quitar_pausa();
@@ -98,26 +113,28 @@ void EstadoPartida::abrir_mejoras_monedas() {
 
 void EstadoPartida::abrir_tiendas() {
     guardar_balance_en_preparacion();
-    if (!iniciar_visita_tienda(false)) return;
+    if (!engine::SceneRegistry::has(RUTA_TIENDAS) || !iniciar_visita_tienda(false)) return;
     _quitar_pausa();
-    cambiar_escena(RUTA_TIENDAS);
+    // The token waits for the shop screen; a switch refused leaves none behind.
+    if (!cambiar_escena(RUTA_TIENDAS)) acceso_tienda_pendiente.clear();
 }
 
 void EstadoPartida::abrir_tienda_personaje() {
     guardar_balance_en_preparacion();
-    if (!iniciar_visita_tienda(true)) return;
+    if (!engine::SceneRegistry::has(RUTA_TIENDA_PERSONAJE) || !iniciar_visita_tienda(true)) return;
     _quitar_pausa();
-    cambiar_escena(RUTA_TIENDA_PERSONAJE);
+    if (!cambiar_escena(RUTA_TIENDA_PERSONAJE)) acceso_tienda_pendiente.clear();
 }
 
 void EstadoPartida::abrir_tienda_juego() {
     guardar_balance_en_preparacion();
-    if (!acceso_tienda_pendiente.empty() || !puede_entrar_juego()) return;
+    if (!engine::SceneRegistry::has(RUTA_TIENDA_JUEGO) || !acceso_tienda_pendiente.empty() || !puede_entrar_juego())
+        return;
     preparar_ofertas_juego();
     guardar_en_su_oleada();
     acceso_tienda_pendiente = "juego";
     _quitar_pausa();
-    cambiar_escena(RUTA_TIENDA_JUEGO);
+    if (!cambiar_escena(RUTA_TIENDA_JUEGO)) acceso_tienda_pendiente.clear();
 }
 
 void EstadoPartida::pausar(bool valor) {

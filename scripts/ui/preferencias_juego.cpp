@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "engine/core/log.h"
 #include "engine/io/config_file.h"
 #include "engine/io/user_data.h"
 #include "scripts/audio/sonido_fx.h"
@@ -260,10 +261,19 @@ engine::IoResult PreferenciasJuego::guardar() {
 }
 
 void PreferenciasJuego::cargar() {
-    const std::optional<std::string> texto = engine::UserData::read(ruta);
-    if (!texto) return;
+    // An unreadable or malformed file leaves the options as they are, and the
+    // file untouched; the reason goes to the log.
+    if (!engine::UserData::exists(ruta)) return;
+    std::string texto;
+    if (const engine::IoResult leido = engine::UserData::read(ruta, texto); !leido) {
+        engine::log_error("No se pudieron leer las opciones: " + leido.error);
+        return;
+    }
     engine::ConfigFile archivo;
-    if (!archivo.parse(sin_reales_no_finitos(*texto))) return;
+    if (const engine::IoResult analizado = archivo.parse(sin_reales_no_finitos(texto)); !analizado) {
+        engine::log_error("Opciones no válidas en " + ruta + ": " + analizado.error);
+        return;
+    }
 
     Dictionary datos = actuales();
     for (const Opcion& opcion : opciones()) {

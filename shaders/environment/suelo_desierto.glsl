@@ -1,7 +1,8 @@
 // Desert sand: two tones blended by a soft world-space pattern; rain darkens
-// and smooths it through humedad (0 dry, 1 soaked).
-uniform vec4 color_arena = vec4(0.78, 0.62, 0.42, 1.0);
-uniform vec4 color_oscuro = vec4(0.66, 0.5, 0.33, 1.0);
+// and smooths it through humedad (0 dry, 1 soaked). The tones leave room for
+// the overhead noon sun plus the full daylight ambient without washing out.
+uniform vec4 color_arena = vec4(0.67, 0.53, 0.36, 1.0);
+uniform vec4 color_oscuro = vec4(0.57, 0.43, 0.28, 1.0);
 uniform float humedad = 0.0;
 
 void fragment() {

@@ -200,7 +200,7 @@ TEST(MejorasPermanentes, OwnGrowthPerIdAndGrowthOfOne) {
 
 class CatalogosDelPaquete : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Package::set_root(JUEGO_SOURCE_DIR); }
+    void SetUp() override { engine::Package::reset(); }  // the build's own package
     void TearDown() override { engine::Package::reset(); }
 };
 

@@ -21,7 +21,7 @@ namespace juego_test {
 class EstadoFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Package::set_root(JUEGO_SOURCE_DIR);
+        engine::Package::reset();  // the build's own package
         EstadoPartida::reiniciar();
         EstadoPartida::rng_compras.set_seed(7);
         AmbienteJuego::reiniciar();

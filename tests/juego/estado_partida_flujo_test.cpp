@@ -429,7 +429,9 @@ TEST_F(NuevaPartida, RestartsTheClockAndTheWeather) {
     engine::LogCapture registro;  // the game scene is not registered here
     E::nueva_partida();
     EXPECT_EQ(AmbienteJuego::segundos_simulados, 0.0);
-    EXPECT_TRUE(AmbienteJuego::resultado_meteorologico.empty());
+    // The coordinator's fresh result: no episode, nothing left of the old one.
+    EXPECT_FALSE(AmbienteJuego::resultado_meteorologico.has("episodio"));
+    EXPECT_TRUE(AmbienteJuego::resultado_meteorologico.get_bool("inactivo"));
 }
 
 using Cambios = ConArbol;

@@ -96,7 +96,7 @@ TEST(PerfilBalance, GrowthOfOneTotalsLinearlyWithoutCap) {
 }
 
 TEST(PerfilBalance, DataResourceHoldsTheDefaults) {
-    engine::Package::set_root(JUEGO_SOURCE_DIR);
+    engine::Package::reset();  // the build's own package
     const auto perfil = PerfilBalance::cargar("assets/data/perfil_balance");
     const PerfilBalance defecto;
     EXPECT_EQ(perfil->identificador(), "fase10_dos_horas_reintentos");

@@ -9,6 +9,7 @@
 #include "engine/core/variant.h"
 #include "engine/resources/package.h"
 #include "scripts/environment/ambiente_juego.h"
+#include "scripts/environment/coordinador_meteorologico.h"
 #include "scripts/environment/posicion_solar.h"
 #include "scripts/game/config_progresion.h"
 #include "scripts/game/reglas_botin.h"
@@ -55,7 +56,7 @@ TEST(ConfigProgresion, FirstRequirementDoublesPerPhaseWithinItsLimits) {
 }
 
 TEST(DatosDelPaquete, LootRulesProgressionAndSheetsLoad) {
-    engine::Package::set_root(JUEGO_SOURCE_DIR);
+    engine::Package::reset();  // the build's own package
     const auto reglas = ReglasBotin::cargar(ReglasBotin::RUTA);
     EXPECT_EQ(reglas->probabilidad_moneda, 1.0);
     EXPECT_EQ(reglas->probabilidad_cristal_arma, 0.4);
@@ -123,12 +124,15 @@ TEST(AmbienteJuego, WeatherRestartTakesTheSeedOrDrawsOne) {
     AmbienteJuego::reiniciar();
     AmbienteJuego::resultado_meteorologico.set("activo", true);
     AmbienteJuego::reiniciar_meteorologia(42);
-    EXPECT_EQ(AmbienteJuego::semilla_meteorologia, 42u);
-    EXPECT_TRUE(AmbienteJuego::resultado_meteorologico.empty());
+    const uint64_t sembrado = AmbienteJuego::coordinador().rng.state();
+    EXPECT_TRUE(AmbienteJuego::resultado_meteorologico.get_bool("inactivo"));
+    EXPECT_FALSE(AmbienteJuego::resultado_meteorologico.get_bool("activo"));
+    AmbienteJuego::reiniciar_meteorologia(42);
+    EXPECT_EQ(AmbienteJuego::coordinador().rng.state(), sembrado);
     AmbienteJuego::reiniciar_meteorologia();
-    const uint64_t primera = AmbienteJuego::semilla_meteorologia;
+    const uint64_t primera = AmbienteJuego::coordinador().rng.state();
     AmbienteJuego::reiniciar_meteorologia();
-    EXPECT_NE(AmbienteJuego::semilla_meteorologia, primera);
+    EXPECT_NE(AmbienteJuego::coordinador().rng.state(), primera);
     AmbienteJuego::reiniciar();
     EXPECT_EQ(AmbienteJuego::minutos_manual, 720);
     EXPECT_EQ(AmbienteJuego::porcentaje_nubes, 75.0);
@@ -141,7 +145,9 @@ TEST(AmbienteJuego, WeatherRestartTakesTheSeedOrDrawsOne) {
 class ControlDePrueba : public engine::Node, public ControlAmbiente {
 public:
     int refrescos = 0;
-    void refrescar_desde_ajustes() override { ++refrescos; }
+    void actualizar() override { ++refrescos; }
+    engine::Dictionary capturar_variaciones() const override { return {}; }
+    void restaurar_variaciones(const engine::Dictionary&) override {}
 };
 
 TEST(AmbienteJuego, UpdateSyncsTheClockAndRefreshesEveryController) {

@@ -150,6 +150,9 @@ TEST(Json, MalformedTextIsRejected) {
         "{\"a\" 1}",
         "{a: 1}",
         "{\"a\": 1} x",
+        "{\"a\": 1}}",
+        "{\"a\": 1}\n\n,",
+        "{\"a\": 1}\x01",
         "[1] [2]",
         "1 2",
         "NaN",
@@ -174,6 +177,30 @@ TEST(Json, MalformedTextIsRejected) {
         EXPECT_FALSE(v.has_value()) << "accepted: " << text;
         EXPECT_FALSE(error.message.empty()) << text;
     }
+}
+
+// The text ends where its bytes end: a NUL does not end it early.
+TEST(Json, ANulByteAnywhereIsRejected) {
+    using namespace std::string_literals;
+    const std::string rows[] = {
+        "{\"a\":1}\0"s,
+        "{\"a\":1}\0garbage{]"s,
+        "{\"a\":1}  \0  "s,
+        "\0{\"a\":1}"s,
+        "[1,\0 2]"s,
+        "\"a\0b\""s,
+    };
+    for (const std::string& text : rows) {
+        JsonError error;
+        EXPECT_FALSE(parse_json(text, &error).has_value()) << text.size();
+        EXPECT_NE(error.message.find("NUL"), std::string::npos) << error.message;
+    }
+    JsonError error;
+    ASSERT_FALSE(parse_json("{\n \"a\": 1}\0x"s, &error).has_value());
+    EXPECT_EQ(error.line, 2u);
+    EXPECT_EQ(error.column, 9u);
+    // Escaped, it is an ordinary character of a string.
+    EXPECT_EQ(parsed("\"a\\u0000b\""), Variant("a\0b"s));
 }
 
 TEST(Json, ErrorsGiveLineAndColumn) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <random>
 
 using engine::Array;
 using engine::Color;
@@ -187,4 +189,64 @@ TEST(Dictionary, MissingKeysAndTypedReads) {
     Dictionary m;
     EXPECT_TRUE(m["nuevo"].is_nil());
     EXPECT_TRUE(m.has("nuevo"));
+}
+
+// The index must never change what a dictionary holds or its order: random
+// edits, checked against a plain ordered list, with sizes that cross the
+// point where the index is built and dropped again many times.
+TEST(Dictionary, LargeOrSmallEveryEditMatchesAPlainOrderedList) {
+    std::mt19937 random(16);
+    std::vector<std::pair<std::string, int>> model;
+    Dictionary d;
+    auto model_find = [&](const std::string& key) {
+        return std::find_if(model.begin(), model.end(), [&](const auto& e) { return e.first == key; });
+    };
+    for (int step = 0; step < 6000; ++step) {
+        // Key space and edit mix drift so the size swings between ~0 and ~150.
+        const bool growing = (step / 1000) % 2 == 0;
+        const std::string key = "k" + std::to_string(random() % 160);
+        const int value = static_cast<int>(random() % 1000);
+        const unsigned op = random() % 10;
+        if (op < (growing ? 7u : 3u)) {
+            auto it = model_find(key);
+            if (it == model.end()) model.emplace_back(key, value);
+            else it->second = value;
+            if (op % 2) d.set(key, value);
+            else d[key] = value;
+        } else if (op < 9) {
+            auto it = model_find(key);
+            EXPECT_EQ(d.erase(key), it != model.end());
+            if (it != model.end()) model.erase(it);
+        } else if (step % 7 == 0) {
+            Dictionary copy = d;     // copies carry a working index
+            d = Dictionary();
+            d = std::move(copy);
+        }
+        ASSERT_EQ(d.size(), model.size()) << step;
+        if (step % 50 == 0 || d.size() == 17 || d.size() == 16) {
+            std::vector<std::string> keys;
+            for (const auto& e : model) {
+                keys.push_back(e.first);
+                ASSERT_EQ(d.get(e.first), Variant(e.second)) << step << " " << e.first;
+            }
+            ASSERT_EQ(d.keys(), keys) << step;
+            ASSERT_FALSE(d.has("k999"));
+        }
+    }
+}
+
+TEST(Dictionary, EqualityIgnoresOrderAtAnySize) {
+    for (int size : {3, 16, 17, 1000}) {
+        Dictionary forward, backward;
+        for (int i = 0; i < size; ++i) forward.set("clave" + std::to_string(i), i);
+        for (int i = size - 1; i >= 0; --i) backward.set("clave" + std::to_string(i), i);
+        EXPECT_EQ(forward, backward) << size;
+        EXPECT_NE(forward.keys(), backward.keys()) << size;
+        backward.set("clave0", -1);
+        EXPECT_FALSE(forward == backward) << size;
+        backward.erase("clave0");
+        EXPECT_FALSE(forward == backward) << size;
+        backward.set("otra", 0);
+        EXPECT_FALSE(forward == backward) << size;
+    }
 }

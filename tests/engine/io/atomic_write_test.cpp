@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "engine/io/file_system.h"
@@ -37,7 +40,6 @@ TEST(AtomicWrite, ReplacesTheTargetAndLeavesNoTemporaryFile) {
 
     ASSERT_TRUE(fs::write_atomic(target, kNew));
     EXPECT_EQ(fs::read(target), kNew);
-    EXPECT_FALSE(fs::exists(target + ".tmp"));
     EXPECT_EQ(fs::list(folder.path()), std::vector<std::string>{"partida.json"});
 }
 
@@ -62,7 +64,7 @@ TEST(AtomicWrite, AFailureBeforeTheRenameLeavesTheTargetAndNoTemporaryFile) {
             EXPECT_EQ(result.code, EIO);
             EXPECT_FALSE(result.error.empty());
             EXPECT_EQ(fs::read(target), kOld) << static_cast<int>(step);
-            EXPECT_FALSE(fs::exists(target + ".tmp")) << static_cast<int>(step);
+            EXPECT_EQ(fs::list(folder.path()), std::vector<std::string>{"partida.json"}) << static_cast<int>(step);
         }
     }
 }
@@ -83,9 +85,10 @@ TEST(AtomicWrite, ARenameFailureKeepsTheOldBytesAndTheTempFileAsAsked) {
         EXPECT_FALSE(result.ok);
         EXPECT_NE(result.error.find("rename"), std::string::npos) << result.error;
         EXPECT_EQ(fs::read(target), kOld);
-        EXPECT_EQ(fs::exists(target + ".tmp"), c.temp_left);
+        const std::vector<std::string> temps = fs::temporary_files(target);
+        ASSERT_EQ(temps.size(), c.temp_left ? 1u : 0u);
         if (c.temp_left) {
-            EXPECT_EQ(fs::read(target + ".tmp"), kNew);
+            EXPECT_EQ(fs::read(temps[0]), kNew);
         }
     }
 }
@@ -105,20 +108,48 @@ TEST(AtomicWrite, RealRenameRefusalLeavesTheFolderInPlace) {
         EXPECT_NE(result.code, 0);
         EXPECT_TRUE(fs::is_folder(target));
         EXPECT_EQ(fs::read(target + "/dentro"), kOld);
-        EXPECT_EQ(fs::exists(target + ".tmp"), mode == AtomicWriteMode::KeepTempOnRenameFailure);
+        EXPECT_EQ(fs::temporary_files(target).size(), mode == AtomicWriteMode::KeepTempOnRenameFailure ? 1u : 0u);
     }
 }
 
-TEST(AtomicWrite, AFolderInPlaceOfTheTempFileIsReported) {
+// Whatever already sits at a temporary name, a link to another save above
+// all, is neither followed nor reused; only the game's own leftovers (plain
+// files under its temporary names) are cleared once a write succeeds.
+TEST(AtomicWrite, NothingAtATemporaryNameIsFollowedAndOwnLeftoversGo) {
     juego_test::TempUserFolder folder;
     const std::string target = folder.file("partida.json");
+    const std::string other = folder.file("otra.json");
     ASSERT_TRUE(fs::write(target, kOld));
-    ASSERT_TRUE(fs::make_folders(target + ".tmp"));
+    ASSERT_TRUE(fs::write(other, "ajena"));
+    ASSERT_EQ(::symlink(other.c_str(), (target + ".tmp").c_str()), 0);
+    ASSERT_TRUE(fs::make_folders(target + ".tmp.carpet"));
+    ASSERT_TRUE(fs::write(target + ".tmp.Ab3xY9", "restos"));  // a crash's leftover
+    ASSERT_TRUE(fs::write(target + ".tmp.bak", "del jugador"));
+    ASSERT_TRUE(fs::write(other + ".tmp", "restos de otra"));
+    ASSERT_EQ(fs::temporary_files(target), std::vector<std::string>{target + ".tmp.Ab3xY9"});
 
-    engine::IoResult result = fs::write_atomic(target, kNew);
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.code, EISDIR);
-    EXPECT_EQ(fs::read(target), kOld);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(fs::write_atomic(target, kNew));
+    EXPECT_EQ(fs::read(target), kNew);
+    EXPECT_EQ(fs::read(other), "ajena");
+    EXPECT_EQ(fs::read(target + ".tmp"), "ajena");  // the link is still there, untouched
+    EXPECT_EQ(fs::list(folder.path()),
+              (std::vector<std::string>{"otra.json", "otra.json.tmp", "partida.json", "partida.json.tmp",
+                                        "partida.json.tmp.bak", "partida.json.tmp.carpet"}));
+
+    // The file keeps the usual permissions, not a private temporary file's.
+    struct stat info;
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(info.st_mode & 0777, 0644 & ~mask);
+}
+
+TEST(AtomicWrite, AStaleTemporaryFileOfTheOldNameIsRemovedAfterASuccess) {
+    juego_test::TempUserFolder folder;
+    const std::string target = folder.file("partida.json");
+    ASSERT_TRUE(fs::write(target + ".tmp", kOld));
+    ASSERT_TRUE(fs::write_atomic(target, kNew));
+    EXPECT_EQ(fs::list(folder.path()), std::vector<std::string>{"partida.json"});
 }
 
 TEST(AtomicWrite, AFolderSyncFailureIsReportedAfterTheReplace) {
@@ -130,7 +161,7 @@ TEST(AtomicWrite, AFolderSyncFailureIsReportedAfterTheReplace) {
     engine::IoResult result = fs::write_atomic(target, kNew);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(fs::read(target), kNew);
-    EXPECT_FALSE(fs::exists(target + ".tmp"));
+    EXPECT_TRUE(fs::temporary_files(target).empty());
 }
 
 }  // namespace

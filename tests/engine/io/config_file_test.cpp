@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
+#include "engine/core/log.h"
 #include "engine/io/file_system.h"
 #include "tests/support/temp_user_folder.h"
 
@@ -54,6 +56,31 @@ TEST(ConfigFile, LiteralsGetTheirStrictType) {
     EXPECT_TRUE(parsed_value("1.0").is_real());
 }
 
+// A number too large for its type is one bad value, not a bad file: the key
+// is left out with its line logged, every other key stands.
+TEST(ConfigFile, AnOutOfRangeNumberCostsOnlyItsKey) {
+    for (const char* number : {"9223372036854775808", "-9223372036854775809", "12345678901234567890",
+                               "1.0e999", "-1.0e999",
+                               "1234567890123456789012345678901234567890123456789012345678901234567890"}) {
+        const std::string text = std::string("[s]\nantes=1\nk=") + number + "\ndespues=\"b\"\n[t]\nk=2\n";
+        engine::LogCapture log;
+        ConfigFile config;
+        ASSERT_TRUE(config.parse(text).ok) << number;
+        EXPECT_FALSE(config.has_section_key("s", "k")) << number;
+        EXPECT_EQ(config.get_section_keys("s"), (std::vector<std::string>{"antes", "despues"})) << number;
+        EXPECT_EQ(config.get_value("s", "despues"), Variant("b"));
+        EXPECT_EQ(config.get_value("t", "k"), Variant(2));
+        ASSERT_EQ(log.lines().size(), 1u) << number;
+        EXPECT_TRUE(log.contains("line 3: ")) << log.lines()[0];
+        EXPECT_TRUE(log.contains("key ignored")) << log.lines()[0];
+    }
+    // The edges of the range still read.
+    ConfigFile config;
+    ASSERT_TRUE(config.parse("[s]\na=9223372036854775807\nb=-9223372036854775808\n").ok);
+    EXPECT_EQ(config.get_value("s", "a"), Variant(INT64_MAX));
+    EXPECT_EQ(config.get_value("s", "b"), Variant(INT64_MIN));
+}
+
 TEST(ConfigFile, AnyBadLineFailsTheWholeFileWithItsNumber) {
     struct Case {
         const char* text;
@@ -68,8 +95,6 @@ TEST(ConfigFile, AnyBadLineFailsTheWholeFileWithItsNumber) {
         {"[s]\nk=nan\n", 2},
         {"[s]\nk=inf\n", 2},
         {"[s]\nk=-inf\n", 2},
-        {"[s]\nk=1.0e999\n", 2},
-        {"[s]\nk=9223372036854775808\n", 2},
         {"[s]\nk=1e5\n", 2},
         {"[s]\nk=0x10\n", 2},
         {"[s]\nk=1.5.2\n", 2},
@@ -84,14 +109,20 @@ TEST(ConfigFile, AnyBadLineFailsTheWholeFileWithItsNumber) {
         {"[]\n", 1},
         {"[s]\nk=1\n# no es comentario\n", 3},
     };
-    for (const Case& c : cases) {
+    using namespace std::string_literals;
+    std::vector<std::pair<std::string, int>> rows;
+    for (const Case& c : cases) rows.emplace_back(c.text, c.line);
+    // NUL bytes: the text is not what it seems to a reader that stops there.
+    rows.emplace_back("[s]\nk=1\n\0basura=1\n"s, 3);
+    rows.emplace_back("[s]\n; comentario \0 basura\nk=1\n"s, 2);
+    rows.emplace_back("[s]\nk=\"a\0b\"\n"s, 2);
+    for (const auto& [text, line] : rows) {
         ConfigFile config;
         ASSERT_TRUE(config.set_value("previo", "k", Variant(1)));
-        engine::IoResult result = config.parse(c.text);
-        EXPECT_FALSE(result.ok) << c.text;
-        EXPECT_EQ(result.error.rfind("line " + std::to_string(c.line) + ":", 0), 0u)
-            << c.text << " -> " << result.error;
-        EXPECT_TRUE(config.get_sections().empty()) << c.text;
+        engine::IoResult result = config.parse(text);
+        EXPECT_FALSE(result.ok) << text;
+        EXPECT_EQ(result.error.rfind("line " + std::to_string(line) + ":", 0), 0u) << text << " -> " << result.error;
+        EXPECT_TRUE(config.get_sections().empty()) << text;
     }
 }
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
+#include "engine/io/sha256.h"
 #include "tests/support/temp_user_folder.h"
 
 namespace fs = engine::file_system;
@@ -39,6 +43,77 @@ TEST(FileSystem, MissingOrFolderPathsAreNotReadable) {
     EXPECT_EQ(fs::size(folder.path()), std::nullopt);
     EXPECT_EQ(fs::read(""), std::nullopt);
     EXPECT_FALSE(fs::exists(""));
+}
+
+// What a player's folder may hold instead of a file: each read fails at once
+// with its reason, never blocks and never reads past the cap.
+TEST(FileSystem, ReadsOnlyRegularFilesWithinTheCap) {
+    juego_test::TempUserFolder folder;
+    const std::string fifo = folder.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string zero = folder.file("cero");
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    const std::string dangling = folder.file("colgante");
+    ASSERT_EQ(::symlink(folder.file("no_existe").c_str(), dangling.c_str()), 0);
+    const std::string big = folder.file("grande");
+    ASSERT_TRUE(fs::write(big, std::string(fs::kMaxReadBytes + 1, 'x')));
+    const std::string at_cap = folder.file("justo");
+    ASSERT_TRUE(fs::write(at_cap, std::string(fs::kMaxReadBytes, 'y')));
+    const std::string linked = folder.file("enlace");
+    ASSERT_EQ(::symlink(at_cap.c_str(), linked.c_str()), 0);
+
+    struct Case {
+        std::string path;
+        int code;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {fifo, EINVAL, "not a regular file"},
+        {zero, EINVAL, "not a regular file"},
+        {"/dev/null", EINVAL, "not a regular file"},
+        {folder.path(), EISDIR, "not a regular file"},
+        {dangling, ENOENT, "could not open"},
+        {folder.file("nada"), ENOENT, "could not open"},
+        {big, EFBIG, "larger than 16777216 bytes"},
+    };
+    for (const Case& c : cases) {
+        std::string contents = "previo";
+        engine::IoResult result = fs::read(c.path, contents);
+        EXPECT_FALSE(result.ok) << c.path;
+        EXPECT_EQ(result.code, c.code) << c.path << ": " << result.error;
+        EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
+        EXPECT_NE(result.error.find(c.path), std::string::npos) << result.error;
+        EXPECT_TRUE(contents.empty()) << c.path;
+        EXPECT_EQ(fs::read(c.path), std::nullopt) << c.path;
+    }
+    // The streamed digest refuses the same non-files.
+    EXPECT_EQ(engine::sha256_file_hex(fifo), std::nullopt);
+    EXPECT_EQ(engine::sha256_file_hex(zero), std::nullopt);
+    EXPECT_EQ(fs::size(big), fs::kMaxReadBytes + 1);  // refused, not touched
+    // A file of exactly the cap, also through a link, is read whole.
+    EXPECT_EQ(fs::read(at_cap).value_or("").size(), fs::kMaxReadBytes);
+    EXPECT_EQ(fs::read(linked).value_or("").size(), fs::kMaxReadBytes);
+}
+
+// A link at the name is refused rather than followed (even a dangling one,
+// which would create a file wherever it points), and so is a FIFO.
+TEST(FileSystem, WritesNeverGoThroughALinkOrIntoAFifo) {
+    juego_test::TempUserFolder folder;
+    const std::string other = folder.file("otra.json");
+    ASSERT_TRUE(fs::write(other, "ajena"));
+    const std::string link = folder.file("enlace");
+    ASSERT_EQ(::symlink(other.c_str(), link.c_str()), 0);
+    const std::string dangling = folder.file("colgante");
+    ASSERT_EQ(::symlink(folder.file("creado_por_el_enlace").c_str(), dangling.c_str()), 0);
+    const std::string fifo = folder.file("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+
+    for (const std::string& path : {link, dangling, fifo}) {
+        EXPECT_FALSE(fs::write(path, "nuevo").ok) << path;
+        EXPECT_FALSE(fs::append(path, "nuevo").ok) << path;
+    }
+    EXPECT_EQ(fs::read(other), "ajena");
+    EXPECT_FALSE(fs::exists(folder.file("creado_por_el_enlace")));
 }
 
 TEST(FileSystem, WriteIntoMissingFolderFailsWithItsReason) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/os/application.h"
+#include "engine/os/close_signals.h"
 #include "engine/os/null_backend.h"
 #include "engine/scene/input_event.h"
 #include "engine/scene/node.h"
@@ -178,6 +180,23 @@ TEST_F(ApplicationTest, CloseWithHandlerLetsTheGameDecide) {
     backend->request_close();
     EXPECT_EQ(app->run_headless(5), 3);
     EXPECT_EQ(app->process_frames(), 6u);
+}
+
+TEST_F(ApplicationTest, TerminationSignalIsACloseRequest) {
+    CloseSignals::install();
+    int requests = 0;
+    app->close_requested.connect([&] {
+        ++requests;
+        tree.quit(0);
+    });
+    EXPECT_TRUE(app->iterate(STEP));  // no signal yet
+    ASSERT_EQ(::raise(SIGTERM), 0);   // handled: the process goes on
+    EXPECT_FALSE(app->iterate(STEP));
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(tree.get_exit_code(), 0);
+    EXPECT_FALSE(CloseSignals::take());  // delivered once
+    ASSERT_EQ(::raise(SIGINT), 0);       // Ctrl-C is the same request
+    EXPECT_TRUE(CloseSignals::take());
 }
 
 TEST_F(ApplicationTest, QuitInAStepEndsTheLoopAfterThatFrame) {

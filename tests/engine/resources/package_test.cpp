@@ -1,56 +1,107 @@
 #include "engine/resources/package.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <filesystem>
 
 #include "engine/io/file_system.h"
 #include "tests/support/temp_user_folder.h"
 
 using engine::Package;
+namespace fs = engine::file_system;
 
 namespace {
 
 class PackageTest : public ::testing::Test {
 protected:
     void TearDown() override { Package::reset(); }
+
+    // A package folder holding assets/data.
+    std::string paquete(const std::string& name) {
+        std::string root = folder.file(name);
+        EXPECT_TRUE(fs::make_folders(root + "/assets/data"));
+        return root;
+    }
+
+    juego_test::TempUserFolder folder;
 };
 
-TEST_F(PackageTest, RootIsTheNearestAncestorHoldingAssets) {
-    juego_test::TempUserFolder folder;
-    namespace fs = engine::file_system;
-    ASSERT_TRUE(fs::make_folders(folder.file("juego/assets/data")));
-    ASSERT_TRUE(fs::make_folders(folder.file("juego/build/tests/engine")));
-    // A file named assets does not count.
-    ASSERT_TRUE(fs::write(folder.file("juego/build/assets"), ""));
+TEST_F(PackageTest, ABuildTreeExecutableUsesItsBuildsRootsAndNothingElse) {
+    const std::string fuente = paquete("fuente");
+    const std::string instalado = paquete("prefijo/share/juego");
+    ASSERT_TRUE(fs::make_folders(folder.file("compilacion/tests/engine")));
+    Package::Record record{folder.file("compilacion"), {folder.file("compilacion/paquete"), fuente}, instalado};
 
-    EXPECT_EQ(Package::find_root_from(folder.file("juego/build/tests/engine")), folder.file("juego"));
-    EXPECT_EQ(Package::find_root_from(folder.file("juego/")), folder.file("juego"));
-    // The nearest one wins over one further up.
-    ASSERT_TRUE(fs::make_folders(folder.file("juego/build/otro/assets")));
-    EXPECT_EQ(Package::find_root_from(folder.file("juego/build/otro")), folder.file("juego/build/otro"));
-    EXPECT_EQ(Package::find_root_from(""), "");
+    std::vector<std::string> tried;
+    EXPECT_EQ(Package::find_roots(folder.file("compilacion/tests/engine/tests_engine_resources"), record, &tried),
+              record.build_roots);
+    EXPECT_EQ(tried, record.build_roots);
+
+    // Without its source the build has no data: the installed copy is not mixed in.
+    std::filesystem::remove_all(fuente);
+    tried.clear();
+    EXPECT_TRUE(Package::find_roots(folder.file("compilacion/juego"), record, &tried).empty());
+    EXPECT_EQ(tried, record.build_roots);
 }
 
-TEST_F(PackageTest, DefaultRootIsFoundFromTheExecutable) {
-    char buffer[4096];
-    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    ASSERT_GT(length, 0);
-    std::string exe(buffer, static_cast<std::size_t>(length));
-    const std::string source = JUEGO_SOURCE_DIR;
-    if (exe.rfind(source + "/", 0) != 0) GTEST_SKIP() << "test binary is built outside the source tree";
-    EXPECT_EQ(Package::root(), source);
+TEST_F(PackageTest, AnyOtherExecutableLooksBesideItselfThenShareThenTheInstallFolder) {
+    const std::string configurado = paquete("usr/share/juego");
+    Package::Record record{folder.file("compilacion"), {folder.file("compilacion/paquete")}, configurado};
+    ASSERT_TRUE(fs::make_folders(folder.file("compilacion")));
+    ASSERT_TRUE(fs::make_folders(folder.file("otro/bin")));
+    // A folder named like the build's but outside it does not count as inside.
+    ASSERT_TRUE(fs::make_folders(folder.file("compilacion2")));
+
+    struct Case {
+        const char* executable;
+        std::vector<std::string> data;  // package folders made before the search
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"otro/bin/juego", {}, configurado},
+        {"otro/bin/juego", {"otro/share/juego"}, folder.file("otro/share/juego")},
+        {"otro/bin/juego", {"otro/share/juego", "otro/bin"}, folder.file("otro/bin")},
+        {"compilacion2/juego", {}, configurado},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& d : c.data) paquete(d);
+        EXPECT_EQ(Package::find_roots(folder.file(c.executable), record), std::vector<std::string>{c.expected})
+            << c.executable;
+        for (const std::string& d : c.data) std::filesystem::remove_all(folder.file(d) + "/assets");
+    }
+
+    // None holds the data: nothing found, and every folder tried is named.
+    std::filesystem::remove_all(configurado);
+    std::vector<std::string> tried;
+    EXPECT_TRUE(Package::find_roots(folder.file("otro/bin/juego"), record, &tried).empty());
+    EXPECT_EQ(tried, (std::vector<std::string>{folder.file("otro/bin"), folder.file("otro/share/juego"), configurado}));
 }
 
-TEST_F(PackageTest, PathResolvesInsideTheRootAndRefusesEscapes) {
-    Package::set_root("/paquete");
-    EXPECT_EQ(Package::path("assets/data/x.json"), "/paquete/assets/data/x.json");
-    EXPECT_EQ(Package::path("./assets//data/x"), "/paquete/assets/data/x");
-    for (const char* bad : {"", "/etc/passwd", "../fuera", "assets/../../x"})
+TEST_F(PackageTest, TheTestsThemselvesFindTheBuildsPackage) {
+    ASSERT_TRUE(Package::found()) << "searched " << ::testing::PrintToString(Package::searched());
+    EXPECT_EQ(Package::roots(), Package::build_record().build_roots);
+    EXPECT_TRUE(fs::is_file(Package::path("assets/data/catalogo_enemigos.json")));
+}
+
+TEST_F(PackageTest, PathTakesTheFirstRootHoldingTheFileAndRefusesEscapes) {
+    const std::string generado = folder.file("generado");
+    const std::string fuente = paquete("fuente");
+    ASSERT_TRUE(fs::make_folders(generado + "/assets/data"));
+    ASSERT_TRUE(fs::write(generado + "/assets/data/sello.json", "{}"));
+    ASSERT_TRUE(fs::write(fuente + "/assets/data/sello.json", "{}"));
+    ASSERT_TRUE(fs::write(fuente + "/assets/data/tabla.json", "{}"));
+    Package::set_roots({generado, fuente});
+
+    EXPECT_EQ(Package::path("assets/data/sello.json"), generado + "/assets/data/sello.json");
+    EXPECT_EQ(Package::path("./assets//data/tabla.json"), fuente + "/assets/data/tabla.json");
+    // Missing everywhere: where it would be in the first root.
+    EXPECT_EQ(Package::path("assets/data/falta.json"), generado + "/assets/data/falta.json");
+    for (const char* bad : {"", "/etc/passwd", "../fuera", "assets/../../x", "assets/../data/tabla.json"})
         EXPECT_EQ(Package::path(bad), "") << bad;
 }
 
 TEST_F(PackageTest, ResetDropsTheOverride) {
     Package::set_root("/paquete");
+    EXPECT_EQ(Package::path("assets/data/x.json"), "/paquete/assets/data/x.json");
     Package::reset();
     EXPECT_NE(Package::root(), "/paquete");
 }

@@ -20,7 +20,7 @@ namespace juego_test {
 class ArranqueFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Package::set_root(JUEGO_SOURCE_DIR);
+        engine::Package::reset();  // the build's own package
         reiniciar_servicios();
     }
     void TearDown() override {

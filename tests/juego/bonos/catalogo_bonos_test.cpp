@@ -28,7 +28,7 @@ bool algun_error_contiene(const std::vector<std::string>& errores, const std::st
 }
 
 TEST(CatalogoBonos, ShippedFileHoldsTheDefaultsAndLoadsCleanly) {
-    engine::Package::set_root(JUEGO_SOURCE_DIR);
+    engine::Package::reset();  // the build's own package
     std::optional<engine::Variant> datos = engine::ResourceLoader::load(CatalogoBonos::RUTA);
     ASSERT_TRUE(datos && datos->is_dictionary());
     std::vector<std::string> errores;

@@ -154,15 +154,22 @@ TEST_F(Descartes, TheFadeHalvesAtHalfItsTimeAndFreesThePieceAtTheEnd) {
     ASSERT_TRUE(p->fundiendo);
     step_physics(17, 0.01);  // half of 0.34 s
     ASSERT_EQ(p->materiales_fade.size(), 1u);
-    auto* copia = static_cast<engine::StandardMaterial3D*>(p->materiales_fade[0].material.get());
+    auto copia = std::static_pointer_cast<engine::StandardMaterial3D>(p->materiales_fade[0].material);
     EXPECT_NEAR(copia->albedo_color.a, 0.8 * 0.5, 1e-6);
     EXPECT_EQ(copia->transparency, engine::StandardMaterial3D::Transparency::Alpha);
     EXPECT_DOUBLE_EQ(propio->albedo_color.a, 0.8);
-    step_physics(17, 0.01);
-    EXPECT_NEAR(copia->albedo_color.a, 0.0, 1e-9);
-    EXPECT_TRUE(p->terminado);
-    step_frames(1);
+    step_physics(16, 0.01);
+    ASSERT_TRUE(ref.is_valid());
+    EXPECT_GT(copia->albedo_color.a, 0.0);
+    // Freed in the step the fade completes (one more for rounding), by the end of that frame.
+    int pasos = 0;
+    while (ref.is_valid() && pasos < 3) {
+        step(1, 0.01);
+        ++pasos;
+    }
     EXPECT_FALSE(ref.is_valid());
+    EXPECT_LE(pasos, 2);
+    EXPECT_NEAR(copia->albedo_color.a, 0.0, 1e-9);
 }
 
 TEST_F(Descartes, NothingMovesWhileTheGameIsPausedOrTheDeathReplayPlays) {

@@ -46,7 +46,7 @@ int claros(const engine::Image& img, const engine::Control* c, double umbral = 0
 TEST(CapturaEntreFases, HubAndCoinScreenShowTheirTextsAndCards) {
     test::DriverLeakPause fugas_del_driver;
     juego_test::TempUserFolder carpeta;
-    engine::Package::set_root(JUEGO_SOURCE_DIR);
+    engine::Package::reset();  // the build's own package
     EstadoPartida::reiniciar();
     PersonajeUI::reiniciar();
     engine::InputMap::reset();

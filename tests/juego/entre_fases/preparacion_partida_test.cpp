@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/ui/color_rect.h"
+#include "scenes/ui/pantallas_entre_fases.h"
 #include "scripts/ui/continuacion_personaje.h"
 #include "scripts/ui/formato_valores.h"
 #include "scripts/ui/preparacion_partida.h"
@@ -163,7 +164,10 @@ TEST_F(PreparacionTest, ContinuarAbreLasMejorasYVolverOCancelarLlevanAlMenu) {
 }
 
 TEST_F(PreparacionTest, UnaTiendaSinEscenaNoCambiaDePantalla) {
-    // The crystal shops are not there yet: the switch is refused and the hub stays.
+    // A build without the shop screens: the switch is refused, the hub stays,
+    // and no access token is left behind to refuse the next shop.
+    engine::SceneRegistry::clear();
+    escenas::registrar_escenas_entre_fases();
     E::divisas = engine::Dictionary{{"monedas", 0.0}, {"cristales", 5000.0}, {"cristales_personaje", 0.0}, {"cristales_juego", 0.0}};
     E::inicio_fase = instantanea();
     ASSERT_TRUE(E::guardar_continuacion(1, 1));
@@ -171,6 +175,13 @@ TEST_F(PreparacionTest, UnaTiendaSinEscenaNoCambiaDePantalla) {
     ASSERT_FALSE(nodo<engine::Button>(hub, C + "MejorasArma")->is_disabled());
     pulsar(hub, C + "MejorasArma");
     EXPECT_EQ(actual(), hub);
+    EXPECT_EQ(E::acceso_tienda_pendiente, "");
+
+    // Once the screen is there, the same button opens it.
+    engine::SceneRegistry::register_scene(E::RUTA_TIENDAS, [] { return std::make_unique<engine::Node>("TiendaFalsa"); });
+    pulsar(hub, C + "MejorasArma");
+    ASSERT_NE(actual(), nullptr);
+    EXPECT_EQ(actual()->get_name(), "TiendaFalsa");
     EXPECT_EQ(E::acceso_tienda_pendiente, "arma");
 }
 

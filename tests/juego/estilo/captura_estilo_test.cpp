@@ -77,7 +77,7 @@ bool en_pantalla(const engine::Camera3D& cam, const Vector3& p) {
 class CapturaEstilo : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Package::set_root(JUEGO_SOURCE_DIR);
+        engine::Package::reset();  // the build's own package
         EstadoPartida::reiniciar();
         PersonajeUI::reiniciar();
         ServiciosJugador::reiniciar();
@@ -140,9 +140,11 @@ TEST_F(CapturaEstilo, TheCelCowboyWithTwoRevolversInBothViews) {
     ASSERT_TRUE(iso.save_png(test::capture_dir() + "/estilo_doble_isometrica.png"));
     const Vector3 pie = v->get_global_position();
     // The outline: most of the figure's silhouette against the sand is a dark line.
-    const engine::Vector2 junto = cam->unproject_position(pie + Vector3(-1.2, 0, 1.2));
+    // From the knees up, so the sun's shadow on the sand beside the boots is not counted.
+    // The sand right beside the figure on screen (the ground's shading varies across the arena).
+    const engine::Vector2 junto = cam->unproject_position(pie + Vector3(-0.7, 1.2, 0.0));
     const engine::Color arena = iso.get_pixel(static_cast<int>(junto.x), static_cast<int>(junto.y));
-    EXPECT_GT(contorno_oscuro(iso, *cam, pie, pie + Vector3(0, 1.85, 0), arena), 0.6);
+    EXPECT_GT(contorno_oscuro(iso, *cam, pie + Vector3(0, 0.6, 0), pie + Vector3(0, 1.85, 0), arena), 0.6);
     EXPECT_TRUE(en_pantalla(*cam, derecha->get_global_position()));
     EXPECT_TRUE(en_pantalla(*cam, izquierda->get_global_position()));
 
@@ -158,5 +160,16 @@ TEST_F(CapturaEstilo, TheCelCowboyWithTwoRevolversInBothViews) {
     const double xd = cam->unproject_position(derecha->get_global_position()).x;
     const double xi = cam->unproject_position(izquierda->get_global_position()).x;
     EXPECT_LT((xd - kAncho / 2.0) * (xi - kAncho / 2.0), 0.0);
+
+    // A reload seen from the eyes: both cylinders out and the spent cases in the air.
+    v->shooting->reload_remaining = v->shooting->reload_seconds;
+    const int hasta_casquillos = static_cast<int>(v->shooting->reload_seconds * 0.4 * 60);
+    for (int i = 0; i < hasta_casquillos; ++i) app.iterate(kPaso);
+    engine::Image recarga;
+    ASSERT_TRUE(ventana->capture(recarga));
+    ASSERT_TRUE(recarga.save_png(test::capture_dir() + "/estilo_doble_recarga.png"));
+    engine::Node* descartes = escena->get_node_or_null("DescartesRecarga");
+    ASSERT_NE(descartes, nullptr);
+    EXPECT_EQ(descartes->get_child_count(), 8);
     EstadoPartida::camara_primera_persona = false;
 }

@@ -54,7 +54,7 @@ engine::ShaderMaterial* cel(engine::MeshInstance3D* m, int surface = 0) {
 class Estilo : public juego_test::TreeFixture {
 protected:
     Estilo() {
-        engine::Package::set_root(JUEGO_SOURCE_DIR);
+        engine::Package::reset();  // the build's own package
         ServiciosJugador::reiniciar();
         PerfilMovil::activo = false;
         vaquero = add(escenas::construir_vaquero_humano_base());
@@ -205,7 +205,7 @@ namespace {
 class Manga : public juego_test::TreeFixture {
 protected:
     Manga() {
-        engine::Package::set_root(JUEGO_SOURCE_DIR);
+        engine::Package::reset();  // the build's own package
         manga = add<ambientacion_manga>();
     }
     ~Manga() override { engine::Package::reset(); }

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "engine/core/random.h"
+#include "engine/io/file_system.h"
+#include "engine/io/user_data.h"
 #include "tests/juego/estado_fixture.h"
 
 namespace juego_test {
@@ -73,7 +75,8 @@ TEST_F(Consistencia, KilledWriterAlwaysLeavesAValidSave) {
         EXPECT_EQ(monedas, std::floor(monedas));
         EXPECT_GT(monedas, static_cast<double>(base)) << "time " << vez;
         // A temporary file left behind: this kill fell in the middle of a write.
-        if (engine::UserData::exists(E::ruta_continuacion + ".tmp")) ++interrumpidas;
+        if (!engine::file_system::temporary_files(engine::UserData::path(E::ruta_continuacion)).empty())
+            ++interrumpidas;
     }
     EXPECT_GT(interrumpidas, 0);
 }

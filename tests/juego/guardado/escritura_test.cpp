@@ -36,6 +36,11 @@ std::string sha256sum(const std::string& ruta) {
     return std::string(linea).substr(0, 64);
 }
 
+// Temporary files the atomic write left beside a save.
+std::size_t temporales(const std::string& nombre) {
+    return engine::file_system::temporary_files(engine::UserData::path(nombre)).size();
+}
+
 using Escritura = EstadoFixture;
 
 TEST_F(Escritura, SaveAtWaveSevenOfPhaseThreeAndLoadIt) {
@@ -44,7 +49,7 @@ TEST_F(Escritura, SaveAtWaveSevenOfPhaseThreeAndLoadIt) {
     E::inicio_fase = Dictionary{{"nivel", int64_t{3}}, {"xp", 4.5}};
     E::registrar_oleada_maxima(3, 7);
     ASSERT_TRUE(E::guardar_continuacion(7, 3));
-    EXPECT_FALSE(engine::UserData::exists(E::ruta_continuacion + ".tmp"));
+    EXPECT_EQ(temporales(E::ruta_continuacion), 0u);
     EXPECT_TRUE(E::error_guardado.empty());
 
     const std::optional<Dictionary> escrito = leer_guardado(E::ruta_continuacion);
@@ -105,7 +110,6 @@ TEST_F(Escritura, FailedWritesKeepTheOldFileAndAreReported) {
         {AtomicWriteStep::Rename, "No se pudo finalizar el guardado: 5", true},
     };
     for (const Caso& caso : casos) {
-        (void)engine::UserData::remove(E::ruta_continuacion + ".tmp");
         E::divisas.set("monedas", 1.0);
         ASSERT_TRUE(E::guardar_continuacion(2, 1));
         const std::string antes = *engine::UserData::read(E::ruta_continuacion);
@@ -120,14 +124,14 @@ TEST_F(Escritura, FailedWritesKeepTheOldFileAndAreReported) {
         EXPECT_TRUE(registro.contains(caso.texto)) << caso.texto;
         EXPECT_EQ(E::error_guardado, caso.texto);
         EXPECT_EQ(*engine::UserData::read(E::ruta_continuacion), antes);
-        EXPECT_EQ(engine::UserData::exists(E::ruta_continuacion + ".tmp"), caso.queda_tmp);
+        EXPECT_EQ(temporales(E::ruta_continuacion), caso.queda_tmp ? 1u : 0u);
         // The run in memory holds the new state.
         EXPECT_EQ(E::continuacion.get("oleada"), Variant(int64_t{3}));
         EXPECT_EQ(E::continuacion.get_dictionary("divisas").get_real("monedas"), 99.0);
     }
     ASSERT_TRUE(E::guardar_continuacion(3, 1));
     EXPECT_TRUE(E::error_guardado.empty());
-    EXPECT_FALSE(engine::UserData::exists(E::ruta_continuacion + ".tmp"));
+    EXPECT_EQ(temporales(E::ruta_continuacion), 0u);
 }
 
 using Promocion = EstadoFixture;
@@ -148,7 +152,7 @@ TEST_F(Promocion, MissingCowboySaveIsPromotedFromTheTestSave) {
     ASSERT_EQ(resumen.size(), 64u);
     EXPECT_EQ(principal->get("promocion_sha256"), Variant(resumen));
     EXPECT_EQ(principal->get("origen_balance_sha256"), Variant(resumen));
-    EXPECT_FALSE(engine::UserData::exists("partida_principal_balance_v3.json.tmp"));
+    EXPECT_EQ(temporales("partida_principal_balance_v3.json"), 0u);
     EXPECT_EQ(*engine::UserData::read(E::ruta_continuacion_prueba), bytes);
     // And it is the loaded run.
     EXPECT_EQ(E::continuacion.get("fase"), Variant(int64_t{4}));
@@ -202,7 +206,7 @@ TEST_F(Promocion, SeedingCopiesTheFirstFittingExperiment) {
     EXPECT_EQ(ganster->get("sha256_origen_experimento"),
               Variant(sha256sum(carpeta.file("pruebas_ganster_ganster_v1.json"))));
     EXPECT_EQ(ganster->get("fase"), Variant(int64_t{6}));
-    EXPECT_FALSE(engine::UserData::exists("partida_principal_ganster_v1.json.tmp"));
+    EXPECT_EQ(temporales("partida_principal_ganster_v1.json"), 0u);
     EXPECT_FALSE(engine::UserData::exists("partida_principal_balance_v3.json"));
     EXPECT_EQ(E::info_personaje("ganster").get("fase"), Variant(int64_t{6}));
     // The current character's main save is the context's file again.

@@ -47,7 +47,7 @@ int claros(const engine::Image& img, const engine::Control& c, double umbral) {
 
 TEST(CapturaHud, ElHudDelVaqueroSeLeeSobreLaEscena) {
     test::DriverLeakPause fugas_del_driver;
-    engine::Package::set_root(JUEGO_SOURCE_DIR);
+    engine::Package::reset();  // the build's own package
     EstadoPartida::reiniciar();
     PersonajeUI::reiniciar();
     registrar_adaptadores_hud();

@@ -84,7 +84,7 @@ TEST(PaletaUI, LeeLosCamposYConservaLosValoresPorDefecto) {
 }
 
 TEST(PaletaUI, PaletaQueFaltaDaLosValoresPorDefecto) {
-    engine::Package::set_root(JUEGO_SOURCE_DIR);
+    engine::Package::reset();  // the build's own package
     const PaletaUI p = PaletaUI::cargar("assets/ui/paletas/no_existe");
     EXPECT_EQ(p.acento, PaletaUI().acento);
     EXPECT_EQ(p.tamano_titulo, 18);

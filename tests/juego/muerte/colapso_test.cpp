@@ -112,21 +112,18 @@ TEST_F(Colapso, HandsGoToTheBellyOnTheirOwnSide) {
     }
 }
 
-TEST_F(Colapso, ArmRecordsInTheOtherOrderGiveTheSamePose) {
+TEST_F(Colapso, ArmRecordsTakeTheirSideFromTheirOrder) {
     apuntar_objetivo* normal = poner();
     apuntar_objetivo* invertido = poner();
     invertido->set_position({3, 0, 0});
     normal->set_position({-3, 0, 0});
-    // An animator whose first record is the left arm.
+    // An animator whose first record is the left arm (as the gangster's): the
+    // first record still clutches the +1 side, so the hands cross.
     std::swap(invertido->pistol->arms[0], invertido->pistol->arms[1]);
     normal->receive_contact_damage(1e6);
     morir_durante(invertido, *this, 1.0);
-    for (const char* hueso : {"Hand.L", "Hand.R", "Forearm.L", "Forearm.R"}) {
-        SCOPED_TRACE(hueso);
-        EXPECT_LT(global(normal, hueso).distance_to(global(invertido, hueso)), 1e-9);
-    }
-    EXPECT_LT(global(invertido, "Hand.L").x, 0.0);
-    EXPECT_GT(global(invertido, "Hand.R").x, 0.0);
+    EXPECT_LT(global(normal, "Hand.L").x, global(normal, "Hand.R").x);
+    EXPECT_GT(global(invertido, "Hand.L").x, global(invertido, "Hand.R").x);
 }
 
 TEST_F(Colapso, TheCharactersBellyHookPlacesThePalms) {

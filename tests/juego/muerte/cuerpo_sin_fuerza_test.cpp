@@ -48,8 +48,8 @@ TEST_F(Ragdoll, SixteenBodiesWithTheirShapesJointsAndLayers) {
         {"Hips", 0.16, 0.12, 12, J::None, 0, 0},          {"Spine", 0.22, 0.12, 13, J::SixDof, 20, 12},
         {"Chest", 0.21, 0.14, 15, J::SixDof, 18, 12},     {"Head", 0.21, 0.10, 5, J::SixDof, 35, 30},
         {"UpperArm.L", 0.27, 0.045, 2.5, J::SixDof, 70, 35}, {"Forearm.R", 0.24, 0.04, 1.5, J::Hinge, 0, 0},
-        {"Hand.L", 0.10, 0.035, 0.5, J::SixDof, 25, 15},  {"Thigh.R", 0.39, 0.065, 7, J::SixDof, 65, 25},
-        {"Shin.L", 0.41, 0.055, 4, J::Hinge, 0, 0},       {"Foot.R", 0.16, 0.055, 1, J::SixDof, 25, 12},
+        {"Hand.L", 0.10, 0.035, 1.0, J::SixDof, 25, 0},  {"Thigh.R", 0.39, 0.065, 7, J::SixDof, 65, 25},
+        {"Shin.L", 0.41, 0.055, 4, J::Hinge, 0, 0},       {"Foot.R", 0.16, 0.055, 1, J::SixDof, 25, 0},
     };
     for (const FilaEsperada& f : filas) {
         SCOPED_TRACE(f.hueso);
@@ -61,9 +61,13 @@ TEST_F(Ragdoll, SixteenBodiesWithTheirShapesJointsAndLayers) {
         EXPECT_DOUBLE_EQ(c->get_friction(), 0.85);
         EXPECT_DOUBLE_EQ(c->get_bounce(), 0.0);
         EXPECT_DOUBLE_EQ(c->get_linear_damp(), 0.4);
-        EXPECT_DOUBLE_EQ(c->get_angular_damp(), 1.8);
+        // Hands and feet (their twist locked) all but stop turning on their own.
+        const std::string hueso = f.hueso;
+        const bool mano = hueso.rfind("Hand", 0) == 0;
+        const bool extremo = mano || hueso.rfind("Foot", 0) == 0;
+        EXPECT_DOUBLE_EQ(c->get_angular_damp(), extremo ? 20.0 : 4.0);
         EXPECT_EQ(c->get_collision_layer(), 128u);
-        EXPECT_EQ(c->get_collision_mask(), 129u);
+        EXPECT_EQ(c->get_collision_mask(), mano ? 1u : 129u);
         EXPECT_FALSE(c->is_frozen());
         EXPECT_TRUE(c->get_body_offset().origin.is_equal_approx(Vector3(0, f.length / 2, 0)));
         EXPECT_TRUE(c->get_joint_offset().origin.is_equal_approx(Vector3(0, -f.length / 2, 0)));

@@ -19,7 +19,7 @@ engine::Dictionary json(const char* texto) { return engine::parse_json(texto)->a
 
 class DatosOleadas : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Package::set_root(JUEGO_SOURCE_DIR); }
+    void SetUp() override { engine::Package::reset(); }  // the build's own package
     void TearDown() override { engine::Package::reset(); }
 };
 

@@ -313,10 +313,24 @@ TEST_F(GestorOleadasTest, EstadisticasDeUnaOleadaEnMarcha) {
     EXPECT_EQ(s.get_dictionary("programados"), (engine::Dictionary{{"esfera", int64_t{2}}, {"otra", int64_t{1}}}));
     EXPECT_EQ(s.get_dictionary("pendientes_tipo").size(), 1u);
     EXPECT_EQ(s.get_dictionary("total_fase"), (engine::Dictionary{{"esfera", int64_t{6}}, {"otra", int64_t{3}}}));
-    // Pending now + the next wave + the bosses still to come; spawns of the
-    // boss's id in the waves count against the bosses.
-    const int64_t otras = gestor->apariciones_por_id.count("otra") ? gestor->apariciones_por_id.at("otra") : 0;
-    EXPECT_EQ(s.get_int("pendientes_fase"), 1 + 4 + std::max<int64_t>(0, 2 - otras));
+    // Pending now + the next wave + both bosses: the boss's kind spawned in
+    // this wave counts as a wave member, not as a boss already out.
+    EXPECT_EQ(s.get_int("pendientes_fase"), 1 + 4 + 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GestorOleadasTest, LosJefesPendientesNoSeConfundenConSuTipoEnLasOleadas) {
+    // The boss kind also fights in the wave: both members out, both bosses still to come.
+    empezar({oleada({{"otra", 2}}, 0.5, 5)}, "otra", 3);
+    step(1);
+    step(31);
+    ASSERT_EQ(vivos().size(), 2u);
+    const engine::Dictionary s = gestor->estadisticas_aparicion();
+    EXPECT_EQ(s.get_int("pendientes"), 0);
+    EXPECT_EQ(s.get_int("pendientes_fase"), 2);
 }
 
 }  // namespace

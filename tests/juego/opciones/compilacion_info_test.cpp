@@ -58,7 +58,7 @@ TEST(CompilacionInfo, StampTextsShowTheShortAndTheWholeFingerprint) {
 }
 
 TEST(CompilacionInfo, PackagedResourceLoadsUnstampedAndAMissingOneIsNull) {
-    engine::Package::set_root(JUEGO_SOURCE_DIR);
+    engine::Package::reset();  // the build's own package
     engine::ResourceLoader::clear_cache();
     const auto info = CompilacionInfo::cargar();
     ASSERT_NE(info, nullptr);
@@ -77,14 +77,14 @@ TEST(SellarCompilacion, FillsTheSevenFieldsFromGit) {
     const std::string herramienta = std::string(JUEGO_SOURCE_DIR) + "/tools/sellar_compilacion";
     const std::string inicio =
         "cd '" + raiz + "' && cp '" + herramienta + "' tools/ && echo '{}' > assets/data/compilacion.json" +
-        " && echo uno > fuente.txt && git init -q && git add -A" +
+        " && echo uno > fuente.txt && echo /build/ > .gitignore && mkdir build && git init -q && git add -A" +
         " && git -c user.name=prueba -c user.email=prueba@example.invalid commit -qm inicio";
     ASSERT_EQ(std::system(inicio.c_str()), 0);
 
     auto sellar = [&](const std::string& argumentos) {
         const std::string orden = "cd '" + raiz + "' && tools/sellar_compilacion " + argumentos + " > /dev/null";
         EXPECT_EQ(std::system(orden.c_str()), 0);
-        engine::Package::set_root(raiz);
+        engine::Package::set_root(raiz + "/build/paquete");
         engine::ResourceLoader::clear_cache();
         auto info = CompilacionInfo::cargar();
         engine::ResourceLoader::clear_cache();

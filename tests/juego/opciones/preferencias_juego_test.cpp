@@ -52,7 +52,7 @@ Dictionary valores_iniciales() {
 class PreferenciasJuegoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Package::set_root(JUEGO_SOURCE_DIR);
+        engine::Package::reset();  // the build's own package
         reiniciar_todo();
     }
     void TearDown() override {

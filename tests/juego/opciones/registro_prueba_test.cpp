@@ -22,7 +22,7 @@ using engine::Variant;
 class RegistroPruebaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Package::set_root(JUEGO_SOURCE_DIR);
+        engine::Package::reset();  // the build's own package
         EstadoPartida::reiniciar();
         RegistroPrueba::reiniciar();
     }

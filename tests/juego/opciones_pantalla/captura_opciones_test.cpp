@@ -47,7 +47,7 @@ int claros(const engine::Image& img, const engine::Rect2& r) {
 
 TEST(CapturaOpciones, OptionsOverThePausedMatch) {
     test::DriverLeakPause sin_fugas;
-    engine::Package::set_root(JUEGO_SOURCE_DIR);
+    engine::Package::reset();  // the build's own package
     EstadoPartida::reiniciar();
     PersonajeUI::reiniciar();
     AmbienteJuego::reiniciar();

@@ -63,7 +63,7 @@ Recuento contar(const engine::Image& img, const engine::Rect2& r) {
 class CapturaPartida : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Package::set_root(JUEGO_SOURCE_DIR);
+        engine::Package::reset();  // the build's own package
         EstadoPartida::reiniciar();
         PersonajeUI::reiniciar();
         engine::InputMap::reset();

@@ -25,7 +25,7 @@ protected:
     static constexpr double kPaso = 1.0 / 60.0;
 
     void SetUp() override {
-        engine::Package::set_root(JUEGO_SOURCE_DIR);
+        engine::Package::reset();  // the build's own package
         EstadoPartida::reiniciar();
         PersonajeUI::reiniciar();
         engine::InputMap::reset();

@@ -26,7 +26,7 @@ namespace partida_test {
 class PartidaFixture : public juego_test::TreeFixture {
 protected:
     void SetUp() override {
-        engine::Package::set_root(JUEGO_SOURCE_DIR);
+        engine::Package::reset();  // the build's own package
         EstadoPartida::reiniciar();
         EstadoPartida::rng_compras.set_seed(7);
         AmbienteJuego::reiniciar();

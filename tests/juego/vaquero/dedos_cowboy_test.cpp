@@ -28,7 +28,7 @@ namespace {
 class Dedos : public EntornoVaquero {
 protected:
     Dedos() {
-        engine::Package::set_root(JUEGO_SOURCE_DIR);
+        engine::Package::reset();  // the build's own package
         engine::ResourceLoader::clear_cache();
         v = poner_vaquero(*this);
         v->shooting_enabled = false;
@@ -160,7 +160,7 @@ TEST(PosesAgarre, FilesOfTheWrongShapeAreRefusedWithAReason) {
     EXPECT_EQ(poses->arma[4][2], 15.0);
     EXPECT_EQ(poses->oposicion_pulgar, 30.0);
     // The game's own file has the right shape.
-    engine::Package::set_root(JUEGO_SOURCE_DIR);
+    engine::Package::reset();  // the build's own package
     auto propio = engine::ResourceLoader::load(dedos_cowboy::RUTA_POSES);
     engine::Package::reset();
     ASSERT_TRUE(propio);

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/io/file_system.h"
 #include "engine/io/user_data.h"
@@ -31,8 +32,11 @@ void vaciar_carpeta() {
     for (const char* nombre : {"partida_principal_balance_v3.json", "partida_principal_ganster_v1.json",
                                "partida_principal_pirata_v1.json", "prueba_fase10_reintentos_v2.json",
                                "prueba_doble_archivada_v2.json", "partida_principal_v2.json",
-                               "pruebas_ganster_ganster_v1.json", "partida_principal_balance_v3.json.tmp"})
+                               "pruebas_ganster_ganster_v1.json"}) {
         (void)engine::UserData::remove(nombre);
+        for (const std::string& temporal : engine::file_system::temporary_files(engine::UserData::path(nombre)))
+            (void)engine::file_system::remove(temporal);
+    }
 }
 
 }  // namespace
@@ -41,6 +45,8 @@ void vaciar_carpeta() {
 // value modulo 3), the test context (bit 2) and which older files also hold
 // the bytes (bits 3 and 4). The user data folder and package must be set.
 bool probar_guardado(std::string_view bytes, uint8_t eleccion) {
+    // Refused saves are logged; the run needs no line per input.
+    engine::LogCapture registro;
     vaciar_carpeta();
 
     E::reiniciar();
@@ -88,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
         const std::string carpeta = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz_guardado_" + std::to_string(::getpid());
         (void)engine::file_system::make_folders(carpeta);
         engine::UserData::set_root(carpeta);
-        engine::Package::set_root(JUEGO_SOURCE_DIR);
+        engine::Package::reset();  // the build's own package
         return true;
     }();
     (void)preparado;

@@ -1,0 +1,154 @@
+// End to end: the real `juego` executable, as a user starts it from a
+// terminal: its switches, a termination signal during a headless run, and a
+// copy of it that finds no data.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/io/file_system.h"
+#include "engine/resources/package.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_user_folder.h"
+#include "tests/support/xvfb_server.h"
+
+namespace {
+
+using juego_test::ChildProcess;
+using namespace std::chrono_literals;
+
+// What the game logs when it cannot open a window.
+constexpr const char* SIN_VENTANA = "Sin plataforma de ventana";
+// Generous: a sanitizer build starts a match in a few seconds.
+constexpr auto LIMITE = 120s;
+// The match logs each wave it starts; the first one means a run is under way.
+constexpr const char* PRIMERA_OLEADA = "oleada 1 de ";
+// The cowboy's main save, in the user folder's game folder.
+constexpr const char* GUARDADO = "juego/partida_principal_balance_v3.json";
+
+std::vector<std::string> lineas(const std::string& texto) {
+    std::vector<std::string> resultado;
+    std::istringstream entrada(texto);
+    for (std::string linea; std::getline(entrada, linea);) resultado.push_back(linea);
+    return resultado;
+}
+
+class JuegoEjecutable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        juego = juego_test::game_executable();
+        if (juego.empty() || ::access(juego.c_str(), X_OK) != 0) GTEST_SKIP() << "no juego executable";
+    }
+
+    // A fresh user folder, and no display so nothing opens a window.
+    ChildProcess::Environment entorno() const {
+        return {{"XDG_DATA_HOME", datos.path()}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
+                {"SDL_VIDEODRIVER", std::nullopt}};
+    }
+
+    std::string juego;
+    juego_test::TempUserFolder datos;
+};
+
+TEST_F(JuegoEjecutable, HelpListsTheSwitchesAndExitsZero) {
+    for (const char* ayuda : {"--help", "-h"}) {
+        ChildProcess p(juego, {ayuda}, entorno());
+        EXPECT_EQ(p.wait(LIMITE), 0) << ayuda;
+        EXPECT_NE(p.output().find("Uso: juego"), std::string::npos) << p.output();
+        for (const char* opcion : {"--headless", "--partida-nueva", "--help"})
+            EXPECT_NE(p.output().find(opcion), std::string::npos) << opcion;
+        EXPECT_EQ(p.errors(), "");
+    }
+    // Nothing started: no user folder was made.
+    EXPECT_FALSE(engine::file_system::exists(datos.file("juego")));
+}
+
+TEST_F(JuegoEjecutable, AnUnknownSwitchIsNamedInOneLineAndExitsTwo) {
+    // The last two: a switch without its value, and a character with no match.
+    const std::vector<std::vector<std::string>> malas = {
+        {"--no-existe"}, {"-x"}, {"partida"}, {"--partida-nueva"}, {"--partida-nueva", "nadie"}};
+    for (const std::vector<std::string>& argumentos : malas) {
+        const std::string mala = argumentos.back();
+        std::vector<std::string> todos = {"--headless"};
+        todos.insert(todos.end(), argumentos.begin(), argumentos.end());
+        ChildProcess p(juego, todos, entorno());
+        EXPECT_EQ(p.wait(LIMITE), 2) << mala;
+        const std::vector<std::string> error = lineas(p.errors());
+        ASSERT_EQ(error.size(), 1u) << p.errors();
+        EXPECT_NE(error[0].find(mala), std::string::npos) << error[0];
+        EXPECT_NE(error[0].find("juego --help"), std::string::npos) << error[0];
+        EXPECT_EQ(p.output(), "");
+    }
+}
+
+TEST_F(JuegoEjecutable, ATerminationSignalToAHeadlessRunSavesAndExitsZero) {
+    for (int senal : {SIGTERM, SIGINT}) {
+        ChildProcess p(juego, {"--headless", "--partida-nueva", "vaquero"}, entorno());
+        ASSERT_TRUE(p.wait_for_error_text(PRIMERA_OLEADA, LIMITE)) << p.errors();
+        // The match saves as it begins; once that save is gone, only the close writes it again.
+        const std::string guardado = datos.file(GUARDADO);
+        ASSERT_TRUE(p.wait_until([&] { return engine::file_system::is_file(guardado); }, LIMITE)) << p.errors();
+        std::filesystem::remove(guardado);
+        ASSERT_TRUE(p.send_signal(senal));
+        EXPECT_EQ(p.wait(LIMITE), 0) << strsignal(senal) << "\n" << p.errors();
+        EXPECT_TRUE(engine::file_system::is_file(guardado)) << strsignal(senal);
+        EXPECT_EQ(p.errors().find("ERROR"), std::string::npos) << p.errors();
+    }
+}
+
+TEST_F(JuegoEjecutable, ATerminationSignalToTheWindowedGameIsItsCloseToo) {
+    test::XvfbServer servidor;
+    if (!servidor.start()) GTEST_SKIP() << "no Xvfb";
+    // DISPLAY names the server just started. In a sanitizer build the
+    // system's GL libraries leak at exit, which would change the exit code;
+    // the headless runs check the game's own memory.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const ChildProcess::Environment con_ventana = {
+        {"XDG_DATA_HOME", datos.path()},
+        {"WAYLAND_DISPLAY", std::nullopt},
+        {"SDL_VIDEODRIVER", std::nullopt},
+        {"ASAN_OPTIONS", std::string(asan && *asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0"}};
+    ChildProcess p(juego, {"--partida-nueva", "vaquero"}, con_ventana);
+    ASSERT_TRUE(p.wait_for_error_text(PRIMERA_OLEADA, LIMITE)) << p.errors();
+    if (p.errors().find(SIN_VENTANA) != std::string::npos) GTEST_SKIP() << "this build opens no window";
+    const std::string guardado = datos.file(GUARDADO);
+    ASSERT_TRUE(p.wait_until([&] { return engine::file_system::is_file(guardado); }, LIMITE)) << p.errors();
+    std::filesystem::remove(guardado);
+    ASSERT_TRUE(p.send_signal(SIGTERM));
+    EXPECT_EQ(p.wait(LIMITE), 0) << p.errors();
+    EXPECT_TRUE(engine::file_system::is_file(guardado));
+}
+
+TEST_F(JuegoEjecutable, ACopyWithoutItsDataNamesTheFoldersTriedAndExitsOne) {
+    const std::string instalado = engine::Package::build_record().installed_root;
+    if (engine::file_system::is_folder(instalado + "/assets/data")) GTEST_SKIP() << "the game is installed in " << instalado;
+    // A copy outside the build folder (test folders are inside it) no longer
+    // uses the build's data.
+    std::string plantilla = (std::filesystem::temp_directory_path() / "juego-copia-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(plantilla.data()), nullptr);
+    const std::filesystem::path prefijo = std::filesystem::canonical(plantilla);
+    struct Borrar {
+        std::filesystem::path carpeta;
+        ~Borrar() { std::filesystem::remove_all(carpeta); }
+    } borrar{prefijo};
+    std::filesystem::create_directories(prefijo / "bin");
+    const std::string copia = (prefijo / "bin/juego").string();
+    if (::link(juego.c_str(), copia.c_str()) != 0) std::filesystem::copy_file(juego, copia);
+
+    ChildProcess p(copia, {"--headless"}, entorno());
+    EXPECT_EQ(p.wait(LIMITE), 1);
+    const std::vector<std::string> error = lineas(p.errors());
+    ASSERT_EQ(error.size(), 1u) << p.errors();
+    EXPECT_EQ(error[0].rfind("ERROR: ", 0), 0u) << error[0];
+    for (const std::string& carpeta : {(prefijo / "bin").string(), (prefijo / "share/juego").string(), instalado})
+        EXPECT_NE(error[0].find(carpeta), std::string::npos) << carpeta << " in " << error[0];
+    EXPECT_FALSE(engine::file_system::exists(datos.file("juego")));
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Headless runs of the gangster's game scene with a fixed seed: a new run
+// from the picker's path, a whole phase won by an unkillable gangster, his
+// own save, and the way on through the result panel, the hub and the
+// coin-upgrade screen into his next phase.
+#include <memory>
+#include <string>
+
+#include "engine/render/material.h"
+#include "engine/render/mesh_instance_3d.h"
+#include "engine/render/shader.h"
+#include "engine/scene/scene_registry.h"
+#include "scenes/game/partida_ganster.h"
+#include "scripts/characters/apuntado_thompson.h"
+#include "scripts/characters/disparo_thompson.h"
+#include "scripts/characters/ganster_humano.h"
+#include "scripts/game/gestor_oleadas.h"
+#include "scripts/game/gestor_partida_ganster.h"
+#include "scripts/game/bonos_partida.h"
+#include "scripts/ui/controlador_partida.h"
+#include "scripts/ui/seleccion_bonos.h"
+#include "scripts/ui/continuacion_personaje.h"
+#include "scripts/ui/menu_resultado.h"
+#include "scripts/ui/preparacion_partida.h"
+#include "tests/juego/entre_fases/entre_fases_fixture.h"
+#include "tests/support/signal_watcher.h"
+
+namespace {
+
+constexpr int SEMILLA = 20261231;
+constexpr int MAXIMO_PASOS = 60 * 60 * 15;
+
+class PartidaGanster : public entre_fases_test::EntreFasesFixture {
+protected:
+    void SetUp() override {
+        EntreFasesFixture::SetUp();
+        engine::SceneRegistry::register_scene(EstadoPartida::RUTA_JUEGO_GANSTER, [] {
+            auto escena = escenas::construir_partida_ganster();
+            escena->get_node<GestorOleadas>("GestorOleadas")->semilla = SEMILLA;
+            return std::unique_ptr<engine::Node>(std::move(escena));
+        });
+        EstadoPartida::configurar_personaje("ganster");
+    }
+
+    gestor_partida* partida() {
+        step();
+        auto* g = dynamic_cast<gestor_partida*>(tree().get_current_scene());
+        if (!g) return nullptr;
+        g->rng_botin.set_seed(SEMILLA);
+        if (BonosPartida* b = g->bonos.get()) b->rng.set_seed(SEMILLA);
+        return g;
+    }
+
+    // Plays until the phase ends, the gangster kept alive and the level-up cards skipped.
+    int jugar_hasta_el_final(gestor_partida* g) {
+        auto* interfaz = g->get_node<controlador_partida>("Interfaz");
+        if (!interfaz) return -1;
+        int i = 0;
+        for (; i < MAXIMO_PASOS && EstadoPartida::estado_partida == "en_curso"; ++i) {
+            g->jugador->health = g->jugador->max_health;
+            for (int k = 0; k < 20 && interfaz->seleccion()->is_visible(); ++k) interfaz->omitir_eleccion();
+            step();
+        }
+        return i;
+    }
+};
+
+TEST_F(PartidaGanster, UnGansterInmortalCompletaLaFaseYContinuaEnLaSiguiente) {
+    // The picker's new run: the run state names the gangster's scene.
+    EXPECT_EQ(EstadoPartida::ruta_juego_activa(), EstadoPartida::RUTA_JUEGO_GANSTER);
+    EXPECT_TRUE(engine::SceneRegistry::has(EstadoPartida::ruta_juego_activa()));
+    EXPECT_TRUE(engine::SceneRegistry::has(gestor_partida_ganster::RUTA_PERSONAJE));
+    EstadoPartida::nueva_partida();
+    gestor_partida* g = partida();
+    ASSERT_NE(dynamic_cast<gestor_partida_ganster*>(g), nullptr);
+    auto* ganster = dynamic_cast<ganster_humano*>(g->jugador.get());
+    ASSERT_NE(ganster, nullptr) << "the scene's character is the gangster";
+    EXPECT_EQ(ganster->get_name(), "Vaquero");
+    EXPECT_EQ(g->find_children_of_type<apuntar_objetivo>("*", false).size(), 1u);
+    // His starting balance: the Thompson's stats and his own blow.
+    auto* arma = dynamic_cast<disparo_thompson*>(ganster->shooting.get());
+    ASSERT_NE(arma, nullptr);
+    EXPECT_DOUBLE_EQ(arma->weapon_damage, 5.0);
+    EXPECT_DOUBLE_EQ(arma->shots_per_second, 8.0);
+    EXPECT_EQ(arma->magazine_capacity, 20);
+    EXPECT_DOUBLE_EQ(ganster->contact_damage, 5.0);
+    EXPECT_TRUE(ganster->has_meta("cowboy_humano_base"));
+    // The character look dressed the suit in its cel counterpart.
+    bool traje_cel = false;
+    for (auto* malla : ganster->find_children_of_type<engine::MeshInstance3D>("Chaqueta", true))
+        if (auto m = std::dynamic_pointer_cast<engine::ShaderMaterial>(malla->get_active_material(0)))
+            traje_cel = m->get_shader() && m->get_shader()->get_path() == ganster_humano::SHADER_TRAJE_ANIME;
+    EXPECT_TRUE(traje_cel);
+
+    GestorOleadas* oleadas = g->gestor_oleadas.get();
+    ASSERT_NE(oleadas, nullptr);
+    auto jefes = juego_test::watch(oleadas->jefe_derrotado);
+    const int pasos = jugar_hasta_el_final(g);
+    EXPECT_EQ(EstadoPartida::estado_partida, "completada");
+    EXPECT_EQ(jefes.count(), 1u) << "after " << pasos << " steps";
+    EXPECT_GT(arma->shots_fired, 50);
+    // The save is his own, and the picker reads it.
+    EXPECT_TRUE(engine::UserData::exists(EstadoPartida::PRINCIPAL_GANSTER));
+    EXPECT_FALSE(engine::UserData::exists(EstadoPartida::PRINCIPAL_VAQUERO));
+    const engine::Dictionary info = EstadoPartida::info_personaje("ganster");
+    EXPECT_FALSE(info.empty());
+
+    // On through the result panel, the hub (which names his weapon) and the
+    // coin-upgrade screen into his next phase.
+    auto* resultado = dynamic_cast<menu_resultado*>(g->find_child("Resultado"));
+    ASSERT_NE(resultado, nullptr);
+    for (int i = 0; i < 60 * 5 && !resultado->is_visible(); ++i) step();
+    ASSERT_TRUE(resultado->is_visible());
+    auto* principal = dynamic_cast<engine::Button*>(resultado->find_child("BotonNuevaPartida"));
+    ASSERT_NE(principal, nullptr);
+    principal->pressed.emit();
+    step();
+    auto* hub = dynamic_cast<preparacion_partida*>(actual());
+    ASSERT_NE(hub, nullptr);
+    pulsar(hub, std::string(preparacion_partida::COLUMNA) + "/Continuar");
+    auto* mejoras = dynamic_cast<continuacion_personaje*>(actual());
+    ASSERT_NE(mejoras, nullptr);
+    const std::string resumen = texto(mejoras, std::string(continuacion_personaje::COLUMNA) + "/Datos/Informacion");
+    EXPECT_NE(resumen.find("Thompson: 5.00 daño de arma + 5.00 de personaje"), std::string::npos) << resumen;
+    pulsar(mejoras, std::string(continuacion_personaje::COLUMNA) + "/Acciones/Continuar");
+    auto* siguiente = dynamic_cast<gestor_partida_ganster*>(actual());
+    ASSERT_NE(siguiente, nullptr);
+    EXPECT_EQ(siguiente->fase(), 2);
+    EXPECT_NE(dynamic_cast<ganster_humano*>(siguiente->jugador.get()), nullptr);
+    EXPECT_EQ(EstadoPartida::estado_partida, "en_curso");
+    EXPECT_EQ(EstadoPartida::personaje_actual, "ganster");
+}
+
+}  // namespace

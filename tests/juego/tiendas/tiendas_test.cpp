@@ -1,0 +1,221 @@
+// The crystal shops through the hub: the access token, layout rule, cards,
+// purchases, refreshes and the stats overlay in a scripted match.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/format.h"
+#include "engine/ui/grid_container.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel_container.h"
+#include "engine/ui/scroll_container.h"
+#include "scripts/game/gestor_oleadas.h"
+#include "scripts/ui/estado_partida.h"
+#include "scripts/ui/paneles_niveles.h"
+#include "scripts/ui/preparacion_partida.h"
+#include "scripts/ui/tiendas.h"
+#include "tests/juego/entre_fases/entre_fases_fixture.h"
+
+namespace {
+
+using E = EstadoPartida;
+const std::string C = std::string(preparacion_partida::COLUMNA) + "/";
+
+class TiendasTest : public entre_fases_test::EntreFasesFixture {
+protected:
+    void guardar_con_cristales(double arma, double personaje = 0.0, double juego = 0.0) {
+        E::divisas = engine::Dictionary{
+            {"monedas", 0.0}, {"cristales", arma}, {"cristales_personaje", personaje}, {"cristales_juego", juego}};
+        E::inicio_fase = instantanea();
+        ASSERT_TRUE(E::guardar_continuacion(1, 1));
+    }
+    tiendas* entrar(const char* boton) {
+        engine::Node* hub = abrir(E::RUTA_PREPARACION);
+        pulsar(hub, C + boton);
+        return dynamic_cast<tiendas*>(actual());
+    }
+};
+
+TEST_F(TiendasTest, LaTiendaSoloSeAbreConElTokenYLoGastaAlMostrarse) {
+    guardar_con_cristales(5000.0);
+    // Without the hub's token the shop sends the player back to it.
+    abrir(E::RUTA_TIENDAS);
+    step();
+    EXPECT_NE(dynamic_cast<preparacion_partida*>(actual()), nullptr);
+
+    tiendas* t = entrar("MejorasArma");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(E::acceso_tienda_pendiente, "");
+    EXPECT_EQ(t->ids.size(), 3u);
+    EXPECT_NE(t->scroll(), nullptr);
+    auto* especiales = dynamic_cast<engine::Control*>(t->get_node_or_null("Centro/Panel/Scroll/Columna/Especiales"));
+    ASSERT_NE(especiales, nullptr);
+    EXPECT_TRUE(especiales->is_visible());
+    // Back, and in again: the same offers of this visit.
+    const std::vector<std::string> ofertas = t->ids;
+    cancelar();
+    ASSERT_NE(dynamic_cast<preparacion_partida*>(actual()), nullptr);
+    tiendas* otra = entrar("MejorasArma");
+    ASSERT_NE(otra, nullptr);
+    EXPECT_EQ(otra->ids, ofertas);
+}
+
+TEST_F(TiendasTest, ReglaDeDisposicion) {
+    guardar_con_cristales(5000.0);
+    tiendas* t = entrar("MejorasArma");
+    ASSERT_NE(t, nullptr);
+    struct Caso {
+        double ancho, panel;
+        int columnas;
+    };
+    for (const Caso& c : {Caso{959, 899, 2}, Caso{960, 900, 3}, Caso{300, 320, 2}, Caso{2000, 1080, 3}}) {
+        t->_ajustar_layout(c.ancho);
+        EXPECT_EQ(t->panel()->get_custom_minimum_size().x, c.panel) << c.ancho;
+        EXPECT_EQ(t->rejilla()->get_columns(), c.columnas) << c.ancho;
+    }
+}
+
+TEST_F(TiendasTest, UnaCartaCompradaQuedaApagadaHastaRefrescar) {
+    guardar_con_cristales(5000.0);
+    tiendas* t = entrar("MejorasArma");
+    ASSERT_NE(t, nullptr);
+    const std::string id = t->ids.front();
+    const double antes = E::saldo("cristales");
+    t->_comprar_indice(0);
+    t->_comprar_indice(99);  // past the end: nothing
+    EXPECT_LT(E::saldo("cristales"), antes);
+    engine::Button* carta = t->botones.front().get();
+    ASSERT_NE(carta, nullptr);
+    EXPECT_TRUE(carta->is_disabled());
+    EXPECT_NE(tiendas::texto_de(carta).find("ADQUIRIDA · REFRESCA PARA VOLVER A COMPRAR"), std::string::npos);
+    EXPECT_EQ(carta->get_tooltip_text(), "Comprada: refresca las cartas para volver a comprarla");
+    auto* mensaje = dynamic_cast<engine::Label*>(t->columna()->get_node_or_null("Mensaje"));
+    if (E::ultimo_multiplicador == 1) EXPECT_EQ(mensaje->get_text(), tiendas::MENSAJE_COMPRA);
+    // The purchase is in the save on disk.
+    std::optional<engine::Dictionary> guardado = leer_guardado();
+    ASSERT_TRUE(guardado);
+    EXPECT_EQ(guardado->get_dictionary("compras_arma").get_int(id), 1);
+
+    engine::Button* refrescar = t->refrescar();
+    ASSERT_NE(refrescar, nullptr);
+    EXPECT_EQ(refrescar->get_text(), "REFRESCAR · 3 CRISTALES DE ARMA");
+    refrescar->pressed.emit();
+    EXPECT_EQ(mensaje->get_text(), tiendas::MENSAJE_REFRESCO);
+    EXPECT_TRUE(E::adquiridas_arma.empty());
+    step();
+    EXPECT_EQ(t->refrescar()->get_text(), "REFRESCAR · 4 CRISTALES DE ARMA");
+}
+
+TEST_F(TiendasTest, EspecialesDelVaqueroYFijosDelPersonaje) {
+    guardar_con_cristales(600.0, 500.0);
+    tiendas* t = entrar("MejorasArma");
+    ASSERT_NE(t, nullptr);
+    engine::Button* rebotes = dynamic_cast<engine::Button*>(t->columna()->get_node_or_null("Especiales/Rebotes"));
+    ASSERT_NE(rebotes, nullptr);
+    EXPECT_EQ(tiendas::texto_de(rebotes), "REBOTE 1 · 500 CRISTALES DE ARMA");
+    rebotes->pressed.emit();
+    EXPECT_EQ(tiendas::texto_de(rebotes), "REBOTE 2 · 1000 CRISTALES DE ARMA");
+    EXPECT_TRUE(rebotes->is_disabled());
+    EXPECT_EQ(dynamic_cast<engine::Label*>(t->columna()->get_node_or_null("Mensaje"))->get_text(),
+              tiendas::MENSAJE_ESPECIAL);
+
+    cancelar();
+    tiendas* p = entrar("MejorasPersonaje");
+    ASSERT_NE(p, nullptr);
+    for (const char* id : {"suerte", "esquiva", "defensa", "recuperacion"}) {
+        auto* b = dynamic_cast<engine::Button*>(p->columna()->get_node_or_null(std::string("FijosPersonaje/") + id));
+        ASSERT_NE(b, nullptr) << id;
+        EXPECT_NE(tiendas::texto_de(b).find(" · NIVEL 0\n"), std::string::npos) << id;
+        EXPECT_EQ(b->get_tooltip_text(), tiendas::HINT_FIJO);
+    }
+}
+
+TEST_F(TiendasTest, LosPanelesDeEstadisticasSiguenUnaPartidaGuionizada) {
+    E::paneles_niveles = true;
+    engine::Node* partida = abrir(E::RUTA_JUEGO);
+    ASSERT_NE(partida, nullptr);
+    auto* paneles = dynamic_cast<paneles_niveles*>(partida->find_child("PanelesNiveles", true));
+    ASSERT_NE(paneles, nullptr);
+    step(120);
+    EXPECT_TRUE(paneles->is_visible());
+    EXPECT_EQ(paneles->ultimo_texto_jugador.rfind("JUGADOR · VAQUERO\nVida: ", 0), 0u);
+    EXPECT_NE(paneles->ultimo_texto_jugador.find("PISTOLA\nDaño arma: 10.00\nDaño por bala: 20.00\n"),
+              std::string::npos);
+    EXPECT_NE(paneles->ultimo_texto_jugador.find("Rebotes: 0"), std::string::npos);
+    EXPECT_EQ(paneles->ultimo_texto_enemigos.rfind("ENEMIGOS · FASE 1\nVida / daño ×1.00\nVelocidad ×1.00\n\n", 0), 0u);
+    // The wave summary reads the wave manager's own statistics.
+    auto* gestor = dynamic_cast<GestorOleadas*>(partida->get_node_or_null("GestorOleadas"));
+    ASSERT_NE(gestor, nullptr);
+    auto* resumen = dynamic_cast<engine::Label*>(paneles->find_child("ResumenOleada", true));
+    ASSERT_NE(resumen, nullptr);
+    step(15);
+    EXPECT_EQ(resumen->get_text(), paneles_niveles::resumen_oleada(gestor->estadisticas_aparicion()));
+    EXPECT_EQ(resumen->get_text().rfind("OLEADA 1 / ", 0), 0u);
+
+    // Off: hidden, and nothing is rebuilt.
+    E::paneles_niveles = false;
+    paneles->ultimo_texto_jugador = "sin tocar";
+    step(30);
+    EXPECT_FALSE(paneles->is_visible());
+    EXPECT_EQ(paneles->ultimo_texto_jugador, "sin tocar");
+}
+
+TEST(PanelesNiveles, ResumenDeOleadaYJefe) {
+    EXPECT_EQ(paneles_niveles::resumen_oleada({}), paneles_niveles::SIN_OLEADA);
+    engine::Dictionary s{{"oleada", int64_t{2}}, {"oleadas", int64_t{3}}, {"jefe", false}, {"total", int64_t{5}},
+                         {"eliminados", int64_t{1}}, {"vivos", int64_t{2}}, {"max_vivos", int64_t{2}},
+                         {"pendientes", int64_t{2}}, {"intervalo", 1.5}, {"espera", 0.25}, {"activo", true},
+                         {"bloqueado_tope", true}, {"pendientes_fase", int64_t{9}}};
+    EXPECT_EQ(paneles_niveles::resumen_oleada(s),
+              "OLEADA 2 / 3\nTotal: 5 · Eliminados: 1\nVivos: 2 / 2 máximo\nPor aparecer: 2\n"
+              "Intervalo: 1.50 s · 1 por tanda\nLímite de vivos alcanzado\nPor aparecer en fase: 9");
+    s.set("jefe", true);
+    EXPECT_EQ(paneles_niveles::resumen_oleada(s),
+              "JEFE DE FASE\nTotal: 5 · Eliminados: 1\nVivos: 2 / 2 máximo\nPor aparecer: 2\nPor aparecer en fase: 9");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TiendasTest, TiendaDeJuegoMultiplicacionYRefrescoGratis) {
+    E::ofertas_juego = {"multiplicacion", "refresco_gratis", "frecuencia_cristal"};
+    E::tiendas_visitadas = engine::Dictionary{{"arma", false}, {"personaje", false}, {"juego", true}};
+    E::compras_juego.set("refresco_gratis", int64_t{1});
+    guardar_con_cristales(0.0, 0.0, 5000.0);
+    tiendas* t = entrar("ValoresJuego");
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->ids, (std::vector<std::string>{"multiplicacion", "refresco_gratis", "frecuencia_cristal"}));
+    EXPECT_NE(tiendas::texto_de(t->botones[0].get()).find("\n1.00 → 2.00 × mejora si acierta la suerte\n"),
+              std::string::npos);
+    EXPECT_NE(t->botones[0]->get_tooltip_text().find("\nCada adquisición de bonos tira tu suerte."), std::string::npos);
+    // One free use bought: the word stays plural.
+    EXPECT_EQ(t->refrescar()->get_text(), "REFRESCAR GRATIS · 1 USOS");
+
+    t->_comprar_indice(0);
+    EXPECT_NE(tiendas::texto_de(t->botones[0].get()).find("· NIVEL 1\n2.00 → 3.00 "), std::string::npos);
+    t->refrescar()->pressed.emit();
+    EXPECT_EQ(E::refrescos_gratis_disponibles("juego"), 0);
+    EXPECT_EQ(t->refrescar()->get_text(), engine::format("REFRESCAR · %d CRISTALES DE JUEGO",
+                                                          static_cast<int>(E::precio_refresco_juego())));
+}
+
+TEST_F(TiendasTest, ElGansterVeSusTextosYSusTambores) {
+    E::configurar_personaje("ganster");
+    guardar_con_cristales(700.0);
+    tiendas* t = entrar("MejorasArma");
+    ASSERT_NE(t, nullptr);
+    auto* titulo = dynamic_cast<engine::Label*>(t->columna()->get_node_or_null("Titulo"));
+    ASSERT_NE(titulo, nullptr);
+    EXPECT_EQ(titulo->get_text(), "TIENDA DE THOMPSON · CRISTALES DE ARMA");
+    auto boton = [&](const char* n) { return dynamic_cast<engine::Button*>(t->columna()->get_node_or_null(n)); };
+    ASSERT_NE(boton("Especiales/Tambor100"), nullptr);
+    EXPECT_EQ(tiendas::texto_de(boton("Especiales/Rebotes")), "TAMBOR 50 · 500 CRISTALES");
+    // The 100-cartridge drum needs the 50 one first.
+    EXPECT_TRUE(boton("Especiales/Tambor100")->is_disabled());
+    boton("Especiales/Rebotes")->pressed.emit();
+    EXPECT_EQ(tiendas::texto_de(boton("Especiales/Rebotes")), "TAMBOR 50 ADQUIRIDO");
+    EXPECT_EQ(E::nivel_cargador(), 1);
+}
+
+}  // namespace

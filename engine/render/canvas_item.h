@@ -47,6 +47,9 @@ public:
     Color get_global_modulate() const;
     // The canvas layer above, or null for the viewport's default layer 0.
     CanvasLayer* get_canvas_layer() const;
+    // A rect in local coordinates that this item and its descendants are cut
+    // to when drawn; false when nothing is cut.
+    virtual bool get_clip_rect(Rect2& local) const { return false; }
 
     void queue_redraw() { redraw_ = true; }
     bool is_redraw_queued() const { return redraw_; }

@@ -621,4 +621,10 @@ bool Control::has_theme_stylebox_override(std::string_view name) const {
     return stylebox_overrides_.count(name) > 0;
 }
 
+bool Control::get_clip_rect(Rect2& local) const {
+    if (!clip_contents) return false;
+    local = Rect2(Vector2(), size_);
+    return true;
+}
+
 }  // namespace engine

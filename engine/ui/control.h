@@ -126,8 +126,10 @@ public:
     MouseFilter mouse_filter = MouseFilter::Stop;
     MouseFilter get_mouse_filter() const { return mouse_filter; }
     void set_mouse_filter(MouseFilter filter) { mouse_filter = filter; }
-    // Points outside the rect are not this control's nor its children's.
+    // Points outside the rect are not this control's nor its children's, and
+    // neither it nor they are drawn there.
     bool clip_contents = false;
+    bool get_clip_rect(Rect2& local) const override;
     // Inside the rect (local coordinates); override for odd shapes.
     virtual bool has_point(const Vector2& local_point) const;
     // Marks the event being delivered as consumed.

@@ -42,8 +42,10 @@ std::vector<Vector2> rounded_outline(const Rect2& r, const std::array<double, 4>
 }  // namespace
 
 void CanvasTessellator::begin_item(const Transform2D& xform, const Color& modulate, const ShaderMaterial* material,
-                                   double pixel_scale) {
+                                   double pixel_scale, bool clipped, const Rect2& clip) {
     xform_ = xform;
+    clipped_ = clipped;
+    clip_ = clip;
     modulate_ = modulate;
     material_ = material;
     pixel_scale_ = pixel_scale > 0.0 ? pixel_scale : 1.0;
@@ -57,7 +59,9 @@ void CanvasTessellator::use(const Texture2D* texture, int atlas_page, const Rect
     const Vector2 rs(std::abs(b.x - a.x), std::abs(b.y - a.y));
     if (!out_.canvas.empty()) {
         CanvasBatch& last = out_.canvas.back();
-        const bool same = last.texture == texture && last.atlas_page == atlas_page && last.material == material_;
+        const bool same = last.texture == texture && last.atlas_page == atlas_page && last.material == material_ &&
+                          last.clipped == clipped_ && (!clipped_ || (last.clip.position == clip_.position &&
+                                                                     last.clip.size == clip_.size));
         // A shader rectangle keeps its own rect for UV and SCREEN_UV.
         if (same && (!material_ || (last.rect_position == rp && last.rect_size == rs))) return;
     }
@@ -68,6 +72,8 @@ void CanvasTessellator::use(const Texture2D* texture, int atlas_page, const Rect
     batch.material = material_;
     batch.rect_position = rp;
     batch.rect_size = rs;
+    batch.clipped = clipped_;
+    batch.clip = clip_;
     out_.canvas.push_back(batch);
 }
 

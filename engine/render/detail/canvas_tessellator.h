@@ -24,8 +24,9 @@ public:
     // The commands that follow are placed by `xform` (canvas units to window
     // pixels), tinted by `modulate` and drawn with `material` (may be null).
     // `pixel_scale` is window pixels per canvas unit, for crisp text.
+    // With `clipped`, window pixels outside `clip` are not drawn.
     void begin_item(const Transform2D& xform, const Color& modulate, const ShaderMaterial* material,
-                    double pixel_scale);
+                    double pixel_scale, bool clipped = false, const Rect2& clip = Rect2());
     void add(const CanvasCommand& command);
 
 private:
@@ -55,6 +56,8 @@ private:
     Transform2D xform_;
     Color modulate_{1, 1, 1, 1};
     const ShaderMaterial* material_ = nullptr;
+    bool clipped_ = false;
+    Rect2 clip_;
     double pixel_scale_ = 1.0;
     // Canvas units per window pixel along the item's axes, for hairlines.
     double unit_ = 1.0;

@@ -8,6 +8,7 @@
 #include "engine/math/transform3d.h"
 #include "engine/math/vector2.h"
 #include "engine/render/projection.h"
+#include "engine/render/rect2.h"
 #include "engine/render/render_enums.h"
 
 namespace engine {
@@ -105,6 +106,9 @@ struct CanvasBatch {
     const ShaderMaterial* material = nullptr;
     // Rect the shader's UV and SCREEN_UV refer to, canvas pixels.
     Vector2 rect_position, rect_size;
+    // Window pixels outside this rect are not drawn (a clipping ancestor).
+    bool clipped = false;
+    Rect2 clip;
 };
 
 struct FrameData {

@@ -68,7 +68,10 @@ void SceneCollector::collect(Viewport& viewport, FrameData& out) {
             for (int k = 0; k < 4; ++k) planes_[p][k] = row(3, k) + rows[p][1] * row(rows[p][0], k);
     }
 
-    visit(&viewport, false, 0, Transform2D(), true);
+    const double scale = viewport.get_content_scale_factor();
+    const Vector2 offset = viewport.get_content_offset();
+    to_window_ = Transform2D(Vector2(scale, 0), Vector2(0, scale), offset);
+    visit(&viewport, false, 0, Transform2D(), true, Clip{});
 
     if (out.environment && out.environment->background_mode == Environment::Background::CustomColor)
         out.clear_color = out.environment->background_color;
@@ -76,9 +79,7 @@ void SceneCollector::collect(Viewport& viewport, FrameData& out) {
     // Canvas: layers by index (the viewport's own items are layer 0), tree order within.
     std::stable_sort(canvas_.begin(), canvas_.end(),
                      [](const CanvasEntry& a, const CanvasEntry& b) { return a.layer < b.layer; });
-    const double scale = viewport.get_content_scale_factor();
-    const Vector2 offset = viewport.get_content_offset();
-    const Transform2D to_window(Vector2(scale, 0), Vector2(0, scale), offset);
+    const Transform2D& to_window = to_window_;
     CanvasTessellator tess(out, atlas_);
     for (const CanvasEntry& e : canvas_) {
         e.item->update_draw_commands();
@@ -88,13 +89,16 @@ void SceneCollector::collect(Viewport& viewport, FrameData& out) {
         const Color modulate = e.item->get_global_modulate();
         if (modulate.a <= 0.0) continue;
         const double det = std::abs(xform.determinant());
-        tess.begin_item(xform, modulate, e.item->material.get(), det > 0 ? std::sqrt(det) : 1.0);
+        if (e.clip.active && (e.clip.rect.size.x <= 0.0 || e.clip.rect.size.y <= 0.0)) continue;
+        tess.begin_item(xform, modulate, e.item->material.get(), det > 0 ? std::sqrt(det) : 1.0, e.clip.active,
+                        e.clip.rect);
         for (const CanvasCommand& c : commands) tess.add(c);
     }
     out_ = nullptr;
 }
 
-void SceneCollector::visit(Node* node, bool hidden_3d, int layer, Transform2D layer_xform, bool layer_visible) {
+void SceneCollector::visit(Node* node, bool hidden_3d, int layer, Transform2D layer_xform, bool layer_visible,
+                           Clip clip) {
     if (auto* n3 = dynamic_cast<Node3D*>(node)) {
         if (!n3->is_visible()) hidden_3d = true;
         if (!hidden_3d) {
@@ -166,11 +170,33 @@ void SceneCollector::visit(Node* node, bool hidden_3d, int layer, Transform2D la
     } else if (auto* ci = dynamic_cast<CanvasItem*>(node)) {
         // A hidden item hides its whole subtree of items.
         if (!ci->is_visible() || !layer_visible) return;
-        canvas_.push_back(CanvasEntry{layer, static_cast<int>(canvas_.size()), ci, layer_xform});
+        Rect2 local;
+        if (ci->get_clip_rect(local)) {
+            // The local rect's bounding box in window pixels, cut by any outer clip.
+            const Transform2D xform = to_window_ * layer_xform * ci->get_global_transform();
+            const Vector2 corners[4] = {xform.xform(local.position),
+                                        xform.xform(local.position + Vector2(local.size.x, 0)),
+                                        xform.xform(local.position + Vector2(0, local.size.y)),
+                                        xform.xform(local.get_end())};
+            Vector2 lo = corners[0], hi = corners[0];
+            for (const Vector2& c : corners) {
+                lo = Vector2(std::min(lo.x, c.x), std::min(lo.y, c.y));
+                hi = Vector2(std::max(hi.x, c.x), std::max(hi.y, c.y));
+            }
+            Rect2 own(lo, hi - lo);
+            if (clip.active) {
+                const Vector2 a(std::max(own.position.x, clip.rect.position.x), std::max(own.position.y, clip.rect.position.y));
+                const Vector2 b(std::min(own.get_end().x, clip.rect.get_end().x), std::min(own.get_end().y, clip.rect.get_end().y));
+                own = Rect2(a, Vector2(std::max(0.0, b.x - a.x), std::max(0.0, b.y - a.y)));
+            }
+            clip = Clip{true, own};
+        }
+        canvas_.push_back(CanvasEntry{layer, static_cast<int>(canvas_.size()), ci, layer_xform, clip});
     } else if (auto* cl = dynamic_cast<CanvasLayer*>(node)) {
         layer = cl->layer;
         layer_xform = cl->get_transform();
         layer_visible = cl->visible;
+        clip = Clip{};
     } else if (auto* we = dynamic_cast<WorldEnvironment*>(node)) {
         if (!found_environment_ && we->environment) {
             out_->environment = we->environment.get();
@@ -178,7 +204,7 @@ void SceneCollector::visit(Node* node, bool hidden_3d, int layer, Transform2D la
         }
     }
     for (int i = 0; i < node->get_child_count(); ++i)
-        visit(node->get_child(i), hidden_3d, layer, layer_xform, layer_visible);
+        visit(node->get_child(i), hidden_3d, layer, layer_xform, layer_visible, clip);
 }
 
 bool SceneCollector::culled(const AABB& box) const {

@@ -30,13 +30,19 @@ public:
     void collect(Viewport& viewport, FrameData& out);
 
 private:
+    // Window pixels a canvas subtree is cut to.
+    struct Clip {
+        bool active = false;
+        Rect2 rect;
+    };
     struct CanvasEntry {
         int layer;
         int order;
         CanvasItem* item;
         Transform2D layer_xform;
+        Clip clip;
     };
-    void visit(Node* node, bool hidden_3d, int layer, Transform2D layer_xform, bool layer_visible);
+    void visit(Node* node, bool hidden_3d, int layer, Transform2D layer_xform, bool layer_visible, Clip clip);
     void add_mesh(MeshInstance3D& mi);
     void add_label(Label3D& label);
     int bones_for(const Skeleton3D& skeleton, const Skin* skin, int& count);
@@ -47,6 +53,7 @@ private:
     FrameData* out_ = nullptr;
     double planes_[6][4] = {};
     std::vector<CanvasEntry> canvas_;
+    Transform2D to_window_;  // canvas units to window pixels
     std::map<std::pair<const Skeleton3D*, const Skin*>, std::pair<int, int>> bone_ranges_;
     std::vector<Transform3D> skin_scratch_;
     Vector3 camera_position_, camera_forward_{0, 0, -1}, camera_right_{1, 0, 0}, camera_up_{0, 1, 0};

@@ -669,6 +669,7 @@ void GlRenderBackend::draw_canvas(const FrameData& f) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl::Program* current = nullptr;
+    bool scissor = false;
     for (const detail::CanvasBatch& b : f.canvas) {
         if (b.vertex_count == 0) continue;
         gl::Program* p = nullptr;
@@ -681,6 +682,10 @@ void GlRenderBackend::draw_canvas(const FrameData& f) {
             std::string key = "canvas:" + std::to_string(sh.get_instance_id()) + ":" + std::to_string(sh.get_version());
             p = build(key, gl::ComposeTarget::Canvas, sh.get_body(), defines);
             if (p && sh.reads_screen_texture()) {
+                if (scissor) {
+                    glDisable(GL_SCISSOR_TEST);
+                    scissor = false;
+                }
                 copy_screen();
                 glBindFramebuffer(GL_FRAMEBUFFER, target_.fbo);
             }
@@ -718,10 +723,25 @@ void GlRenderBackend::draw_canvas(const FrameData& f) {
             glBindTexture(GL_TEXTURE_2D, white_);
             glUniform2f(p->location("u_texture_size"), 0.f, 0.f);
         }
+        // After any screen copy: a blit is cut by the scissor too.
+        if (b.clipped) {
+            // Canvas y runs down, GL's window y up.
+            const int x0 = static_cast<int>(std::floor(b.clip.position.x));
+            const int y0 = static_cast<int>(std::floor(b.clip.position.y));
+            const int x1 = static_cast<int>(std::ceil(b.clip.get_end().x));
+            const int y1 = static_cast<int>(std::ceil(b.clip.get_end().y));
+            if (!scissor) glEnable(GL_SCISSOR_TEST);
+            scissor = true;
+            glScissor(x0, target_.height - y1, std::max(0, x1 - x0), std::max(0, y1 - y0));
+        } else if (scissor) {
+            glDisable(GL_SCISSOR_TEST);
+            scissor = false;
+        }
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first_vertex), static_cast<GLsizei>(b.vertex_count));
         ++stats_.draw_calls;
         stats_.primitives += b.vertex_count / 3;
     }
+    if (scissor) glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderBackend::draw(Viewport& viewport) {

@@ -36,6 +36,21 @@ protected:
     void draw() override { draw_rect(Rect2(0, 0, 10, 10), colour); }
 };
 
+// Rects placed at an offset that cut themselves and their children to a rect.
+class Clipper : public Rects {
+public:
+    Clipper(Vector2 at, Rect2 clip) : Rects(Color(1, 1, 1, 1)), at_(at), clip_(clip) {}
+    Transform2D get_transform() const override { return Transform2D(Vector2(1, 0), Vector2(0, 1), at_); }
+    bool get_clip_rect(Rect2& local) const override {
+        local = clip_;
+        return true;
+    }
+
+private:
+    Vector2 at_;
+    Rect2 clip_;
+};
+
 // A viewport with a camera at the origin looking down -z, and a collector.
 struct Collector : ::testing::Test {
     SceneTree tree{std::make_unique<Viewport>()};
@@ -203,6 +218,39 @@ TEST_F(Collector, CanvasLayersDrawByIndexWithInheritedModulateAndScaling) {
 
     below->hide();
     EXPECT_EQ(collect().canvas_vertices.size(), 2u * 6u);
+}
+
+TEST_F(Collector, ClippingItemsCutThemselvesAndTheirSubtreeInWindowPixels) {
+    vp->set_size(Vector2(2560, 1440));
+    vp->set_content_scale_size(Vector2(1280, 720));
+    auto* outer = vp->add_child<Clipper>(Vector2(100, 50), Rect2(0, 0, 40, 30));
+    outer->add_child<Rects>(Color(1, 0, 0, 1));
+    // Nested: its own rect reaches past the outer one, which still bounds it.
+    auto* inner = outer->add_child<Clipper>(Vector2(20, 10), Rect2(0, 0, 100, 100));
+    inner->add_child<Rects>(Color(0, 1, 0, 1));
+    // Nested with nothing left of the outer rect: drawn nowhere.
+    outer->add_child<Clipper>(Vector2(500, 500), Rect2(0, 0, 10, 10));
+    vp->add_child<Rects>(Color(0, 0, 1, 1));  // a sibling: not clipped
+
+    const FrameData& f = collect();
+    // Outer and its child; inner and its child; the sibling.
+    ASSERT_EQ(f.canvas_vertices.size(), 5u * 6u);
+    ASSERT_EQ(f.canvas.size(), 3u);
+    const auto& a = f.canvas[0];
+    EXPECT_TRUE(a.clipped);
+    EXPECT_EQ(a.vertex_count, 12u);
+    EXPECT_EQ(a.clip.position, Vector2(200, 100));  // canvas units doubled
+    EXPECT_EQ(a.clip.size, Vector2(80, 60));
+    const auto& b = f.canvas[1];
+    EXPECT_TRUE(b.clipped);
+    EXPECT_EQ(b.clip.position, Vector2(240, 120));
+    EXPECT_EQ(b.clip.size, Vector2(40, 40));  // cut by the outer rect's end (280, 160)
+    EXPECT_FALSE(f.canvas[2].clipped);
+
+    // Under a canvas layer nothing of the viewport's clipping applies.
+    auto* layer = outer->add_child<CanvasLayer>("Capa");
+    layer->add_child<Rects>(Color(1, 1, 0, 1));
+    EXPECT_FALSE(collect().canvas.back().clipped);
 }
 
 TEST_F(Collector, AFixedSizeLabelBehindTheEyeIsNotDrawn) {

@@ -158,7 +158,7 @@ void continuacion_personaje::comprar(std::string_view id) {
     actualizar();
 }
 
-void continuacion_personaje::preparar_salida_guardado() { entre_fases::preparar_salida_guardado(); }
+bool continuacion_personaje::preparar_salida_guardado() { return entre_fases::preparar_salida_guardado(); }
 
 void continuacion_personaje::process(double delta) {
     entre_fases::registrar_tiempo(delta);

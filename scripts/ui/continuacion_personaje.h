@@ -5,13 +5,14 @@
 #include <string_view>
 
 #include "engine/ui/control.h"
+#include "scripts/performance/salida_guardado.h"
 
 // The coin-upgrade screen between phases: the character's effective
 // attributes, the four permanent coin upgrades and the way into the next
 // match. Nodes under Centro/Panel/Columna: Datos/Retrato, Datos/Informacion,
 // Saldo, Mensaje, Tarjetas/<card> (buttons), Acciones/Volver,
 // Acciones/Continuar.
-class continuacion_personaje : public engine::Control {
+class continuacion_personaje : public engine::Control, public SalidaGuardado {
 public:
     static constexpr const char* COLUMNA = "Centro/Panel/Columna";
     // Upgrade ids, in card order, and the card node of each.
@@ -35,7 +36,8 @@ public:
     void actualizar();
     // A card pressed: buys the upgrade, reports it and rebuilds.
     void comprar(std::string_view id);
-    void preparar_salida_guardado();
+    // The window's close saves through it.
+    bool preparar_salida_guardado() override;
     // Two decimals.
     static std::string n(double valor);
 

@@ -29,9 +29,9 @@ bool entrar() {
 int64_t fase() { return datos_recurso::entero(EstadoPartida::continuacion, "fase", 1); }
 int64_t oleada() { return datos_recurso::entero(EstadoPartida::continuacion, "oleada", 1); }
 
-void preparar_salida_guardado() {
-    if (EstadoPartida::continuacion.empty()) return;
-    (void)EstadoPartida::guardar_continuacion(oleada(), fase(), true);
+bool preparar_salida_guardado() {
+    if (EstadoPartida::continuacion.empty()) return true;
+    return EstadoPartida::guardar_continuacion(oleada(), fase(), true);
 }
 
 void registrar_tiempo(double delta) {

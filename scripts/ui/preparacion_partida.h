@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/ui/control.h"
+#include "scripts/performance/salida_guardado.h"
 
 class PersonajeUI;
 
@@ -20,8 +21,8 @@ bool entrar();
 int64_t fase();
 int64_t oleada();
 // Rewrites the save at the stored wave and phase, without free bonuses;
-// nothing without a continuation.
-void preparar_salida_guardado();
+// nothing (and true) without a continuation; false when the save failed.
+bool preparar_salida_guardado();
 // The frame time goes to the phase's shop time while a continuation is loaded.
 void registrar_tiempo(double delta);
 // Takes the sheet's theme for `pantalla` and shows its portrait in `retrato`
@@ -36,7 +37,7 @@ void aplicar_ficha(engine::Control* pantalla, engine::Control* retrato,
 // Nodes under Centro/Panel/Columna: Retrato, Titulo, Informacion (labels
 // and picture), MejorasArma, MejorasPersonaje, ValoresJuego, Continuar,
 // Volver (buttons).
-class preparacion_partida : public engine::Control {
+class preparacion_partida : public engine::Control, public SalidaGuardado {
 public:
     static constexpr const char* COLUMNA = "Centro/Panel/Columna";
     static constexpr const char* TOOLTIP_SIN_MEJORAS = "No hay mejoras asequibles.";
@@ -48,7 +49,8 @@ public:
 
     explicit preparacion_partida(std::string name = "PreparacionPartida");
 
-    void preparar_salida_guardado() { entre_fases::preparar_salida_guardado(); }
+    // The window's close saves through it.
+    bool preparar_salida_guardado() override { return entre_fases::preparar_salida_guardado(); }
 
 protected:
     void ready() override;

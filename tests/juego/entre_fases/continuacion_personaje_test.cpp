@@ -210,7 +210,7 @@ TEST_F(ContinuacionTest, CerrarLaVentanaReescribeElGuardadoSinBonos) {
     P* p = abrir_mejoras();
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(static_cast<bool>(engine::UserData::remove(E::PRINCIPAL_VAQUERO)));
-    p->preparar_salida_guardado();
+    ASSERT_TRUE(p->preparar_salida_guardado());
     auto guardado = leer_guardado();
     ASSERT_TRUE(guardado);
     EXPECT_EQ(guardado->get_int("fase"), 3);

@@ -4,6 +4,7 @@
 
 #include "engine/ui/color_rect.h"
 #include "scenes/ui/pantallas_entre_fases.h"
+#include "scripts/performance/arranque_movil.h"
 #include "scripts/ui/continuacion_personaje.h"
 #include "scripts/ui/formato_valores.h"
 #include "scripts/ui/preparacion_partida.h"
@@ -198,7 +199,11 @@ TEST_F(PreparacionTest, CadaFotogramaSumaTiempoDeTiendasYCerrarReescribeElGuarda
     // Loading put the run at wave 1; a later wave stored in it is what gets written.
     E::continuacion.set("oleada", int64_t{3});
     ASSERT_TRUE(static_cast<bool>(engine::UserData::remove(E::PRINCIPAL_VAQUERO)));
-    hub->preparar_salida_guardado();
+    // The window's close saves through the hub, as through every screen that has a run.
+    auto* arranque = root()->add_child<ArranqueMovil>();
+    arranque->aviso_cierre();
+    EXPECT_TRUE(tree().is_quit_requested());
+    EXPECT_EQ(tree().get_exit_code(), 0);
     auto guardado = leer_guardado();
     ASSERT_TRUE(guardado);
     EXPECT_EQ(guardado->get_int("fase"), 2);

@@ -35,9 +35,19 @@ void lluvia_desierto::leer_suelo() {
     // Only a full square grid is sampled as one; anything else is flat.
     const auto lado = static_cast<int>(std::lround(std::sqrt(static_cast<double>(vertices_suelo.size()))));
     const engine::AABB caja = suelo->get_mesh()->get_aabb();
-    if (lado >= 2 && static_cast<size_t>(lado) * lado == vertices_suelo.size() && caja.size.x > 0.0 &&
-        caja.size.z > 0.0)
-        columnas = lado;
+    if (lado < 2 || static_cast<size_t>(lado) * lado != vertices_suelo.size() || !(caja.size.x > 0.0) ||
+        !(caja.size.z > 0.0))
+        return;
+    // Row by row along Z, columns along X, evenly spaced.
+    const double paso_x = caja.size.x / (lado - 1), paso_z = caja.size.z / (lado - 1);
+    for (int fila = 0; fila < lado; ++fila)
+        for (int col = 0; col < lado; ++col) {
+            const Vector3& v = vertices_suelo[static_cast<size_t>(fila) * lado + col];
+            if (std::fabs(v.x - (caja.position.x + col * paso_x)) > 0.01 * paso_x ||
+                std::fabs(v.z - (caja.position.z + fila * paso_z)) > 0.01 * paso_z || !std::isfinite(v.y))
+                return;
+        }
+    columnas = lado;
 }
 
 double lluvia_desierto::altura_suelo(double x, double z) const {

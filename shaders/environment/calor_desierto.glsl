@@ -23,8 +23,9 @@ void fragment() {
     float ondas = sin(UV.y * 18.0 + fase * 3.0) * sin(UV.x * 9.0 - fase);
     float borde = smoothstep(0.0, 0.25, UV.x) * smoothstep(1.0, 0.75, UV.x) * smoothstep(0.0, 0.3, UV.y) *
                   smoothstep(1.0, 0.6, UV.y);
-    vec2 desvio = vec2(ondas * 0.004, ondas * 0.0025) * intensidad_calor * borde;
+    vec2 desvio = vec2(ondas * 0.009, ondas * 0.006) * intensidad_calor * borde;
     vec3 detras = texture(SCREEN_TEXTURE, SCREEN_UV + desvio).rgb;
-    ALBEDO = detras * (1.0 + 0.05 * intensidad_calor * borde);
+    // A faint warm glare over the hot sand as well as the bending.
+    ALBEDO = mix(detras, vec3(1.0, 0.93, 0.78), 0.12 * intensidad_calor * borde * (0.6 + 0.4 * ondas));
     ALPHA = borde * clamp(intensidad_calor * 1.5, 0.0, 1.0);
 }

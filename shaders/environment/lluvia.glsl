@@ -26,7 +26,9 @@ void vertex() {
     vec3 lado = normalize(cross(caida, punta - camara)) * ANCHO;
     vec3 mundo = punta + lado * (UV.x - 0.5) * 2.0 - caida * LARGO * UV.y;
     float visible = step(semilla.g, intensidad_lluvia * 1.05);
-    alfa = visible * smoothstep(0.0, 0.08, t) * (0.35 + 0.3 * semilla.b);
+    // Drops right in front of the lens would smear into wide columns.
+    float cerca = smoothstep(2.0, 6.0, distance(punta, camara));
+    alfa = visible * cerca * smoothstep(0.0, 0.08, t) * (0.35 + 0.3 * semilla.b);
     VERTEX = (inverse(MODEL_MATRIX) * vec4(mix(suelo, mundo, visible), 1.0)).xyz;
 }
 

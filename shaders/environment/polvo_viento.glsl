@@ -21,16 +21,16 @@ void vertex() {
     cerca = smoothstep(CAMPO * 0.5, CAMPO * 0.5 - 3.0, max(abs(lugar.x), abs(lugar.y)));
     vec3 a_lo_largo = normalize(vec3(direccion_viento.x, 0.0, direccion_viento.y));
     vec3 arriba = vec3(0.0, 1.0, 0.0);
-    float largo = 1.8 + 2.6 * semilla.z;
+    float largo = 2.5 + 3.5 * semilla.z;
     float ola = sin(tiempo_viento * 2.0 + semilla.w * 6.2831853) * 0.08;
-    vec3 mundo = vec3(lugar.x, 0.15 + 1.1 * semilla.w + ola, lugar.y) + a_lo_largo * VERTEX.x * largo +
-                 arriba * VERTEX.y * (0.18 + 0.2 * semilla.z);
+    vec3 mundo = vec3(lugar.x, 0.2 + 2.2 * semilla.w + ola, lugar.y) + a_lo_largo * VERTEX.x * largo +
+                 arriba * VERTEX.y * (0.3 + 0.35 * semilla.z);
     VERTEX = (inverse(MODEL_MATRIX) * vec4(mundo, 1.0)).xyz;
 }
 
 void fragment() {
     float pulso = 0.5 + 0.5 * sin(6.2831853 * (ciclo_viento * 3.0 + semilla.z));
     float perfil = (1.0 - abs(cuadro.y - 0.5) * 2.0) * smoothstep(0.0, 0.35, cuadro.x) * smoothstep(1.0, 0.5, cuadro.x);
-    ALBEDO = mix(vec3(0.2, 0.18, 0.16), vec3(0.88, 0.78, 0.62), luz_dia);
-    ALPHA = clamp(intensidad_viento, 0.0, 1.0) * 0.4 * perfil * pulso * cerca;
+    ALBEDO = mix(vec3(0.2, 0.18, 0.16), vec3(0.93, 0.84, 0.7), luz_dia);
+    ALPHA = clamp(intensidad_viento, 0.0, 1.0) * 0.85 * perfil * (0.35 + 0.65 * pulso) * cerca;
 }

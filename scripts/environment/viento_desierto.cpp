@@ -105,19 +105,44 @@ void viento_desierto::process(double delta) {
     if (fuerza <= p::UMBRAL && ultimo <= p::UMBRAL && !(audio && audio->is_playing())) return;
     const double polvo_fuerza = fuerza * (1.0 - p::humedad(this));
     polvo->set_visible(polvo_fuerza > p::UMBRAL);
-    if (fuerza > p::UMBRAL || ultimo > p::UMBRAL) {
-        for (const auto& material : materiales_arbustos) {
-            material->set_shader_parameter("tiempo_viento", tiempo);
-            material->set_shader_parameter("intensidad_viento", fuerza);
-            material->set_shader_parameter("direccion_viento", direccion);
-        }
-        polvo->material->set_shader_parameter("tiempo_viento", tiempo);
-        polvo->material->set_shader_parameter("ciclo_viento", ciclo);
-        polvo->material->set_shader_parameter("intensidad_viento", polvo_fuerza);
-        polvo->material->set_shader_parameter("direccion_viento", direccion);
-        polvo->material->set_shader_parameter("desplazamiento_viento", desplazamiento);
-        polvo->material->set_shader_parameter("luz_dia", p::luz_dia(control));
-    }
+    if (fuerza > p::UMBRAL || ultimo > p::UMBRAL)
+        enviar(fuerza, polvo_fuerza, tiempo, ciclo, desplazamiento, p::luz_dia(control));
     ultimo = fuerza;
     if (audio) audio->actualizar(fuerza, delta, ganancia(control ? control->fuerza_arena() : 0.0));
+}
+
+void viento_desierto::enviar(double fuerza, double polvo_fuerza, double t, double c, const engine::Vector2& d,
+                             double dia) {
+    for (const auto& material : materiales_arbustos) {
+        material->set_shader_parameter("tiempo_viento", t);
+        material->set_shader_parameter("intensidad_viento", fuerza);
+        material->set_shader_parameter("direccion_viento", direccion);
+    }
+    polvo->material->set_shader_parameter("tiempo_viento", t);
+    polvo->material->set_shader_parameter("ciclo_viento", c);
+    polvo->material->set_shader_parameter("intensidad_viento", polvo_fuerza);
+    polvo->material->set_shader_parameter("direccion_viento", direccion);
+    polvo->material->set_shader_parameter("desplazamiento_viento", d);
+    polvo->material->set_shader_parameter("luz_dia", dia);
+}
+
+engine::Dictionary viento_desierto::capturar_estado() const {
+    return {{"intensidad", intensidad},
+            {"polvo", intensidad * (1.0 - p::humedad(this))},
+            {"tiempo", tiempo},
+            {"ciclo", ciclo},
+            {"desplazamiento", desplazamiento}};
+}
+
+void viento_desierto::restaurar_estado(const engine::Dictionary& datos) {
+    if (!polvo) return;
+    const double polvo_fuerza = p::unidad(datos.get_real("polvo", 0.0));
+    const engine::Vector2 d = datos.get("desplazamiento").as_vector2(desplazamiento);
+    const double t = datos.get_real("tiempo", tiempo);
+    polvo->set_visible(polvo_fuerza > p::UMBRAL);
+    enviar(p::unidad(datos.get_real("intensidad", 0.0)), polvo_fuerza, std::isfinite(t) ? t : tiempo,
+           p::envolver(datos.get_real("ciclo", ciclo), 1.0),
+           engine::Vector2(p::envolver(d.x, PERIODO_DESPLAZAMIENTO), p::envolver(d.y, PERIODO_DESPLAZAMIENTO)),
+           p::luz_dia(p::controlador(this)));
+    ultimo = 1.0;  // the live values go back at the next live frame
 }

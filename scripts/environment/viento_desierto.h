@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/variant.h"
 #include "engine/math/vector2.h"
 #include "scripts/environment/efecto_meteorologico.h"
 
@@ -39,6 +40,10 @@ public:
     // The loop's gain under a sand storm of strength `arena`.
     static double ganancia(double arena);
 
+    engine::Dictionary capturar_estado() const;
+    // Shows a recorded frame on the shrubs and the dust; the live state stays.
+    void restaurar_estado(const engine::Dictionary& datos);
+
 protected:
     void enter_tree() override;
     void exit_tree() override;
@@ -46,4 +51,5 @@ protected:
 
 private:
     void preparar_arbustos();
+    void enviar(double fuerza, double polvo_fuerza, double t, double c, const engine::Vector2& d, double dia);
 };

@@ -18,7 +18,8 @@ void vertex() {
     semilla = COLOR;
     cuadro = VERTEX.xy + vec2(0.5);
     vec2 lugar = mod(semilla.xy * CAMPO + desplazamiento_viento * 3.0, CAMPO) - CAMPO * 0.5;
-    cerca = smoothstep(CAMPO * 0.5, CAMPO * 0.5 - 3.0, max(abs(lugar.x), abs(lugar.y)));
+    cerca = smoothstep(CAMPO * 0.5, CAMPO * 0.5 - 3.0, max(abs(lugar.x), abs(lugar.y))) *
+            smoothstep(2.5, 6.0, distance(vec3(lugar.x, 0.0, lugar.y), INV_VIEW_MATRIX[3].xyz));
     vec3 a_lo_largo = normalize(vec3(direccion_viento.x, 0.0, direccion_viento.y));
     vec3 arriba = vec3(0.0, 1.0, 0.0);
     float largo = 2.5 + 3.5 * semilla.z;

@@ -490,12 +490,14 @@ TEST_F(EfectosMeteorologicos, CyclesWrapAndStandStillWhilePausedButTheGlidesRun)
 
 TEST_F(EfectosMeteorologicos, DuringTheDeathReplayNothingMovesAndASnapshotComesBack) {
     Desierto d;
-    A::lluvia_activa = A::arena_activa = true;
+    A::lluvia_activa = A::arena_activa = A::viento_activo = true;
     A::porcentaje_lluvia = A::porcentaje_arena = 100.0;
+    A::porcentaje_viento = 50.0;
     d.ajustar();
     d.pasos(3.0);
     const engine::Dictionary lluvia = d.lluvia->capturar_estado();
     const engine::Dictionary arena = d.arena->capturar_estado();
+    const engine::Dictionary viento = d.viento->capturar_estado();
     d.pasos(3.0);
     d.harness.tree().set_meta("repeticion_muerte", true);
     const double humedad = d.lluvia->humedad, ciclo = d.arena->ciclo, tiempo = d.lluvia->tiempo;
@@ -514,9 +516,17 @@ TEST_F(EfectosMeteorologicos, DuringTheDeathReplayNothingMovesAndASnapshotComesB
     EXPECT_NEAR(velos->material->get_shader_parameter("ciclo_viento").as_float(), arena.get_real("ciclo"), 1e-12);
     EXPECT_EQ(d.lluvia->tiempo, tiempo);
     EXPECT_EQ(d.arena->ciclo, ciclo);
+    A::viento_activo = false;  // a weaker live wind meanwhile (the sand's own)
+    d.ajustar();
+    d.viento->restaurar_estado(viento);
+    auto balanceo = d.viento->materiales_arbustos.at(0);
+    EXPECT_NEAR(balanceo->get_shader_parameter("tiempo_viento").as_float(), viento.get_real("tiempo"), 1e-12);
+    EXPECT_NEAR(balanceo->get_shader_parameter("intensidad_viento").as_float(), viento.get_real("intensidad"), 1e-12);
     d.harness.tree().set_meta("repeticion_muerte", false);
     d.pasos(kPaso);
     EXPECT_NEAR(d.lluvia->material_suelo->get_shader_parameter("humedad").as_float(), d.lluvia->humedad, 1e-12);
+    EXPECT_DOUBLE_EQ(balanceo->get_shader_parameter("intensidad_viento").as_float(), d.viento->intensidad);
+    EXPECT_NE(d.viento->intensidad, viento.get_real("intensidad"));
 }
 
 }  // namespace

@@ -25,13 +25,18 @@ void vertex() {
     float largo = 2.5 + 3.5 * semilla.z;
     float ola = sin(tiempo_viento * 2.0 + semilla.w * 6.2831853) * 0.08;
     vec3 mundo = vec3(lugar.x, 0.2 + 2.2 * semilla.w + ola, lugar.y) + a_lo_largo * VERTEX.x * largo +
-                 arriba * VERTEX.y * (0.3 + 0.35 * semilla.z);
+                 arriba * VERTEX.y * (0.7 + 0.6 * semilla.z);
     VERTEX = (inverse(MODEL_MATRIX) * vec4(mundo, 1.0)).xyz;
 }
 
 void fragment() {
     float pulso = 0.5 + 0.5 * sin(6.2831853 * (ciclo_viento * 3.0 + semilla.z));
-    float perfil = (1.0 - abs(cuadro.y - 0.5) * 2.0) * smoothstep(0.0, 0.35, cuadro.x) * smoothstep(1.0, 0.5, cuadro.x);
-    ALBEDO = mix(vec3(0.2, 0.18, 0.16), vec3(0.93, 0.84, 0.7), luz_dia);
-    ALPHA = clamp(intensidad_viento, 0.0, 1.0) * 0.85 * perfil * (0.35 + 0.65 * pulso) * cerca;
+    float perfil = smoothstep(0.0, 0.3, cuadro.x) * smoothstep(1.0, 0.55, cuadro.x) * smoothstep(0.0, 0.2, cuadro.y) *
+                   smoothstep(1.0, 0.8, cuadro.y);
+    // A few thin wisps per streak, dashes racing along them with the wind.
+    float hebras = pow(abs(sin((cuadro.y * 3.0 + semilla.w) * 3.14159265)), 6.0);
+    float rachas = smoothstep(-0.3, 0.9, sin(6.2831853 * (cuadro.x * 1.5 - tiempo_viento * (0.8 + 0.6 * semilla.x) + semilla.y)));
+    ALBEDO = mix(vec3(0.2, 0.18, 0.16), vec3(0.98, 0.93, 0.84), luz_dia);
+    ALPHA = clamp(intensidad_viento, 0.0, 1.0) * 0.8 * perfil * hebras * (0.35 + 0.65 * rachas) *
+            (0.5 + 0.5 * pulso) * cerca;
 }

@@ -9,8 +9,14 @@
 #include "engine/render/primitive_meshes.h"
 #include "engine/render/shader.h"
 #include "engine/resources/package.h"
+#include "scripts/environment/arena_desierto.h"
+#include "scripts/environment/calor_desierto.h"
 #include "scripts/environment/hora_desierto.h"
+#include "scripts/environment/lluvia_desierto.h"
+#include "scripts/environment/niebla_desierto.h"
 #include "scripts/environment/nubes_oeste.h"
+#include "scripts/environment/tormenta_desierto.h"
+#include "scripts/environment/viento_desierto.h"
 
 using engine::Color;
 
@@ -57,4 +63,12 @@ void ambientacion_escena::construir(engine::Node* escena) {
     nubes->cast_shadow = engine::ShadowCasting::Off;
     nubes->set_position(engine::Vector3(0.0, -3.0, 0.0));
     nubes->add_child<hora_desierto>();
+    // The weather effects beside it; the rain samples the ground for the heat,
+    // so it comes first.
+    nubes->add_child<lluvia_desierto>();
+    nubes->add_child<tormenta_desierto>();
+    nubes->add_child<arena_desierto>();
+    nubes->add_child<calor_desierto>();
+    nubes->add_child<niebla_desierto>();
+    nubes->add_child<viento_desierto>();
 }

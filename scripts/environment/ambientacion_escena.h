@@ -6,7 +6,8 @@ class Node;
 
 // The world around every game scene: the sun `SolTarde`, the world
 // environment `Ambiente` (sky shader and the level's base fog) and the cloud
-// dome `CieloOeste` with the environment controller `HoraDesierto` under it.
+// dome `CieloOeste` with the environment controller `HoraDesierto` and the
+// weather effects (rain, storm, sand, heat, fog, wind) under it.
 // The levels change only their geometry, so they share this.
 namespace ambientacion_escena {
 

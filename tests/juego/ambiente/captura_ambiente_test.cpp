@@ -5,32 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "engine/os/application.h"
 #include "engine/render/image.h"
-#include "engine/resources/package.h"
-#include "engine/scene/input_event.h"
-#include "engine/scene/scene_registry.h"
-#include "engine/scene/scene_tree.h"
-#include "scenes/registro_escenas.h"
 #include "scripts/environment/ambiente_juego.h"
 #include "scripts/environment/clima_desierto.h"
 #include "scripts/environment/hora_desierto.h"
-#include "scripts/ui/estado_partida.h"
-#include "scripts/ui/personaje_ui.h"
-#include "tests/juego/opciones/canales_sonido.h"
+#include "tests/juego/ambiente/partida_en_ventana.h"
 #include "tests/support/gl_window.h"
-#include "tests/support/scene_fixture.h"
-#include "tests/support/temp_user_folder.h"
-#include "tests/support/xvfb_server.h"
 
 namespace {
 
 using A = AmbienteJuego;
-constexpr int kAncho = 1280, kAlto = 720;
 
 struct Media {
     double r = 0, g = 0, b = 0;
@@ -57,44 +43,13 @@ Media cielo(const engine::Image& img, int y0, int y1) {
 }
 
 TEST(CapturaAmbiente, DesertAtDawnNoonDuskNightAndOvercast) {
-    test::DriverLeakPause sin_fugas;
-    engine::Package::reset();  // the build's own package
-    EstadoPartida::reiniciar();
-    PersonajeUI::reiniciar();
-    A::reiniciar();
-    juego_test::reiniciar_canales_sonido();
-    engine::InputMap::reset();
-    juego_test::TempUserFolder carpeta;
-    test::XvfbServer servidor;
-    const char* display = std::getenv("DISPLAY");
-    if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) (void)servidor.start();
-    struct Limpiar {
-        ~Limpiar() {
-            engine::SceneRegistry::clear();
-            EstadoPartida::reiniciar();
-            PersonajeUI::reiniciar();
-            AmbienteJuego::reiniciar();
-            juego_test::reiniciar_canales_sonido();
-            engine::Package::reset();
-        }
-    } limpiar;
-    engine::SceneTree arbol(std::make_unique<engine::Window>());
-    juego_test::RunningTree en_marcha(arbol);
-    auto* ventana = static_cast<engine::Window*>(arbol.get_root());
+    juego_test::PartidaEnVentana partida;
     std::string error;
-    auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
-
-    registrar_escenas();
-    EstadoPartida::configurar_personaje("vaquero");
-    EstadoPartida::repeticion_muerte = false;
-    EstadoPartida::nueva_partida();
-    engine::Application app(arbol, std::move(plataforma));
-    auto avanzar = [&](int n) {
-        for (int i = 0; i < n; ++i) app.iterate(1.0 / 60.0);
-    };
+    if (!partida.abrir(error)) GTEST_SKIP() << "no OpenGL display here: " << error;
+    auto* ventana = partida.ventana();
+    auto avanzar = [&](int n) { partida.avanzar(n); };
     avanzar(20);
-    engine::Node* escena = arbol.get_current_scene();
+    engine::Node* escena = partida.escena();
     ASSERT_NE(escena, nullptr);
     auto* hora = escena->get_node<hora_desierto>("CieloOeste/HoraDesierto");
     ASSERT_TRUE(hora && hora->preparado());
@@ -121,7 +76,7 @@ TEST(CapturaAmbiente, DesertAtDawnNoonDuskNightAndOvercast) {
         avanzar(3);
         engine::Image img;
         ASSERT_TRUE(ventana->capture(img));
-        ASSERT_EQ(img.get_width(), kAncho);
+        ASSERT_EQ(img.get_width(), juego_test::PartidaEnVentana::ANCHO);
         ASSERT_TRUE(img.save_png(test::capture_dir() + "/ambiente_" + m.nombre + ".png"));
         m.alto = cielo(img, 130, 230);
         m.horizonte = cielo(img, 300, 360);

@@ -1,0 +1,79 @@
+#pragma once
+
+// The cowboy's match in a real 1280 x 720 window, for the environment's
+// captures: settings, sound channels and the package reset before and after.
+// Without a display it starts its own Xvfb (or SDL's offscreen driver).
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/os/application.h"
+#include "engine/resources/package.h"
+#include "engine/scene/input_event.h"
+#include "engine/scene/scene_registry.h"
+#include "engine/scene/scene_tree.h"
+#include "scenes/registro_escenas.h"
+#include "scripts/environment/ambiente_juego.h"
+#include "scripts/ui/estado_partida.h"
+#include "scripts/ui/personaje_ui.h"
+#include "tests/juego/opciones/canales_sonido.h"
+#include "tests/support/gl_window.h"
+#include "tests/support/scene_fixture.h"
+#include "tests/support/temp_user_folder.h"
+#include "tests/support/xvfb_server.h"
+
+namespace juego_test {
+
+class PartidaEnVentana {
+public:
+    static constexpr int ANCHO = 1280, ALTO = 720;
+
+    PartidaEnVentana() {
+        engine::Package::reset();  // the build's own package
+        limpiar();
+        engine::InputMap::reset();
+        const char* display = std::getenv("DISPLAY");
+        if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) (void)servidor_.start();
+    }
+    ~PartidaEnVentana() {
+        app_.reset();
+        engine::SceneRegistry::clear();
+        limpiar();
+        engine::Package::reset();
+    }
+
+    // False (with the reason) when no GL window can be had.
+    bool abrir(std::string& error) {
+        auto plataforma = test::open_test_window(arbol_, ANCHO, ALTO, error);
+        if (!plataforma) return false;
+        registrar_escenas();
+        EstadoPartida::configurar_personaje("vaquero");
+        EstadoPartida::repeticion_muerte = false;
+        EstadoPartida::nueva_partida();
+        app_ = std::make_unique<engine::Application>(arbol_, std::move(plataforma));
+        return true;
+    }
+    void avanzar(int n) {
+        for (int i = 0; i < n; ++i) app_->iterate(1.0 / 60.0);
+    }
+    engine::SceneTree& arbol() { return arbol_; }
+    engine::Window* ventana() { return static_cast<engine::Window*>(arbol_.get_root()); }
+    engine::Node* escena() { return arbol_.get_current_scene(); }
+
+private:
+    static void limpiar() {
+        EstadoPartida::reiniciar();
+        PersonajeUI::reiniciar();
+        AmbienteJuego::reiniciar();
+        reiniciar_canales_sonido();
+    }
+
+    test::DriverLeakPause sin_fugas_;
+    TempUserFolder carpeta_;
+    test::XvfbServer servidor_;
+    engine::SceneTree arbol_{std::make_unique<engine::Window>()};
+    RunningTree en_marcha_{arbol_};
+    std::unique_ptr<engine::Application> app_;
+};
+
+}  // namespace juego_test

@@ -40,6 +40,13 @@ centinela_plasma::centinela_plasma()
 
 centinela_plasma::~centinela_plasma() { invalidate_handles(); }
 
+double* centinela_plasma::campo_escalable(std::string_view nombre) {
+    if (nombre == "max_health") return &max_health;
+    if (nombre == "projectile_damage") return &projectile_damage;
+    if (nombre == "cruise_speed") return &cruise_speed;
+    return enemigo_esfera::campo_escalable(nombre);
+}
+
 void centinela_plasma::enter_tree() {
     radius = RADIO_IMPACTO;
     speed = cruise_speed;

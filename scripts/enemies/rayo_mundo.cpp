@@ -6,8 +6,8 @@
 
 namespace rayo_mundo {
 
-std::optional<engine::Vector3> lanzar(const engine::Node* contexto, const engine::Vector3& desde,
-                                      const engine::Vector3& hasta) {
+std::optional<Impacto> lanzar_con_normal(const engine::Node* contexto, const engine::Vector3& desde,
+                                         const engine::Vector3& hasta) {
     if (!contexto || !desde.is_finite() || !hasta.is_finite()) return std::nullopt;
     engine::PhysicsWorld* mundo = engine::PhysicsWorld::of(contexto->get_tree());
     if (!mundo) return std::nullopt;
@@ -17,7 +17,13 @@ std::optional<engine::Vector3> lanzar(const engine::Node* contexto, const engine
     consulta.collision_mask = CAPA_NIVEL;
     auto golpe = mundo->cast_ray(consulta);
     if (!golpe) return std::nullopt;
-    return golpe->position;
+    return Impacto{golpe->position, golpe->normal};
+}
+
+std::optional<engine::Vector3> lanzar(const engine::Node* contexto, const engine::Vector3& desde,
+                                      const engine::Vector3& hasta) {
+    if (auto golpe = lanzar_con_normal(contexto, desde, hasta)) return golpe->position;
+    return std::nullopt;
 }
 
 }  // namespace rayo_mundo

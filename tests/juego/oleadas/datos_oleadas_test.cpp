@@ -40,9 +40,9 @@ TEST_F(DatosOleadas, LaPrimeraFaseDelVaqueroSePuedeJugarEntera) {
     EXPECT_GE(total, 4);
     EXPECT_FALSE(config->jefe_id.empty());
     EXPECT_TRUE(config->problemas_catalogo(catalogo.get()).empty());
-    // The kinds not built yet stay in the catalogue without a scene.
+    // The boss not built yet stays in the catalogue without a scene.
     EXPECT_EQ(catalogo->reservados(),
-              (std::vector<std::string>{"robot_asalto", "dron_interceptor", "robot_blindado", "titan_asedio"}));
+              (std::vector<std::string>{"titan_asedio"}));
     EXPECT_EQ(catalogo->por_id("titan_asedio")->nombre, "Titán de asedio");
     EXPECT_GT(catalogo->xp_base("centinela_plasma"), 0);
 }

@@ -12,13 +12,6 @@ std::unique_ptr<centinela_plasma> crear() {
     return centinela;
 }
 
-std::unique_ptr<centinela_plasma> crear_explorador() {
-    auto centinela = crear();
-    centinela->max_health = VIDA_EXPLORADOR;
-    centinela->projectile_damage = DANO_EXPLORADOR;
-    return centinela;
-}
-
 void montar(centinela_plasma& c) {
     centinela_plasma* centinela = &c;
     marca_objetivo::anadir(centinela);

@@ -17,9 +17,6 @@
 void registrar_escenas_enemigos() {
     engine::SceneRegistry::register_scene(escena_centinela_plasma::RUTA,
                                           [] { return std::unique_ptr<engine::Node>(escena_centinela_plasma::crear()); });
-    engine::SceneRegistry::register_scene(escena_centinela_plasma::RUTA_EXPLORADOR, [] {
-        return std::unique_ptr<engine::Node>(escena_centinela_plasma::crear_explorador());
-    });
     engine::SceneRegistry::register_scene(escena_robot_asalto::RUTA,
                                           [] { return std::unique_ptr<engine::Node>(escena_robot_asalto::crear()); });
     engine::SceneRegistry::register_scene(escena_robot_blindado::RUTA,

@@ -6,6 +6,7 @@
 #include "engine/math/math_util.h"
 #include "engine/render/skeleton_3d.h"
 #include "engine/scene/node3d.h"
+#include "scripts/enemies/giro_rigido.h"
 #include "scripts/enemies/marcha_robot.h"
 
 using engine::Basis;
@@ -55,6 +56,9 @@ void animacion_blindado::setup(engine::Node3D* actor) {
         if (b.side.size() > 1) b.phase = -b.phase;
         arms.push_back(b);
     }
+    // This motion writes the chest and these arms itself after each update.
+    w.huesos_ajenos = {chest};
+    for (const Brazo& b : arms) w.huesos_ajenos.insert(w.huesos_ajenos.end(), {b.upper, b.fore});
     w.set_active(true);
 }
 
@@ -66,8 +70,8 @@ void animacion_blindado::update(double delta, bool walking, double extension, do
     const Basis mundo = s->get_global_transform().basis;
     const int padre_pecho = s->get_bone_parent(chest);
     const Basis marco_pecho = mundo * (padre_pecho >= 0 ? s->get_bone_global_pose(padre_pecho).basis : Basis());
-    const Vector3 arriba = marco_pecho.inverse().xform(Vector3(0.0, 1.0, 0.0)).normalized();
-    s->set_bone_pose_rotation(chest, (Basis::from_axis_angle(arriba, spin) * chest_rest.basis).get_rotation_quaternion());
+    const Vector3 arriba = marco_pecho.transposed().xform(Vector3(0.0, 1.0, 0.0)).normalized();
+    s->set_bone_pose_rotation(chest, giro_rigido::de(Basis::from_axis_angle(arriba, spin) * chest_rest.basis));
     s->set_bone_pose_position(chest, chest_rest.origin);
 
     const double marcha = 2.0 * m::PI * march->cycle_distance / std::max(0.01, 2.0 * march->stride);
@@ -77,12 +81,12 @@ void animacion_blindado::update(double delta, bool walking, double extension, do
     for (const Brazo& b : arms) {
         const int padre = s->get_bone_parent(b.upper);
         const Basis marco = mundo * (padre >= 0 ? s->get_bone_global_pose(padre).basis : Basis());
-        const Vector3 eje = marco.inverse().xform(derecha).normalized();
+        const Vector3 eje = marco.transposed().xform(derecha).normalized();
         const double vaiven = std::sin(marcha) * 0.28 * b.phase * march->motion_blend * (1.0 - extension);
         const Basis giro = Basis::from_axis_angle(eje, vaiven) * Basis::from_axis_angle(b.axis, caida) * b.rest.basis;
-        s->set_bone_pose_rotation(b.upper, giro.get_rotation_quaternion());
+        s->set_bone_pose_rotation(b.upper, giro_rigido::de(giro));
         s->set_bone_pose_position(b.upper, b.rest.origin);
-        s->set_bone_pose_rotation(b.fore, b.fore_rest.basis.get_rotation_quaternion());
+        s->set_bone_pose_rotation(b.fore, giro_rigido::de(b.fore_rest.basis));
         s->set_bone_pose_position(b.fore, b.fore_rest.origin);
     }
 }

@@ -10,6 +10,7 @@
 #include "engine/render/skeleton_3d.h"
 #include "engine/scene/node3d.h"
 #include "engine/scene/scene_tree.h"
+#include "scripts/enemies/giro_rigido.h"
 #include "scripts/enemies/rayo_mundo.h"
 
 using engine::Basis;
@@ -30,8 +31,9 @@ Vector3 plano(const Vector3& v) { return Vector3(v.x, 0.0, v.z); }
 }  // namespace
 
 void MapaPoses::preparar(int huesos) {
-    valores_.assign(static_cast<std::size_t>(std::max(0, huesos)), Transform3D());
-    presente_.assign(static_cast<std::size_t>(std::max(0, huesos)), 0);
+    const std::size_t n = static_cast<std::size_t>(std::max(0, huesos));
+    if (valores_.size() != n) valores_.resize(n);
+    presente_.assign(n, 0);
 }
 
 void MapaPoses::poner(int hueso, const Transform3D& pose) {
@@ -43,21 +45,25 @@ void MapaPoses::poner(int hueso, const Transform3D& pose) {
 // --- binding ---------------------------------------------------------------
 
 Transform3D marcha_robot::rig_world() const {
+    if (marcos_) return marcos_->rig;
     const engine::Skeleton3D* s = rig.get();
     return s ? s->get_global_transform() : Transform3D();
 }
 
 Vector3 marcha_robot::root_position() const {
+    if (marcos_) return marcos_->raiz;
     const engine::Node3D* n = model.get();
     return n ? n->get_global_position() : Vector3();
 }
 
 Vector3 marcha_robot::model_forward() const {
+    if (marcos_) return marcos_->adelante;
     const engine::Node3D* n = model.get();
     return n ? (-n->get_global_basis().z).normalized() : Vector3(0.0, 0.0, -1.0);
 }
 
 Vector3 marcha_robot::model_right() const {
+    if (marcos_) return marcos_->derecha;
     const engine::Node3D* n = model.get();
     return n ? n->get_global_basis().x.normalized() : Vector3(1.0, 0.0, 0.0);
 }
@@ -67,12 +73,13 @@ Vector3 marcha_robot::_robot_local_rest(int index) const {
     const engine::Node3D* n = model.get();
     if (!s || !n) return Vector3();
     const Vector3 mundo = rig_world().xform(s->get_bone_global_rest(index).origin);
-    return n->get_global_transform().affine_inverse().xform(mundo);
+    return giro_rigido::inversa(n->get_global_transform()).xform(mundo);
 }
 
 void marcha_robot::setup(engine::Node3D* character) {
     model = character;
     ready = false;
+    olvidar_poses();
     rig.reset();
     legs.clear();
     arms.clear();
@@ -102,7 +109,7 @@ void marcha_robot::setup(engine::Node3D* character) {
         p.thigh_rest = s->get_bone_global_rest(p.thigh);
         p.knee_rest = s->get_bone_global_rest(p.knee);
         p.ankle_rest = s->get_bone_global_rest(p.ankle);
-        p.hip_offset = hips_rest.affine_inverse() * p.thigh_rest;
+        p.hip_offset = giro_rigido::inversa(hips_rest) * p.thigh_rest;
         p.length_up = p.thigh_rest.origin.distance_to(p.knee_rest.origin);
         p.length_low = p.knee_rest.origin.distance_to(p.ankle_rest.origin);
         const Vector3 tobillo = _robot_local_rest(p.ankle);
@@ -142,6 +149,7 @@ void marcha_robot::setup(engine::Node3D* character) {
 void marcha_robot::reset() {
     engine::Skeleton3D* s = rig.get();
     if (!ready || !s) return;
+    olvidar_poses();
     last_position = root_position();
     travelled = cycle_distance = idle_time = real_speed = motion_blend = air_time = 0.0;
     steps_since_start = 0;
@@ -157,7 +165,7 @@ void marcha_robot::reset() {
     for (Pierna& p : legs) {
         const Transform3D t = mundo * p.ankle_rest;
         p.position = t.origin;
-        p.rotation = t.basis.get_rotation_quaternion();
+        p.rotation = giro_rigido::de(t.basis);
         p.base = p.start_base = Vector2(p.position.x, p.position.z);
         p.swing = false;
         p.t = 0.0;
@@ -198,11 +206,12 @@ void marcha_robot::set_gait(bool value) {
 void marcha_robot::resync() {
     engine::Skeleton3D* s = rig.get();
     if (!ready || !s) return;
+    olvidar_poses();
     const Transform3D mundo = rig_world();
     for (Pierna& p : legs) {
         const Transform3D t = mundo * s->get_bone_global_pose(p.ankle);
         p.position = t.origin;
-        p.rotation = t.basis.get_rotation_quaternion();
+        p.rotation = giro_rigido::de(t.basis);
         p.base = p.start_base = Vector2(p.position.x, p.position.z);
         p.swing = false;
         p.t = 0.0;
@@ -218,6 +227,11 @@ void marcha_robot::resync() {
 
 void marcha_robot::update(double delta) {
     if (!ready || !rig.get() || !(delta > 0.0)) return;
+    const Marcos marcos{rig_world(), model_forward(), model_right(), root_position()};
+    struct Fijar {
+        const Marcos*& destino;
+        ~Fijar() { destino = nullptr; }
+    } fijar{marcos_ = &marcos};
     const Vector3 raiz = root_position();
     const Vector3 desplazamiento = plano(raiz - last_position);
     const double moved = desplazamiento.length();
@@ -312,8 +326,22 @@ void marcha_robot::_advance_swing(double progress) {
 void marcha_robot::_reground_planted() {
     for (Pierna& p : legs) {
         if (p.swing) continue;
-        p.position = _ground_base(p, p.base).point;
+        p.position = _planted_ground(p).point;
     }
+}
+
+marcha_robot::Suelo marcha_robot::_planted_ground(const Pierna& leg) {
+    Sondeo& s = sondeos_[leg.index & 1];
+    // Without a hit the answer follows the root's height, so it is kept only
+    // while that height stays.
+    const double raiz = root_position().y;
+    if (!s.valido || !(s.ground == leg.base) || (!s.suelo.impacto && s.root_y != raiz)) {
+        s.suelo = _ground_base(leg, leg.base);
+        s.ground = leg.base;
+        s.root_y = raiz;
+        s.valido = true;
+    }
+    return s.suelo;
 }
 
 marcha_robot::Suelo marcha_robot::_ground_base(const Pierna& leg, const Vector2& ground) const {
@@ -321,13 +349,13 @@ marcha_robot::Suelo marcha_robot::_ground_base(const Pierna& leg, const Vector2&
     if (n) {
         if (auto golpe = rayo_mundo::lanzar_con_normal(n, Vector3(ground.x, probe_height, ground.y),
                                                        Vector3(ground.x, -probe_height, ground.y)))
-            return {golpe->position + golpe->normal * leg.ankle_height, golpe->normal};
+            return {golpe->position + golpe->normal * leg.ankle_height, golpe->normal, true};
     }
-    return {Vector3(ground.x, root_position().y + leg.ankle_height, ground.y), ARRIBA};
+    return {Vector3(ground.x, root_position().y + leg.ankle_height, ground.y), ARRIBA, false};
 }
 
 Quaternion marcha_robot::_foot_base_rotation(const Pierna& leg) const {
-    return (rig_world().basis * leg.ankle_rest.basis).get_rotation_quaternion();
+    return giro_rigido::de(rig_world().basis * leg.ankle_rest.basis);
 }
 
 Quaternion marcha_robot::_flat_rotation(const Pierna& leg, const Vector3& normal) const {
@@ -344,7 +372,7 @@ Quaternion marcha_robot::_swing_rotation(const Pierna& leg, const Vector3& norma
 Vector3 marcha_robot::_hip_point(const Pierna& leg) const { return (hips_global * leg.hip_offset).origin; }
 
 double marcha_robot::_overstretch(const Pierna& leg) const {
-    const Vector3 pie = rig_world().affine_inverse().xform(leg.position);
+    const Vector3 pie = giro_rigido::inversa(rig_world()).xform(leg.position);
     return _hip_point(leg).distance_to(pie) - reach_limit * (leg.length_up + leg.length_low);
 }
 
@@ -432,7 +460,7 @@ void marcha_robot::_plant(Pierna& leg) {
 void marcha_robot::_write_bone(int index, const Transform3D& desired) {
     engine::Skeleton3D* s = rig.get();
     if (!s || index < 0) return;
-    const Quaternion deseada = desired.basis.get_rotation_quaternion();
+    const Quaternion deseada = giro_rigido::de(desired.basis);
     if (control >= 0.999) {
         s->set_bone_pose_position(index, desired.origin);
         s->set_bone_pose_rotation(index, deseada);
@@ -442,11 +470,12 @@ void marcha_robot::_write_bone(int index, const Transform3D& desired) {
         s->set_bone_pose_position(index, p + (desired.origin - p) * control);
         s->set_bone_pose_rotation(index, q.slerp(deseada, control));
     }
-    s->set_bone_pose_scale(index, Vector3(1.0, 1.0, 1.0));
+    const Vector3 uno(1.0, 1.0, 1.0);
+    if (!(s->get_bone_pose_scale(index) == uno)) s->set_bone_pose_scale(index, uno);
 }
 
 void marcha_robot::_set_bone_global(int index, const Transform3D& parent_global, const Transform3D& desired) {
-    _write_bone(index, parent_global.affine_inverse() * desired);
+    _write_bone(index, giro_rigido::inversa(parent_global) * desired);
 }
 
 double marcha_robot::_crouch_for(double h) const {
@@ -474,7 +503,7 @@ void marcha_robot::pose_body(double delta) {
     engine::Skeleton3D* s = rig.get();
     if (!ready || !s || control <= 0.001) return;
     const Transform3D mundo = rig_world();
-    const Basis a_esqueleto = mundo.basis.inverse();
+    const Basis a_esqueleto = mundo.basis.transposed();
     const double ciclo = cycle_distance / std::max(0.001, 2.0 * stride);
     const double fase = ciclo - std::floor(ciclo);
     const double agachado = crouch_floor();
@@ -490,7 +519,7 @@ void marcha_robot::pose_body(double delta) {
 
     // Lean about the model's right axis, in the spine's parent (hips) frame.
     const Transform3D cadera = root_global * locals_.valor(hips);
-    const Vector3 eje_lean = cadera.basis.inverse().xform(derecha_esq);
+    const Vector3 eje_lean = cadera.basis.transposed().xform(derecha_esq);
     locals_.poner(spine, Transform3D(Basis::from_axis_angle(eje_lean, -body_lean * motion_blend) * spine_rest.basis,
                                      spine_rest.origin));
     const double torsion = std::sin(2.0 * m::PI * fase) * 0.03 * motion_blend;
@@ -514,13 +543,24 @@ void marcha_robot::pose_body(double delta) {
     auto capa = upper.lock();
     if (capa && capa->weight > 0.001) capa->mix_upper(locals_, root_global);
 
-    _write_bone(hips, locals_.valor(hips));
     hips_global = root_global * locals_.valor(hips);
+    const bool completo = control >= 0.999;
+    if (completo && escrito_valido_ && locals_ == escrito_) return;
+    if (completo) {
+        escrito_ = locals_;
+        escrito_valido_ = true;
+    } else {
+        escrito_valido_ = false;
+    }
+    _write_bone(hips, locals_.valor(hips));
+    auto propio = [this](int hueso) {
+        return std::find(huesos_ajenos.begin(), huesos_ajenos.end(), hueso) == huesos_ajenos.end();
+    };
     _write_bone(spine, locals_.valor(spine));
-    _write_bone(chest, locals_.valor(chest));
+    if (propio(chest)) _write_bone(chest, locals_.valor(chest));
     for (const Brazo& b : arms) {
-        _write_bone(b.upper, locals_.valor(b.upper));
-        _write_bone(b.lower, locals_.valor(b.lower));
+        if (propio(b.upper)) _write_bone(b.upper, locals_.valor(b.upper));
+        if (propio(b.lower)) _write_bone(b.lower, locals_.valor(b.lower));
     }
     for (int hueso : extra_bones)
         if (locals_.tiene(hueso)) _write_bone(hueso, locals_.valor(hueso));
@@ -528,12 +568,27 @@ void marcha_robot::pose_body(double delta) {
 
 void marcha_robot::pose_legs() {
     if (!ready || !rig.get() || control <= 0.001) return;
+    if (control >= 0.999 && legs.size() == 2) {
+        FirmaPiernas f;
+        f.mundo = rig_world();
+        if (const engine::Node3D* n = model.get()) f.modelo = n->get_global_transform();
+        f.caderas = hips_global;
+        for (int i = 0; i < 2; ++i) {
+            f.pos[i] = legs[i].position;
+            f.rot[i] = legs[i].rotation;
+        }
+        if (piernas_validas_ && f == piernas_) return;
+        piernas_ = f;
+        piernas_validas_ = true;
+    } else {
+        piernas_validas_ = false;
+    }
     for (const Pierna& p : legs) _solve_leg(p);
 }
 
 void marcha_robot::_solve_leg(const Pierna& leg) {
     const Transform3D mundo = rig_world();
-    const Transform3D a_esqueleto = mundo.affine_inverse();
+    const Transform3D a_esqueleto = giro_rigido::inversa(mundo);
     const Vector3 cadera = _hip_point(leg);
     const Vector3 objetivo = a_esqueleto.xform(leg.position);
     const Vector3 v = objetivo - cadera;

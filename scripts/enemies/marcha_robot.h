@@ -17,6 +17,7 @@ class Skeleton3D;
 // Desired local poses of some bones of one skeleton for the current step.
 class MapaPoses {
 public:
+    bool operator==(const MapaPoses& otro) const = default;
     void preparar(int huesos);
     bool tiene(int hueso) const { return hueso >= 0 && hueso < static_cast<int>(presente_.size()) && presente_[hueso]; }
     const engine::Transform3D& valor(int hueso) const { return valores_[hueso]; }
@@ -94,6 +95,9 @@ public:
     // Links and binding.
     std::weak_ptr<capa_superior> upper;
     std::vector<int> extra_bones;
+    // Bones another companion poses after every update (the armoured
+    // robot's chest and arms): the body pose leaves them alone.
+    std::vector<int> huesos_ajenos;
     engine::ObjectRef<engine::Node3D> model;
     engine::ObjectRef<engine::Skeleton3D> rig;
     bool ready = false;
@@ -150,8 +154,18 @@ private:
     struct Suelo {
         engine::Vector3 point;
         engine::Vector3 normal;
+        bool impacto = false;
+    };
+    // The level does not move during a match: a planted foot keeps the probe
+    // of its ground point instead of casting it again every step.
+    struct Sondeo {
+        bool valido = false;
+        engine::Vector2 ground;
+        double root_y = 0.0;
+        Suelo suelo;
     };
     Suelo _ground_base(const Pierna& leg, const engine::Vector2& ground) const;
+    Suelo _planted_ground(const Pierna& leg);
     engine::Quaternion _foot_base_rotation(const Pierna& leg) const;
     engine::Quaternion _flat_rotation(const Pierna& leg, const engine::Vector3& normal) const;
     engine::Quaternion _swing_rotation(const Pierna& leg, const engine::Vector3& normal) const;
@@ -170,4 +184,26 @@ private:
     engine::Vector3 root_position() const;
 
     MapaPoses locals_;
+    Sondeo sondeos_[2];
+    // The root does not move while the walk updates: its frames are read once.
+    struct Marcos {
+        engine::Transform3D rig;
+        engine::Vector3 adelante, derecha, raiz;
+    };
+    const Marcos* marcos_ = nullptr;
+    // What the last full-weight pose wrote, or was solved from: a standing
+    // robot's bones already hold it, so the same pose is not written again.
+    // Anything that may have moved the bones behind the walk's back (setup,
+    // reset, resync, a yield) forgets them.
+    MapaPoses escrito_;
+    bool escrito_valido_ = false;
+    struct FirmaPiernas {
+        engine::Transform3D mundo, modelo, caderas;
+        engine::Vector3 pos[2];
+        engine::Quaternion rot[2];
+        bool operator==(const FirmaPiernas&) const = default;
+    };
+    FirmaPiernas piernas_;
+    bool piernas_validas_ = false;
+    void olvidar_poses() { escrito_valido_ = piernas_validas_ = false; }
 };

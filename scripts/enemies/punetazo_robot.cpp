@@ -8,6 +8,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/render/skeleton_3d.h"
 #include "engine/scene/node3d.h"
+#include "scripts/enemies/giro_rigido.h"
 
 using engine::Basis;
 using engine::Quaternion;
@@ -23,7 +24,7 @@ double suave(double a, double b, double c) { return llegar(m::clamp((c - a) / (b
 // Blends a local pose toward a target by w: slerp of the rotation, lerp of
 // the position, no scale.
 Transform3D mezclar(const Transform3D& desde, const Transform3D& hacia, double w) {
-    const Quaternion q = desde.basis.get_rotation_quaternion().slerp(hacia.basis.get_rotation_quaternion(), w);
+    const Quaternion q = giro_rigido::de(desde.basis).slerp(giro_rigido::de(hacia.basis), w);
     return Transform3D(Basis(q), desde.origin + (hacia.origin - desde.origin) * w);
 }
 
@@ -117,7 +118,7 @@ punetazo_robot::Fases punetazo_robot::phase_values() const {
 Vector3 punetazo_robot::target_position_rig() const {
     const engine::Skeleton3D* s = rig.get();
     if (!s) return target_position;
-    return s->get_global_transform().affine_inverse().xform(target_position);
+    return giro_rigido::inversa(s->get_global_transform()).xform(target_position);
 }
 
 void punetazo_robot::mix_upper(MapaPoses& locals, const Transform3D& root_global) {
@@ -125,7 +126,7 @@ void punetazo_robot::mix_upper(MapaPoses& locals, const Transform3D& root_global
     engine::Node3D* n = model.get();
     if (!ready || !s || !n || weight <= 0.001) return;
     const double w = m::clamp(weight, 0.0, 1.0);
-    const Basis a_esqueleto = s->get_global_transform().basis.inverse();
+    const Basis a_esqueleto = s->get_global_transform().basis.transposed();
     const Vector3 f = a_esqueleto.xform(-n->get_global_basis().z).normalized();
     const Vector3 r = a_esqueleto.xform(n->get_global_basis().x).normalized();
     const Vector3 arriba = a_esqueleto.xform(Vector3(0.0, 1.0, 0.0)).normalized();
@@ -156,7 +157,7 @@ void punetazo_robot::mix_upper(MapaPoses& locals, const Transform3D& root_global
 
     auto torso = [&](int hueso, const Transform3D& padre, double giro, double inclinacion) {
         const Transform3D& reposo = rest_de(hueso);
-        const Vector3 eje_r = padre.basis.inverse().xform(r);
+        const Vector3 eje_r = padre.basis.transposed().xform(r);
         const Basis meta = Basis::from_axis_angle(eje_y, giro) * Basis::from_axis_angle(eje_r, inclinacion) * reposo.basis;
         return padre * mezclar_en(hueso, Transform3D(meta, reposo.origin));
     };
@@ -220,7 +221,7 @@ punetazo_robot::Brazo punetazo_robot::_solve_arm(int upper, int fore, int hand, 
         (Basis(Quaternion::from_to(rh.origin - rf.origin, muneca - codo)) * rf.basis).rotated_local(Vector3(0, 1, 0), twist);
     const Transform3D brazo(giro_brazo, hombro);
     const Transform3D antebrazo(giro_ante, codo);
-    return {chest_pose.affine_inverse() * brazo, brazo.affine_inverse() * antebrazo};
+    return {giro_rigido::inversa(chest_pose) * brazo, giro_rigido::inversa(brazo) * antebrazo};
 }
 
 punetazo_robot::Medida punetazo_robot::measure_arm() const {

@@ -6,6 +6,7 @@
 
 namespace engine {
 class Node;
+class Node3D;
 }
 
 // Ray casts of the enemies against the level: ground and walls are on
@@ -25,5 +26,19 @@ struct Impacto {
 // The same cast with the surface normal of the hit.
 std::optional<Impacto> lanzar_con_normal(const engine::Node* contexto, const engine::Vector3& desde,
                                          const engine::Vector3& hasta);
+
+// The ground snap of a walker: a ray from 4 m above its position to 4 m below
+// sets its height on a hit and leaves it without one. The level does not move
+// during a match, so a walker standing on the same spot keeps its last probe.
+class AlturaSuelo {
+public:
+    void ajustar(engine::Node3D* nodo);
+    void olvidar() { valido_ = false; }
+
+private:
+    bool valido_ = false;
+    double x_ = 0.0, z_ = 0.0;
+    std::optional<double> altura_;
+};
 
 }  // namespace rayo_mundo

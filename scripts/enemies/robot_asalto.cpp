@@ -18,7 +18,6 @@ using engine::Vector3;
 namespace m = engine::math;
 
 namespace {
-constexpr double ALTURA_RAYO = 4.0;
 const Vector3 ARRIBA(0.0, 1.0, 0.0);
 }  // namespace
 
@@ -127,14 +126,7 @@ void robot_asalto::end_punch() {
     punch->set_active(false);
 }
 
-void robot_asalto::ground_height() {
-    const Vector3 p = get_global_position();
-    if (auto golpe = rayo_mundo::lanzar(this, p + Vector3(0, ALTURA_RAYO, 0), p - Vector3(0, ALTURA_RAYO, 0))) {
-        Vector3 q = p;
-        q.y = golpe->y;
-        set_global_position(q);
-    }
-}
+void robot_asalto::ground_height() { suelo_.ajustar(this); }
 
 void robot_asalto::cambiar(State siguiente) {
     state = siguiente;

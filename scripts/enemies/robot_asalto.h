@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/object.h"
+#include "scripts/enemies/rayo_mundo.h"
 #include "scripts/tests/enemigo_esfera.h"
 
 class desplazamiento_enemigo;
@@ -89,6 +90,7 @@ protected:
     void physics_process(double delta) override;
 
 private:
+    rayo_mundo::AlturaSuelo suelo_;
     void cambiar(State siguiente);
     bool preparado_ = false;
 };

@@ -17,7 +17,6 @@ using engine::Vector3;
 namespace m = engine::math;
 
 namespace {
-constexpr double ALTURA_RAYO = 4.0;
 const Vector3 ARRIBA(0.0, 1.0, 0.0);
 constexpr const char* MANOS[] = {"Hand.L", "Hand.R", "Hand.LRear", "Hand.RRear"};
 }  // namespace
@@ -106,14 +105,7 @@ void robot_blindado::face(const Vector3& direction, double delta) {
     rotate_y(m::clamp(giro, -GIRO * delta, GIRO * delta));
 }
 
-void robot_blindado::ground_height() {
-    const Vector3 p = get_global_position();
-    if (auto golpe = rayo_mundo::lanzar(this, p + Vector3(0, ALTURA_RAYO, 0), p - Vector3(0, ALTURA_RAYO, 0))) {
-        Vector3 q = p;
-        q.y = golpe->y;
-        set_global_position(q);
-    }
-}
+void robot_blindado::ground_height() { suelo_.ajustar(this); }
 
 void robot_blindado::physics_process(double delta) {
     if (retroceso_disparo->avanzar(delta, this)) return;

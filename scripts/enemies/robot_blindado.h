@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/object.h"
+#include "scripts/enemies/rayo_mundo.h"
 #include "scripts/tests/enemigo_esfera.h"
 
 class animacion_blindado;
@@ -70,5 +71,6 @@ protected:
     void physics_process(double delta) override;
 
 private:
+    rayo_mundo::AlturaSuelo suelo_;
     bool preparado_ = false;
 };

@@ -27,9 +27,9 @@ std::vector<generador_figura::Hueso> huesos() {
         h.push_back({"UpperArm" + suf, "Chest", {s * 0.16, 0.80, 0}, abajo});
         h.push_back({"Forearm" + suf, "UpperArm" + suf, {s * 0.16, 0.66, 0}, abajo});
         h.push_back({"Hand" + suf, "Forearm" + suf, {s * 0.16, 0.53, 0}, abajo});
-        h.push_back({"Thigh" + suf, "Hips", {s * 0.07, 0.48, 0}, abajo});
-        h.push_back({"Shin" + suf, "Thigh" + suf, {s * 0.07, 0.27, 0}, abajo});
-        h.push_back({"Foot" + suf, "Shin" + suf, {s * 0.07, 0.05, 0}, frente});
+        h.push_back({"Thigh" + suf, "Hips", {s * 0.09, 0.48, 0}, abajo});
+        h.push_back({"Shin" + suf, "Thigh" + suf, {s * 0.09, 0.27, 0}, abajo});
+        h.push_back({"Foot" + suf, "Shin" + suf, {s * 0.09, 0.05, 0}, frente});
     }
     return h;
 }
@@ -43,7 +43,7 @@ engine::Node3D* construir(engine::Node3D* robot) {
     generador_figura::Definicion d;
     d.huesos = huesos();
     auto& p = d.piezas;
-    p.push_back({"Armadura", "Hips", Forma::Caja, {0.2, 0.08, 0.13}, en(0, 0.5, 0)});
+    p.push_back({"Armadura", "Hips", Forma::Caja, {0.24, 0.08, 0.13}, en(0, 0.5, 0)});
     p.push_back({"Juntas", "Spine", Forma::Cilindro, {0.06, 0.1, 0}, en(0, 0.6, 0)});
     p.push_back({"Armadura", "Chest", Forma::Caja, {0.27, 0.19, 0.17}, en(0, 0.74, 0)});
     p.push_back({"Armadura", "Chest", Forma::Caja, {0.17, 0.08, 0.04}, en(0, 0.76, 0.095)});
@@ -58,10 +58,10 @@ engine::Node3D* construir(engine::Node3D* robot) {
         p.push_back({"Juntas", "Forearm" + lado, Forma::Esfera, {0.03, 0, 0}, en(s * 0.16, 0.66, 0)});
         p.push_back({"Armadura", "Forearm" + lado, Forma::Caja, {0.06, 0.12, 0.065}, en(s * 0.16, 0.59, 0)});
         p.push_back({"Armadura", "Hand" + lado, Forma::Caja, {0.065, 0.06, 0.065}, en(s * 0.16, 0.5, 0)});
-        p.push_back({"Armadura", "Thigh" + lado, Forma::Caja, {0.075, 0.15, 0.085}, en(s * 0.07, 0.385, 0)});
-        p.push_back({"Juntas", "Shin" + lado, Forma::Esfera, {0.035, 0, 0}, en(s * 0.07, 0.27, 0)});
-        p.push_back({"Armadura", "Shin" + lado, Forma::Caja, {0.065, 0.16, 0.075}, en(s * 0.07, 0.165, 0.005)});
-        p.push_back({"Juntas", "Foot" + lado, Forma::Caja, {0.075, 0.045, 0.13}, en(s * 0.07, 0.023, 0.025)});
+        p.push_back({"Armadura", "Thigh" + lado, Forma::Caja, {0.07, 0.15, 0.085}, en(s * 0.09, 0.385, 0)});
+        p.push_back({"Juntas", "Shin" + lado, Forma::Esfera, {0.035, 0, 0}, en(s * 0.09, 0.27, 0)});
+        p.push_back({"Armadura", "Shin" + lado, Forma::Caja, {0.065, 0.16, 0.075}, en(s * 0.09, 0.165, 0.005)});
+        p.push_back({"Juntas", "Foot" + lado, Forma::Caja, {0.075, 0.045, 0.13}, en(s * 0.09, 0.023, 0.025)});
     }
     d.colores = {{"Armadura", Color(0.78, 0.22, 0.08)}, {"Juntas", Color(0.12, 0.12, 0.14)}, {"Visor", Color(1, 0.85, 0.2)}};
     generador_figura::construir(modelo, d);

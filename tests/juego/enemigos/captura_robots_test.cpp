@@ -88,8 +88,8 @@ TEST(CapturaRobots, EachKindCloseUpAndInTheMatch) {
         ASSERT_NE(e, nullptr) << tipo;
         robots.push_back(e);
     }
-    // Past their arrival, walking in toward the cowboy.
-    for (int i = 0; i < 150; ++i) {
+    // Past their arrival, closing in on the cowboy.
+    for (int i = 0; i < 420; ++i) {
         vaquero->health = vaquero->max_health;
         app.iterate(kPaso);
     }
@@ -106,7 +106,9 @@ TEST(CapturaRobots, EachKindCloseUpAndInTheMatch) {
         const Vector3 centro = robots[k]->get_aim_position().value_or(robots[k]->get_global_position());
         const engine::Basis b = robots[k]->get_global_basis();
         const Vector3 frente = (-b.z + b.x * 0.6).normalized();
-        camara->set_global_position(centro + frente * 2.2 + Vector3(0, 0.5, 0));
+        // Farther from the bigger robots, so each fills about the same frame.
+        const double lejos = 1.3 + 2.2 * (centro.y - robots[k]->get_global_position().y);
+        camara->set_global_position(centro + frente * lejos + Vector3(0, 0.35 * lejos, 0));
         camara->look_at(centro);
         camara->make_current();
         for (int i = 0; i < 3; ++i) app.iterate(kPaso);

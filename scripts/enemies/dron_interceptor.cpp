@@ -67,6 +67,7 @@ void dron_interceptor::enter_tree() {
         reunir(flight.get(), "Pluma_energia_*", flames);
     }
     player = buscar_jugador();
+    jugador_ = dynamic_cast<apuntar_objetivo*>(player.get());
     navigation->setup(this, true, HOLGURA);
     enemigo_esfera::enter_tree();
     preparado_ = true;
@@ -107,7 +108,7 @@ std::optional<Vector3> dron_interceptor::get_aim_position() const {
 }
 
 std::optional<Vector3> dron_interceptor::get_attack_contact_position() const {
-    auto* jugador = dynamic_cast<apuntar_objetivo*>(player.get());
+    auto* jugador = jugador_.get();
     std::optional<Vector3> mejor;
     double menor = 0.0;
     for (const auto& ref : blades) {
@@ -142,7 +143,7 @@ void dron_interceptor::face(const Vector3& d, double delta) {
 }
 
 bool dron_interceptor::contacto(const Vector3& desde, const Vector3& hasta) const {
-    auto* jugador = dynamic_cast<apuntar_objetivo*>(player.get());
+    auto* jugador = jugador_.get();
     const engine::Node3D* vuelo = flight.get();
     if (!jugador || !vuelo) return false;
     const Vector3 pj = jugador->get_global_position();
@@ -151,7 +152,7 @@ bool dron_interceptor::contacto(const Vector3& desde, const Vector3& hasta) cons
 }
 
 void dron_interceptor::begin_retreat() {
-    auto* jugador = dynamic_cast<engine::Node3D*>(player.get());
+    auto* jugador = static_cast<engine::Node3D*>(jugador_.get());
     Vector3 fuera = jugador ? plano(get_global_position() - jugador->get_global_position()) : Vector3();
     fuera = fuera.length_squared() < 0.001 ? charge_direction : fuera.normalized();
     retreat_goal = navigation->free_goal(get_global_position() + fuera * retreat_distance);
@@ -165,7 +166,7 @@ void dron_interceptor::physics_process(double delta) {
         return;
     }
     flight_time += delta;
-    auto* jugador = dynamic_cast<apuntar_objetivo*>(player.get());
+    auto* jugador = jugador_.get();
     if (!jugador || jugador->health <= 0.0) {
         animate(delta, 0.0, false);
         return;

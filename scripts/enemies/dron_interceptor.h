@@ -8,6 +8,7 @@
 #include "scripts/tests/enemigo_esfera.h"
 
 class altura_vuelo;
+class apuntar_objetivo;
 class desplazamiento_enemigo;
 
 // The fast, fragile flyer: it zigzags toward the player, and from 2.5 m it
@@ -79,6 +80,8 @@ protected:
     void physics_process(double delta) override;
 
 private:
+    // `player` as the character it is, read every step without a cast.
+    engine::ObjectRef<apuntar_objetivo> jugador_;
     void face(const engine::Vector3& direction, double delta);
     bool contacto(const engine::Vector3& desde, const engine::Vector3& hasta) const;
     void begin_retreat();

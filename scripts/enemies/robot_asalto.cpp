@@ -41,6 +41,7 @@ void robot_asalto::enter_tree() {
     if (auto* objetivo = dynamic_cast<engine::Node3D*>(get_node_or_null("Objetivo")))
         objetivo->set_scale(Vector3(0.5, 1.0, 0.5));
     player = buscar_jugador();
+    jugador_ = dynamic_cast<apuntar_objetivo*>(player.get());
     navigation->setup(this, false, 0.23);
     enemigo_esfera::enter_tree();
     if (!preparado_) setup_march();
@@ -136,7 +137,7 @@ void robot_asalto::cambiar(State siguiente) {
 void robot_asalto::walk(double delta, double distance, const Vector3& to_player) {
     march->set_active(true);
     if (distance <= CONTACT_DISTANCE) return;
-    auto* jugador = dynamic_cast<engine::Node3D*>(player.get());
+    auto* jugador = static_cast<engine::Node3D*>(jugador_.get());
     if (!jugador) return;
     const Vector3 antes = get_global_position();
     const Vector3 meta = jugador->get_global_position() - to_player.normalized() * CONTACT_DISTANCE;
@@ -157,7 +158,7 @@ void robot_asalto::physics_process(double delta) {
         paso_base(delta);
         return;
     }
-    auto* jugador = dynamic_cast<apuntar_objetivo*>(player.get());
+    auto* jugador = jugador_.get();
     if (!jugador || jugador->health <= 0.0) {
         punch->set_active(false);
         punch->advance(delta);

@@ -8,6 +8,7 @@
 #include "scripts/enemies/rayo_mundo.h"
 #include "scripts/tests/enemigo_esfera.h"
 
+class apuntar_objetivo;
 class desplazamiento_enemigo;
 class marcha_robot;
 class punetazo_robot;
@@ -90,6 +91,8 @@ protected:
     void physics_process(double delta) override;
 
 private:
+    // `player` as the character it is, read every step without a cast.
+    engine::ObjectRef<apuntar_objetivo> jugador_;
     rayo_mundo::AlturaSuelo suelo_;
     void cambiar(State siguiente);
     bool preparado_ = false;

@@ -39,6 +39,7 @@ void robot_blindado::enter_tree() {
     radius = 0.32;
     speed = walking_speed;
     player = buscar_jugador();
+    jugador_ = dynamic_cast<apuntar_objetivo*>(player.get());
     navigation->setup(this, false, 0.58);
     enemigo_esfera::enter_tree();
     if (!preparado_) motion->setup(this);
@@ -74,7 +75,7 @@ std::optional<Vector3> robot_blindado::get_aim_position() const { return get_glo
 std::optional<Vector3> robot_blindado::get_attack_contact_position() const {
     const Vector3 defecto = get_global_position() + ARRIBA * ALTURA_MIRA;
     const engine::Skeleton3D* s = motion->rig.get();
-    auto* jugador = dynamic_cast<apuntar_objetivo*>(player.get());
+    auto* jugador = jugador_.get();
     if (!s) return defecto;
     const engine::Transform3D mundo = s->get_global_transform();
     std::optional<Vector3> mejor;
@@ -113,7 +114,7 @@ void robot_blindado::physics_process(double delta) {
         paso_base(delta);
         return;
     }
-    auto* jugador = dynamic_cast<apuntar_objetivo*>(player.get());
+    auto* jugador = jugador_.get();
     if (!jugador || jugador->health <= 0.0) {
         motion->update(delta, false, extension, spin);
         return;

@@ -8,6 +8,7 @@
 #include "scripts/tests/enemigo_esfera.h"
 
 class animacion_blindado;
+class apuntar_objetivo;
 class desplazamiento_enemigo;
 
 // The slow, tough walker with four arms: it walks up to the player, winds
@@ -71,6 +72,8 @@ protected:
     void physics_process(double delta) override;
 
 private:
+    // `player` as the character it is, read every step without a cast.
+    engine::ObjectRef<apuntar_objetivo> jugador_;
     rayo_mundo::AlturaSuelo suelo_;
     bool preparado_ = false;
 };

@@ -37,6 +37,7 @@ void animacion_blindado::setup(engine::Node3D* actor) {
     rig = s;
     chest = s->find_bone("Chest");
     chest_rest = s->get_bone_rest(chest);
+    chest_rest_rotation = giro_rigido::de(chest_rest.basis);
     for (const char* lado : {"L", "R", "LRear", "RRear"}) {
         Brazo b;
         b.side = lado;
@@ -45,6 +46,8 @@ void animacion_blindado::setup(engine::Node3D* actor) {
         if (b.upper < 0 || b.fore < 0) continue;
         b.rest = s->get_bone_rest(b.upper);
         b.fore_rest = s->get_bone_rest(b.fore);
+        b.rest_rotation = giro_rigido::de(b.rest.basis);
+        b.fore_rest_rotation = giro_rigido::de(b.fore_rest.basis);
         Vector3 fuera = s->get_bone_global_rest(b.fore).origin - s->get_bone_global_rest(b.upper).origin;
         fuera.y = 0.0;
         fuera = fuera.normalized();
@@ -71,7 +74,7 @@ void animacion_blindado::update(double delta, bool walking, double extension, do
     const int padre_pecho = s->get_bone_parent(chest);
     const Basis marco_pecho = mundo * (padre_pecho >= 0 ? s->get_bone_global_pose(padre_pecho).basis : Basis());
     const Vector3 arriba = marco_pecho.transposed().xform(Vector3(0.0, 1.0, 0.0)).normalized();
-    s->set_bone_pose_rotation(chest, giro_rigido::de(Basis::from_axis_angle(arriba, spin) * chest_rest.basis));
+    s->set_bone_pose_rotation(chest, engine::Quaternion::from_axis_angle(arriba, spin) * chest_rest_rotation);
     s->set_bone_pose_position(chest, chest_rest.origin);
 
     const double marcha = 2.0 * m::PI * march->cycle_distance / std::max(0.01, 2.0 * march->stride);
@@ -83,10 +86,10 @@ void animacion_blindado::update(double delta, bool walking, double extension, do
         const Basis marco = mundo * (padre >= 0 ? s->get_bone_global_pose(padre).basis : Basis());
         const Vector3 eje = marco.transposed().xform(derecha).normalized();
         const double vaiven = std::sin(marcha) * 0.28 * b.phase * march->motion_blend * (1.0 - extension);
-        const Basis giro = Basis::from_axis_angle(eje, vaiven) * Basis::from_axis_angle(b.axis, caida) * b.rest.basis;
-        s->set_bone_pose_rotation(b.upper, giro_rigido::de(giro));
+        s->set_bone_pose_rotation(b.upper, engine::Quaternion::from_axis_angle(eje, vaiven) *
+                                               engine::Quaternion::from_axis_angle(b.axis, caida) * b.rest_rotation);
         s->set_bone_pose_position(b.upper, b.rest.origin);
-        s->set_bone_pose_rotation(b.fore, giro_rigido::de(b.fore_rest.basis));
+        s->set_bone_pose_rotation(b.fore, b.fore_rest_rotation);
         s->set_bone_pose_position(b.fore, b.fore_rest.origin);
     }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/math/quaternion.h"
 #include "engine/math/transform3d.h"
 
 namespace engine {
@@ -24,6 +25,7 @@ public:
         engine::Transform3D rest, fore_rest;
         engine::Vector3 axis;  // drop axis, in the upper arm's parent frame at rest
         double phase = 1.0;
+        engine::Quaternion rest_rotation, fore_rest_rotation;
     };
 
     animacion_blindado();
@@ -34,6 +36,7 @@ public:
     engine::ObjectRef<engine::Skeleton3D> rig;
     int chest = -1;
     engine::Transform3D chest_rest;
+    engine::Quaternion chest_rest_rotation;
     std::vector<Brazo> arms;
 
     void setup(engine::Node3D* actor);

@@ -24,6 +24,8 @@ double suave(double a, double b, double c) { return llegar(m::clamp((c - a) / (b
 // Blends a local pose toward a target by w: slerp of the rotation, lerp of
 // the position, no scale.
 Transform3D mezclar(const Transform3D& desde, const Transform3D& hacia, double w) {
+    // Targets are built from rotations only, so at full weight they stand as they are.
+    if (w >= 1.0) return hacia;
     const Quaternion q = giro_rigido::de(desde.basis).slerp(giro_rigido::de(hacia.basis), w);
     return Transform3D(Basis(q), desde.origin + (hacia.origin - desde.origin) * w);
 }

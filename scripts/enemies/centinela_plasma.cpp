@@ -28,7 +28,6 @@ constexpr double ALTURA_PECHO = 1.0;
 
 Vector3 adelante(const engine::Node3D* n) { return (-n->get_global_basis().z).normalized(); }
 
-apuntar_objetivo* como_jugador(engine::Node* n) { return dynamic_cast<apuntar_objetivo*>(n); }
 
 }  // namespace
 
@@ -52,6 +51,7 @@ void centinela_plasma::enter_tree() {
     speed = cruise_speed;
     navigation->setup(this, true, HOLGURA);
     player = buscar_jugador();
+    jugador_ = dynamic_cast<apuntar_objetivo*>(player.get());
     flight = dynamic_cast<engine::Node3D*>(get_node_or_null("Vuelo"));
     if (!preparado_) {
         guns.clear();
@@ -121,7 +121,7 @@ void centinela_plasma::take_damage(double damage) {
 }
 
 Vector3 centinela_plasma::get_orbit_goal() {
-    auto* jugador = dynamic_cast<engine::Node3D*>(player.get());
+    engine::Node3D* jugador = jugador_.get();
     const Vector3 centro = jugador ? jugador->get_global_position() : Vector3();
     Vector3 fuera = get_global_position() - centro;
     fuera.y = 0.0;
@@ -140,7 +140,7 @@ void centinela_plasma::fire(Canon& gun) {
     engine::Node* padre = get_parent();
     if (!salida || !padre) return;
     auto bala = std::make_unique<proyectil_plasma>();
-    bala->target = como_jugador(player.get());
+    bala->target = jugador_.get();
     bala->direction = adelante(salida);
     bala->speed = projectile_speed;
     bala->damage = projectile_damage;
@@ -166,8 +166,8 @@ void centinela_plasma::physics_process(double delta) {
         paso_base(delta);
         return;
     }
-    apuntar_objetivo* jugador = como_jugador(player.get());
-    auto* jugador3 = dynamic_cast<engine::Node3D*>(player.get());
+    apuntar_objetivo* jugador = jugador_.get();
+    engine::Node3D* jugador3 = jugador;
     const bool vivo = jugador ? jugador->health > 0.0 : false;
     const Vector3 aqui = get_global_position();
     const Vector3 meta = vivo ? get_orbit_goal() : aqui;

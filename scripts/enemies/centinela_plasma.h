@@ -10,6 +10,7 @@
 #include "scripts/tests/enemigo_esfera.h"
 
 class altura_vuelo;
+class apuntar_objetivo;
 class desplazamiento_enemigo;
 class propulsion_centinela;
 
@@ -90,5 +91,7 @@ protected:
 
 private:
     void reiniciar_estado();
+    // `player` as the character it is, read every step without a cast.
+    engine::ObjectRef<apuntar_objetivo> jugador_;
     bool preparado_ = false;
 };

@@ -266,9 +266,11 @@ void dron_interceptor::animate(double delta, double bank_goal, bool attacking) {
         vuelo->set_position(p);
     }
     blade_extension = m::move_toward(blade_extension, attacking ? 3.0 : 1.0, 2.0 / windup_seconds * delta);
+    // Scales are written only when they change: a drone at rest keeps them.
     for (auto& ref : blades)
         if (engine::Node3D* b = ref.get()) {
             Vector3 s = b->get_scale();
+            if (s.z == blade_extension) continue;
             s.z = blade_extension;
             b->set_scale(s);
         }
@@ -277,7 +279,9 @@ void dron_interceptor::animate(double delta, double bank_goal, bool attacking) {
     for (auto& ref : flames)
         if (engine::Node3D* f = ref.get()) {
             Vector3 s = f->get_scale();
-            s.y += ((attacking ? 3.3 : 1.0) - s.y) * std::min(1.0, 12.0 * delta);
+            const double y = s.y + ((attacking ? 3.3 : 1.0) - s.y) * std::min(1.0, 12.0 * delta);
+            if (y == s.y) continue;
+            s.y = y;
             f->set_scale(s);
         }
 }

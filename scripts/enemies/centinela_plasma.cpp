@@ -28,7 +28,6 @@ constexpr double ALTURA_PECHO = 1.0;
 
 Vector3 adelante(const engine::Node3D* n) { return (-n->get_global_basis().z).normalized(); }
 
-apuntar_objetivo* como_jugador(engine::Node* n) { return dynamic_cast<apuntar_objetivo*>(n); }
 
 }  // namespace
 
@@ -40,11 +39,19 @@ centinela_plasma::centinela_plasma()
 
 centinela_plasma::~centinela_plasma() { invalidate_handles(); }
 
+double* centinela_plasma::campo_escalable(std::string_view nombre) {
+    if (nombre == "max_health") return &max_health;
+    if (nombre == "projectile_damage") return &projectile_damage;
+    if (nombre == "cruise_speed") return &cruise_speed;
+    return enemigo_esfera::campo_escalable(nombre);
+}
+
 void centinela_plasma::enter_tree() {
     radius = RADIO_IMPACTO;
     speed = cruise_speed;
     navigation->setup(this, true, HOLGURA);
     player = buscar_jugador();
+    jugador_ = dynamic_cast<apuntar_objetivo*>(player.get());
     flight = dynamic_cast<engine::Node3D*>(get_node_or_null("Vuelo"));
     if (!preparado_) {
         guns.clear();
@@ -114,7 +121,7 @@ void centinela_plasma::take_damage(double damage) {
 }
 
 Vector3 centinela_plasma::get_orbit_goal() {
-    auto* jugador = dynamic_cast<engine::Node3D*>(player.get());
+    engine::Node3D* jugador = jugador_.get();
     const Vector3 centro = jugador ? jugador->get_global_position() : Vector3();
     Vector3 fuera = get_global_position() - centro;
     fuera.y = 0.0;
@@ -133,7 +140,7 @@ void centinela_plasma::fire(Canon& gun) {
     engine::Node* padre = get_parent();
     if (!salida || !padre) return;
     auto bala = std::make_unique<proyectil_plasma>();
-    bala->target = como_jugador(player.get());
+    bala->target = jugador_.get();
     bala->direction = adelante(salida);
     bala->speed = projectile_speed;
     bala->damage = projectile_damage;
@@ -147,7 +154,8 @@ void centinela_plasma::fire(Canon& gun) {
     b->look_at(b->get_global_position() + b->direction);
     gun.recoil = RETROCESO_CANON;
     propulsion->fire("SalidaPlasma_" + gun.side, 0.07);
-    next_gun = 1 - next_gun;
+    // In turn over the guns the scene has, one of them alone included.
+    next_gun = guns.empty() ? 0 : (next_gun + 1) % static_cast<int>(guns.size());
     charging = false;
     shot_clock = std::max(0.0, shot_interval - charge_seconds);
 }
@@ -158,8 +166,8 @@ void centinela_plasma::physics_process(double delta) {
         paso_base(delta);
         return;
     }
-    apuntar_objetivo* jugador = como_jugador(player.get());
-    auto* jugador3 = dynamic_cast<engine::Node3D*>(player.get());
+    apuntar_objetivo* jugador = jugador_.get();
+    engine::Node3D* jugador3 = jugador;
     const bool vivo = jugador ? jugador->health > 0.0 : false;
     const Vector3 aqui = get_global_position();
     const Vector3 meta = vivo ? get_orbit_goal() : aqui;

@@ -10,6 +10,7 @@
 #include "scripts/tests/enemigo_esfera.h"
 
 class altura_vuelo;
+class apuntar_objetivo;
 class desplazamiento_enemigo;
 class propulsion_centinela;
 
@@ -80,6 +81,7 @@ public:
     double get_max_health() const override { return max_health; }
     const std::shared_ptr<desplazamiento_enemigo>* campo_navigation() const override { return &navigation; }
     int64_t get_attacks_landed() const override { return attacks_landed; }
+    double* campo_escalable(std::string_view nombre) override;
     engine::Vector3 get_orbit_goal();
     void fire(Canon& gun);
 
@@ -89,5 +91,7 @@ protected:
 
 private:
     void reiniciar_estado();
+    // `player` as the character it is, read every step without a cast.
+    engine::ObjectRef<apuntar_objetivo> jugador_;
     bool preparado_ = false;
 };

@@ -185,7 +185,7 @@ long memoria_maxima_kb() {
 
 class ArchivosHostiles : public ::testing::Test {
 protected:
-    void SetUp() override { engine::Package::set_root(JUEGO_SOURCE_DIR); }
+    void SetUp() override { engine::Package::reset(); }  // the build's own package
     void TearDown() override {
         reiniciar_todo();
         engine::Package::reset();

@@ -54,7 +54,7 @@ TEST(CapturaRobots, EachKindCloseUpAndInTheMatch) {
     test::XvfbServer servidor;
     const char* display = std::getenv("DISPLAY");
     if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) (void)servidor.start();
-    engine::Package::set_root(JUEGO_SOURCE_DIR);
+    engine::Package::reset();  // the build's own package
     EstadoPartida::reiniciar();
     PersonajeUI::reiniciar();
     juego_test::TempUserFolder carpeta;

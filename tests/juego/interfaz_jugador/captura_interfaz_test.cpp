@@ -109,7 +109,7 @@ Rect2 interseccion(const Rect2& a, const Rect2& b) {
 class CapturaInterfaz : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Package::set_root(JUEGO_SOURCE_DIR);
+        engine::Package::reset();  // the build's own package
         EstadoPartida::reiniciar();
         PersonajeUI::reiniciar();
         AmbienteJuego::reiniciar();

@@ -14,7 +14,7 @@ bool probar_opciones(std::string_view bytes);
 namespace {
 
 TEST(RepeticionFuzzOpciones, EveryFixtureKeepsTheInvariants) {
-    engine::Package::set_root(JUEGO_SOURCE_DIR);
+    engine::Package::reset();  // the build's own package
     juego_test::TempUserFolder carpeta;
     const std::string fijos = std::string(JUEGO_SOURCE_DIR) + "/tests/fixtures/juego/opciones";
     const auto nombres = engine::file_system::list(fijos);

@@ -50,7 +50,9 @@ TEST_F(HudPrimerCuadro, TheFirstFrameAfterAContinuedStartShowsThePhaseAndWave) {
     hud_partida* hud = capa->hud();
     ASSERT_NE(hud, nullptr);
     EXPECT_EQ(texto(hud, "Fase"), "PRUEBA · FASE 1");
-    EXPECT_EQ(texto(hud, "Oleada"), "OLEADA 1 / 3");
+    const size_t oleadas = partida->config_oleadas ? partida->config_oleadas->oleadas.size() : 0;
+    ASSERT_GT(oleadas, 0u);
+    EXPECT_EQ(texto(hud, "Oleada"), "OLEADA 1 / " + std::to_string(oleadas));
     EXPECT_EQ(texto(hud, "Nivel"), "NIVEL 1");
     EXPECT_EQ(texto(hud, "ValorXp").find("—"), std::string::npos) << texto(hud, "ValorXp");
 }

@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t tamano) {
             std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz_opciones_" + std::to_string(::getpid());
         (void)engine::file_system::make_folders(carpeta);
         engine::UserData::set_root(carpeta);
-        engine::Package::set_root(JUEGO_SOURCE_DIR);
+        engine::Package::reset();  // the build's own package
         return true;
     }();
     (void)preparado;

@@ -5,6 +5,7 @@
 #include "scenes/game/partida_fase1.h"
 #include "scenes/pickups/registro_escenas_botin.h"
 #include "scenes/ui/pantallas_entre_fases.h"
+#include "scripts/replay/registro_repeticion.h"
 #include "scripts/ui/adaptador_vaquero.h"
 
 void registrar_escenas() {
@@ -14,4 +15,5 @@ void registrar_escenas() {
     registrar_adaptadores_hud();
     escenas::registrar_escenas_partida();
     escenas::registrar_escenas_entre_fases();
+    repeticion::registrar();
 }

@@ -14,6 +14,7 @@
 #include "engine/core/json.h"
 #include "engine/audio/audio_stream_player.h"
 #include "engine/render/camera_3d.h"
+#include "engine/render/light_3d.h"
 #include "engine/render/canvas_item.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_instance_3d.h"
@@ -273,17 +274,20 @@ const std::vector<Aspecto>& aspectos() {
          }},
         {"sonido_pausado", [](RepeticionTest& t) { return texto(t.sonido->get_stream_paused()); }},
         {"reproductores", [](RepeticionTest& t) { return std::to_string(t.repeticion->sonidos().reproductores()); }},
-        {"ambiente", [](RepeticionTest& t) { return engine::to_json(t.control->capturar_estado()); }},
+        {"sol", [](RepeticionTest& t) {
+             auto* sol = dynamic_cast<engine::Light3D*>(t.partida->find_child("SolTarde"));
+             return sol ? engine::format("%.4f %.4f", sol->light_energy, sol->get_global_basis().z.y) : std::string();
+         }},
     };
     return lista;
 }
 
 TEST_P(RepeticionRestaura, EverythingComesBackAsItWas) {
     grabar_muerte(3.0, 0.6);
-    // The environment moves on after the last sample, so the restore shows.
+    // Dusk comes after the last sample, so the playback shows noon and the restore shows.
     AmbienteJuego::minutos_manual = 1100;
-    control->restaurar_estado(control->capturar_estado());
-    frames(2);
+    AmbienteJuego::actualizar();
+    frames(20);
     std::vector<std::string> antes;
     for (const Aspecto& a : aspectos()) antes.push_back(a.leer(*this));
 
@@ -291,7 +295,7 @@ TEST_P(RepeticionRestaura, EverythingComesBackAsItWas) {
     frames(30);
     const std::vector<std::string> cambian = {"pausa", "meta", "camara", "proceso_camara", "jugador_visible",
                                               "enemigo_visible", "interfaz_visible", "copias_visibles", "capa",
-                                              "sonido_pausado", "reproductores"};
+                                              "sonido_pausado", "reproductores", "sol"};
     for (size_t i = 0; i < aspectos().size(); ++i) {
         const std::string ahora = aspectos()[i].leer(*this);
         if (std::find(cambian.begin(), cambian.end(), aspectos()[i].nombre) != cambian.end())

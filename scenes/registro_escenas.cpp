@@ -3,6 +3,7 @@
 #include "scenes/characters/registro_escenas_vaquero.h"
 #include "scenes/enemies/registro_escenas_enemigos.h"
 #include "scenes/game/partida_fase1.h"
+#include "scenes/game/partidas_prueba.h"
 #include "scenes/pickups/registro_escenas_botin.h"
 #include "scenes/ui/pantallas_entre_fases.h"
 #include "scripts/replay/registro_repeticion.h"
@@ -15,5 +16,6 @@ void registrar_escenas() {
     registrar_adaptadores_hud();
     escenas::registrar_escenas_partida();
     escenas::registrar_escenas_entre_fases();
+    escenas::registrar_partidas_prueba();
     repeticion::registrar();
 }

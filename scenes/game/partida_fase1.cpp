@@ -20,8 +20,12 @@
 namespace escenas {
 
 std::unique_ptr<gestor_partida> construir_partida_fase1() {
-    auto raiz = std::make_unique<gestor_partida>();
+    auto raiz = construir_partida_fase1(std::make_unique<gestor_partida>());
     raiz->set_name("PartidaFase1");
+    return raiz;
+}
+
+std::unique_ptr<gestor_partida> construir_partida_fase1(std::unique_ptr<gestor_partida> raiz) {
     raiz->config_oleadas = std::make_shared<ConfigOleadas>(*ConfigOleadas::cargar(RUTA_OLEADAS_FASE1));
     raiz->catalogo = CatalogoEnemigos::cargar(CatalogoEnemigos::RUTA);
     raiz->config_progresion = ConfigProgresion::cargar(ConfigProgresion::RUTA);

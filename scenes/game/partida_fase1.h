@@ -14,6 +14,8 @@ inline constexpr const char* RUTA_OLEADAS_FASE1 = "assets/data/oleadas_fase1";
 // afternoon sun, the world environment, the game camera and the interface
 // layer, under the match manager.
 std::unique_ptr<gestor_partida> construir_partida_fase1();
+// The same scene under a given root (a variant of the match manager).
+std::unique_ptr<gestor_partida> construir_partida_fase1(std::unique_ptr<gestor_partida> raiz);
 
 // Registers the game scenes under their paths.
 void registrar_escenas_partida();

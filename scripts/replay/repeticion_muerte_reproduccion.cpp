@@ -32,6 +32,15 @@ namespace {
 
 const Vector3 ARRIBA(0.0, 1.0, 0.0);
 
+// A thin dark outline keeps the texts readable over a bright sky.
+engine::Label* texto(engine::Control* padre, const char* nombre, const std::string& contenido, int tamano) {
+    auto* l = padre->add_child<engine::Label>(nombre, contenido);
+    l->add_theme_font_size_override("font_size", tamano);
+    l->add_theme_constant_override("outline_size", 3);
+    l->add_theme_color_override("font_outline_color", engine::Color(0.0, 0.0, 0.0, 0.45));
+    return l;
+}
+
 std::shared_ptr<engine::StyleBoxFlat> caja(const engine::Color& color) {
     auto c = std::make_shared<engine::StyleBoxFlat>();
     c->bg_color = color;
@@ -301,17 +310,13 @@ void repeticion_muerte::construir_capa() {
     if (std::shared_ptr<const PersonajeUI> ficha = EstadoPartida::personaje_ui())
         if (std::shared_ptr<engine::Theme> tema = ficha->tema_ui()) caja_v->set_theme(std::move(tema));
 
-    auto* titulo = caja_v->add_child<engine::Label>("Titulo", TEXTO_TITULO);
-    titulo->add_theme_font_size_override("font_size", 26);
-    auto* detalle = caja_v->add_child<engine::Label>("Detalle", std::string(TEXTO_GOLPE) + tipo_golpe_);
-    detalle->add_theme_font_size_override("font_size", 20);
+    texto(caja_v, "Titulo", TEXTO_TITULO, 26);
+    texto(caja_v, "Detalle", std::string(TEXTO_GOLPE) + tipo_golpe_, 20);
     auto* omitir = caja_v->add_child<engine::Button>("Omitir");
     omitir->set_text(TEXTO_OMITIR);
     omitir->set_custom_minimum_size({240.0, 48.0});
     omitir->set_size_flags_horizontal(engine::SIZE_SHRINK_BEGIN);
     omitir->pressed.connect(this, [this] { finalizar(); });
     omitir->grab_focus();
-    auto* resumen = caja_v->add_child<engine::Label>("Resumen");
-    resumen->add_theme_font_size_override("font_size", 18);
-    resumen_ = resumen;
+    resumen_ = texto(caja_v, "Resumen", "", 18);
 }

@@ -432,3 +432,36 @@ TEST_F(RepeticionTest, OverlayShowsTheKillTextAndFallsBackWithoutACharacterSheet
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RepeticionTest, ADismantleReachedAtHalfOpacityFadesFromItsFullAlpha) {
+    auto* efecto = partida->add_child<engine::Node3D>("Desmontaje");
+    efecto->set_meta("registro_desmontaje", true);
+    efecto->set_meta("opacidad_repeticion", 0.5);
+    efecto->add_to_group("desmontajes_repeticion");
+    auto pieza_material = std::make_shared<engine::StandardMaterial3D>();
+    pieza_material->albedo_color.a = 0.5;
+    auto* pieza = efecto->add_child<engine::MeshInstance3D>("Pieza");
+    pieza->set_mesh(std::make_shared<engine::BoxMesh>());
+    pieza->material_override = pieza_material;
+    frames(6);
+    auto it = repeticion->pistas().find(efecto->get_instance_id());
+    ASSERT_NE(it, repeticion->pistas().end());
+    ASSERT_EQ(it->second.fundidos.size(), 1u);
+    EXPECT_DOUBLE_EQ(it->second.fundidos[0].alfa, 1.0);
+    EXPECT_NE(it->second.fundidos[0].material, pieza_material);
+    // Shown at the recorded opacity on the track's own material; the game's one is untouched.
+    efecto->set_meta("opacidad_repeticion", 0.25);
+    grabar_muerte(0.5, 0.2);
+    ASSERT_TRUE(repeticion->iniciar());
+    EXPECT_FALSE(pieza->is_visible());
+    const double alfa = it->second.fundidos[0].material->albedo_color.a;
+    EXPECT_GE(alfa, 0.25 - 1e-9);
+    EXPECT_LE(alfa, 0.5 + 1e-9);
+    EXPECT_DOUBLE_EQ(pieza_material->albedo_color.a, 0.5);
+    repeticion->finalizar();
+    EXPECT_TRUE(pieza->is_visible());
+}
+
+}  // namespace

@@ -465,3 +465,33 @@ TEST_F(RepeticionTest, ADismantleReachedAtHalfOpacityFadesFromItsFullAlpha) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RepeticionTest, AKillerOutsideEveryRecordedGroupIsRecordedFromTheDeathOn) {
+    auto* torreta = partida->add_child<engine::Node3D>("Torreta");
+    torreta->set_position(Vector3(0.0, 0.0, 6.0));
+    torreta->add_child<engine::MeshInstance3D>("Canon")->set_mesh(std::make_shared<engine::BoxMesh>());
+    frames(60);
+    EXPECT_FALSE(repeticion->pistas().count(torreta->get_instance_id()));
+    repeticion->registrar_muerte(torreta, torreta->get_global_position(), "Disparo", 0);
+    EXPECT_EQ(repeticion->atacante_id(), torreta->get_instance_id());
+    EXPECT_EQ(repeticion->tipo_golpe(), "Disparo");
+    frames(30);
+    size_t con_torreta = 0;
+    for (const auto& m : repeticion->historial())
+        if (m.t > repeticion->instante_muerte()) {
+            EXPECT_TRUE(m.actores.count(torreta->get_instance_id())) << m.t;
+            ++con_torreta;
+        }
+    EXPECT_GE(con_torreta, 10u);
+    // The sample taken at the fatal hit has it too.
+    EXPECT_TRUE(std::any_of(repeticion->historial().begin(), repeticion->historial().end(), [&](const auto& m) {
+        return m.t == repeticion->instante_muerte() && m.actores.count(torreta->get_instance_id());
+    }));
+    // A second fatal hit changes nothing.
+    repeticion->registrar_muerte(enemigo, Vector3(), "Otro", 0);
+    EXPECT_EQ(repeticion->tipo_golpe(), "Disparo");
+}
+
+}  // namespace

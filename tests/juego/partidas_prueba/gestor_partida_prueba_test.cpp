@@ -66,6 +66,11 @@ protected:
         e.escena = ESCENA_ENEMIGO;
         e.xp_base = 30;
         catalogo->enemigos.emplace_back(e);
+        // Both bosses a test phase may ask for, on the same small robot.
+        for (const char* jefe_id : {"jefe_de_la_escena", "titan_asedio"}) {
+            e.id = jefe_id;
+            catalogo->enemigos.emplace_back(e);
+        }
         raiz->catalogo = catalogo;
         raiz->config_progresion = ConfigProgresion::cargar(ConfigProgresion::RUTA);
         auto* j = raiz->template add_child<apuntar_objetivo>();

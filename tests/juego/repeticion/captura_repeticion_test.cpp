@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr int kAncho = 1280, kAlto = 720;
+constexpr int kAncho = 960, kAlto = 540;
 constexpr double kPaso = 1.0 / 60.0;
 
 double luminancia(const engine::Color& c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
@@ -117,7 +117,7 @@ TEST(CapturaRepeticion, TheKillingBlowReplayedWithOrbitingCameraOverlayAndSkip) 
     EXPECT_TRUE(arbol.is_paused());
     EXPECT_EQ(engine::Viewport::of(r)->get_camera_3d(), r->camara());
 
-    avanzar(150);
+    avanzar(120);
     engine::Image primera;
     ASSERT_TRUE(ventana->capture(primera));
     ASSERT_TRUE(primera.save_png(test::capture_dir() + "/repeticion_1.png"));

@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr int kAncho = 960, kAlto = 540;
+constexpr int kAncho = 1280, kAlto = 720;
 constexpr double kPaso = 1.0 / 60.0;
 
 double luminancia(const engine::Color& c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
@@ -81,8 +81,16 @@ TEST(CapturaRepeticion, TheKillingBlowReplayedWithOrbitingCameraOverlayAndSkip) 
     EstadoPartida::repeticion_muerte = true;
     EstadoPartida::nueva_partida();
     engine::Application app(arbol, std::move(plataforma));
+    // The game steps as the application would, drawn only where a capture follows
+    // (software GL draws slowly).
     auto avanzar = [&](int cuadros) {
-        for (int i = 0; i < cuadros; ++i) app.iterate(kPaso);
+        for (int i = 0; i < cuadros; ++i) {
+            arbol.physics_step(kPaso);
+            arbol.process_frame(kPaso);
+        }
+    };
+    auto dibujar = [&] {
+        for (int i = 0; i < 2; ++i) app.iterate(kPaso);
     };
     avanzar(2);
     auto* g = dynamic_cast<gestor_partida*>(arbol.get_current_scene());
@@ -118,11 +126,13 @@ TEST(CapturaRepeticion, TheKillingBlowReplayedWithOrbitingCameraOverlayAndSkip) 
     EXPECT_EQ(engine::Viewport::of(r)->get_camera_3d(), r->camara());
 
     avanzar(120);
+    dibujar();
     engine::Image primera;
     ASSERT_TRUE(ventana->capture(primera));
     ASSERT_TRUE(primera.save_png(test::capture_dir() + "/repeticion_1.png"));
     avanzar(240);
     ASSERT_TRUE(r->activa());
+    dibujar();
     engine::Image segunda;
     ASSERT_TRUE(ventana->capture(segunda));
     ASSERT_TRUE(segunda.save_png(test::capture_dir() + "/repeticion_2.png"));
@@ -138,6 +148,7 @@ TEST(CapturaRepeticion, TheKillingBlowReplayedWithOrbitingCameraOverlayAndSkip) 
     // Near the end: the fall, slowed down.
     while (r->activa() && r->cursor() < r->historial().back().t - 0.3) avanzar(1);
     ASSERT_TRUE(r->activa());
+    dibujar();
     engine::Image tercera;
     ASSERT_TRUE(ventana->capture(tercera));
     ASSERT_TRUE(tercera.save_png(test::capture_dir() + "/repeticion_3.png"));
@@ -151,6 +162,7 @@ TEST(CapturaRepeticion, TheKillingBlowReplayedWithOrbitingCameraOverlayAndSkip) 
     auto arriba = engine::InputEvent::mouse_button(engine::MouseButton::Left, false, centro);
     arbol.push_input(arriba);
     avanzar(30);
+    dibujar();
     EXPECT_FALSE(r->activa());
     EXPECT_TRUE(r->completada());
     EXPECT_NE(engine::Viewport::of(r)->get_camera_3d(), r->camara());

@@ -171,7 +171,7 @@ void repeticion_muerte::process(double delta) {
 // --- tracks -------------------------------------------------------------------
 
 repeticion_muerte::Pista* repeticion_muerte::_asegurar(Node* actor) {
-    if (!actor) return nullptr;
+    if (!actor || !visuales_) return nullptr;
     const uint64_t id = actor->get_instance_id();
     if (auto it = pistas_.find(id); it != pistas_.end()) return &it->second;
 

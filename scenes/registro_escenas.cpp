@@ -5,10 +5,12 @@
 #include "scenes/enemies/registro_escenas_enemigos.h"
 #include "scenes/game/partida_fase1.h"
 #include "scenes/game/partida_pirata.h"
+#include "scenes/game/partidas_prueba.h"
 #include "scenes/pickups/registro_escenas_botin.h"
 #include "scenes/ui/pantalla_menu.h"
 #include "scenes/ui/pantallas_entre_fases.h"
 #include "scenes/ui/pantallas_tiendas.h"
+#include "scripts/replay/registro_repeticion.h"
 #include "scripts/ui/adaptador_vaquero.h"
 
 void registrar_escenas() {
@@ -22,4 +24,6 @@ void registrar_escenas() {
     escenas::registrar_escenas_entre_fases();
     escenas::registrar_escena_menu();
     escenas::registrar_escenas_tiendas();
+    escenas::registrar_partidas_prueba();
+    repeticion::registrar();
 }

@@ -14,7 +14,8 @@ inline constexpr const char* RUTA_OLEADAS_FASE1 = "assets/data/oleadas_fase1";
 // afternoon sun, the world environment, the game camera and the interface
 // layer, under the match manager.
 std::unique_ptr<gestor_partida> construir_partida_fase1();
-// The same content under a given root: the per-character scenes reuse it.
+// The same content under a given root: the per-character scenes and the
+// test matches (variants of the match manager) reuse it.
 void montar_partida_desierto(gestor_partida* raiz);
 
 // Registers the game scenes under their paths.

@@ -81,10 +81,10 @@ public:
     bool muerte_detectada = false;
     engine::ObjectRef<engine::Node> repeticion;
 
-    // --- start and end
-    void iniciar();
+    // --- start and end (the test matches add their logging around both)
+    virtual void iniciar();
     // `estado` "completada" or "muerta".
-    void finalizar(const std::string& estado, const std::string& mensaje);
+    virtual void finalizar(const std::string& estado, const std::string& mensaje);
 
     // --- phase-start snapshot
     engine::Dictionary capturar_inicio_fase() const;

@@ -289,6 +289,7 @@ TEST_F(GestorPartidaTest, UnaMuerteTrasCompletarNoTiraLaFaseCompletada) {
 }
 
 TEST_F(GestorPartidaTest, LaMuerteEsperaALasBalasEnVuelo) {
+    EstadoPartida::repeticion_muerte = false;  // no replay
     gestor_partida* g = partida();
     step(5);
     // A bullet without a `finished` field counts as in flight.

@@ -1,0 +1,377 @@
+#include "scripts/replay/repeticion_muerte.h"
+#include "scripts/replay/registro_repeticion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "engine/render/camera_3d.h"
+#include "engine/render/label_3d.h"
+#include "engine/render/light_3d.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_instance_3d.h"
+#include "engine/render/skeleton_3d.h"
+#include "engine/scene/scene_tree.h"
+#include "engine/scene/script_registry.h"
+#include "scripts/characters/apuntar_objetivo.h"
+#include "scripts/characters/objetivo_enemigo.h"
+#include "scripts/effects/llegada_teletransporte.h"
+#include "scripts/environment/ambiente_juego.h"
+#include "scripts/environment/hora_desierto.h"
+#include "scripts/tests/enemigo_esfera.h"
+#include "scripts/ui/estado_partida.h"
+
+using engine::Node;
+using engine::Node3D;
+using engine::Transform3D;
+using engine::Vector3;
+
+namespace {
+
+constexpr const char* GRUPOS_GRABADOS[] = {
+    "desmontajes_repeticion", "proyectiles_plasma", "proyectiles_prueba", "visuales_repeticion",
+    "botin_pendiente",        "chispas_impacto",    "numeros_dano",       "teletransportes_repeticion",
+};
+
+bool es_visual(const Node* n) {
+    return dynamic_cast<const engine::MeshInstance3D*>(n) || dynamic_cast<const engine::Skeleton3D*>(n) ||
+           dynamic_cast<const engine::Label3D*>(n) || dynamic_cast<const engine::Light3D*>(n);
+}
+
+// The actor itself when visual, then every visual node below it, in tree order.
+void visuales_de(Node* n, std::vector<Node*>& salida) {
+    if (es_visual(n)) salida.push_back(n);
+    for (int i = 0; i < n->get_child_count(); ++i) visuales_de(n->get_child(i), salida);
+}
+
+double opacidad_de(const Node* actor) { return actor->get_meta("opacidad_repeticion", 1.0).as_real(1.0); }
+
+std::vector<Transform3D> leer_poses(const engine::Skeleton3D& esq) {
+    std::vector<Transform3D> poses;
+    const engine::Variant fisicas = esq.get_meta("poses_fisicas");
+    if (fisicas.is_array()) {
+        for (const engine::Variant& v : fisicas.as_array()) {
+            const engine::Array& m = v.as_array();
+            if (m.size() < 4) continue;
+            poses.emplace_back(engine::Basis(m[0].as_vector3(), m[1].as_vector3(), m[2].as_vector3()),
+                               m[3].as_vector3());
+        }
+        return poses;
+    }
+    poses.reserve(esq.get_bone_count());
+    for (int b = 0; b < esq.get_bone_count(); ++b) poses.push_back(esq.get_bone_pose(b));
+    return poses;
+}
+
+std::unique_ptr<Node3D> copiar_visual(Node* fuente) {
+    if (auto* esq = dynamic_cast<engine::Skeleton3D*>(fuente)) {
+        auto c = std::make_unique<engine::Skeleton3D>();
+        for (int b = 0; b < esq->get_bone_count(); ++b)
+            c->add_bone(esq->get_bone_name(b), esq->get_bone_parent(b), esq->get_bone_rest(b));
+        return c;
+    }
+    if (auto* l = dynamic_cast<engine::Label3D*>(fuente)) {
+        auto c = std::make_unique<engine::Label3D>();
+        c->text = l->text;
+        c->font = l->font;
+        c->font_size = l->font_size;
+        c->pixel_size = l->pixel_size;
+        c->outline_size = l->outline_size;
+        c->billboard = l->billboard;
+        c->fixed_size = l->fixed_size;
+        c->no_depth_test = l->no_depth_test;
+        c->modulate = l->modulate;
+        c->outline_modulate = l->outline_modulate;
+        return c;
+    }
+    if (auto* luz = dynamic_cast<engine::Light3D*>(fuente)) {
+        std::unique_ptr<engine::Light3D> c;
+        if (dynamic_cast<engine::OmniLight3D*>(luz)) c = std::make_unique<engine::OmniLight3D>();
+        else c = std::make_unique<engine::SpotLight3D>();
+        c->light_color = luz->light_color;
+        c->light_energy = luz->light_energy;
+        c->shadow_enabled = false;
+        return c;
+    }
+    auto* m = dynamic_cast<engine::MeshInstance3D*>(fuente);
+    auto c = std::make_unique<engine::MeshInstance3D>();
+    c->set_mesh(m->get_mesh());
+    c->extra_cull_margin = m->extra_cull_margin;
+    c->set_skin(m->get_skin());
+    c->material_override = m->material_override;
+    for (int s = 0; s < m->get_surface_override_material_count(); ++s)
+        c->set_surface_override_material(s, m->get_surface_override_material(s));
+    // A body the first-person view hides still shows in the replay.
+    c->cast_shadow = m->cast_shadow == engine::ShadowCasting::ShadowsOnly ? engine::ShadowCasting::On : m->cast_shadow;
+    return c;
+}
+
+}  // namespace
+
+repeticion_muerte::repeticion_muerte()
+    : engine::Node3D("RepeticionMuerte"),
+      materiales_(std::make_unique<materiales_repeticion>()),
+      sonidos_(std::make_unique<sonidos_repeticion>()) {}
+
+repeticion_muerte::~repeticion_muerte() = default;
+
+bool repeticion_muerte::opcion_activa() const { return EstadoPartida::repeticion_muerte; }
+
+engine::Camera3D* repeticion_muerte::camara() const { return dynamic_cast<engine::Camera3D*>(camara_.get()); }
+
+void repeticion_muerte::configurar(Node* escena, apuntar_objetivo* personaje) {
+    partida_ = escena;
+    jugador_ = personaje;
+    set_process_mode(engine::ProcessMode::Always);
+    set_process_priority(100);
+    set_process_unhandled_input(true);
+    if (!visuales_) {
+        auto* v = add_child<Node3D>("CopiasRepeticion");
+        v->hide();
+        visuales_ = v;
+        auto* cam = add_child<engine::Camera3D>("CamaraRepeticion");
+        cam->fov = 55.0;
+        camara_ = cam;
+    }
+    if (opcion_activa()) _capturar();
+}
+
+void repeticion_muerte::registrar_muerte(Node* atacante, const Vector3& punto, const std::string& tipo,
+                                         uint64_t id_origen) {
+    if (!opcion_activa() || instante_muerte_ >= 0.0) return;
+    instante_muerte_ = reloj_;
+    origen_golpe_ = punto;
+    tipo_golpe_ = tipo;
+    atacante_id_ = id_origen;
+    if (atacante) {
+        atacante_id_ = atacante->get_instance_id();
+        _asegurar(atacante);
+    }
+    _capturar();
+}
+
+void repeticion_muerte::process(double delta) {
+    if (activa_) {
+        const double fin = historial_.back().t;
+        cursor_ = std::min(cursor_ + delta * VELOCIDAD, fin);
+        _mostrar(cursor_);
+        if (cursor_ >= fin) finalizar();
+        return;
+    }
+    if (!jugador_ || completada_ || !get_tree() || get_tree()->is_paused() || !opcion_activa()) return;
+    reloj_ += delta;
+    acumulado_ += delta;
+    if (acumulado_ >= PASO) {
+        acumulado_ = std::fmod(acumulado_, PASO);
+        _capturar();
+    }
+}
+
+// --- tracks -------------------------------------------------------------------
+
+repeticion_muerte::Pista* repeticion_muerte::_asegurar(Node* actor) {
+    if (!actor || !visuales_) return nullptr;
+    const uint64_t id = actor->get_instance_id();
+    if (auto it = pistas_.find(id); it != pistas_.end()) return &it->second;
+
+    Pista pista;
+    pista.actor = actor;
+    pista.desmontaje = actor->has_meta("registro_desmontaje");
+    pista.enemigo = objetivos::como_enemigo(actor) != nullptr;
+    auto* raiz = visuales_->add_child<Node3D>("P" + std::to_string(id));
+    pista.raiz = raiz;
+
+    std::vector<Node*> fuentes;
+    visuales_de(actor, fuentes);
+    std::unordered_map<uint64_t, std::shared_ptr<engine::StandardMaterial3D>> fundidos;
+    const double opacidad = std::max(0.00001, opacidad_de(actor));
+    for (Node* fuente : fuentes) {
+        const uint64_t fid = fuente->get_instance_id();
+        if (propietarios_.count(fid)) continue;
+        propietarios_[fid] = id;
+        std::unique_ptr<Node3D> copia = copiar_visual(fuente);
+        copia->set_name("C" + std::to_string(pista.copias.size()));
+        if (pista.desmontaje)
+            if (auto* m = dynamic_cast<engine::MeshInstance3D*>(fuente); m && m->get_mesh()) {
+                auto* cm = static_cast<engine::MeshInstance3D*>(copia.get());
+                cm->material_override.reset();
+                for (int s = 0; s < m->get_mesh()->get_surface_count(); ++s) {
+                    auto estandar = std::dynamic_pointer_cast<engine::StandardMaterial3D>(m->get_active_material(s));
+                    if (!estandar) continue;
+                    std::shared_ptr<engine::StandardMaterial3D>& propio = fundidos[estandar->get_instance_id()];
+                    if (!propio) {
+                        propio = std::static_pointer_cast<engine::StandardMaterial3D>(estandar->duplicate());
+                        pista.fundidos.push_back({propio, estandar->albedo_color.a / opacidad});
+                    }
+                    cm->set_surface_override_material(s, propio);
+                }
+            }
+        pista.originales.emplace_back(fuente);
+        pista.ids_visuales.push_back(fid);
+        pista.copias.emplace_back(raiz->add_child(std::move(copia)));
+    }
+    auto& guardada = pistas_[id] = std::move(pista);
+    orden_pistas_.push_back(id);
+
+    // Skinned copies draw with the copy of their skeleton, in this track or the one that owns it.
+    for (size_t k = 0; k < guardada.originales.size(); ++k) {
+        auto* m = dynamic_cast<engine::MeshInstance3D*>(guardada.originales[k].get());
+        engine::Skeleton3D* esq = m ? m->get_skeleton() : nullptr;
+        if (!esq) continue;
+        auto dueno = propietarios_.find(esq->get_instance_id());
+        if (dueno == propietarios_.end()) continue;
+        const Pista& otra = pistas_[dueno->second];
+        for (size_t j = 0; j < otra.originales.size(); ++j)
+            if (otra.originales[j].instance_id() == esq->get_instance_id() && otra.copias[j])
+                static_cast<engine::MeshInstance3D*>(guardada.copias[k].get())
+                    ->set_skeleton_path("../../" + otra.raiz->get_name() + "/" + otra.copias[j]->get_name());
+    }
+    return &guardada;
+}
+
+repeticion_muerte::RegistroActor repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor) {
+    RegistroActor r;
+    r.posicion = actor->get_global_position();
+    r.opacidad = opacidad_de(actor);
+    r.estados.reserve(pista.originales.size());
+    for (const auto& ref : pista.originales) {
+        EstadoNodo e;
+        auto* n = dynamic_cast<Node3D*>(ref.get());
+        if (!n) {
+            r.estados.push_back(std::move(e));
+            continue;
+        }
+        e.existe = true;
+        e.transform = n->get_global_transform();
+        e.visible = n->is_visible_in_tree();
+        if (auto* esq = dynamic_cast<engine::Skeleton3D*>(n)) {
+            e.poses = leer_poses(*esq);
+        } else if (auto* m = dynamic_cast<engine::MeshInstance3D*>(n)) {
+            if (m->get_mesh() && !pista.desmontaje) {
+                e.con_materiales = true;
+                for (int s = 0; s < m->get_mesh()->get_surface_count(); ++s)
+                    e.materiales.push_back(materiales_->capturar(m->get_active_material(s)));
+            }
+        } else if (auto* l = dynamic_cast<engine::Label3D*>(n)) {
+            e.texto = l->text;
+            e.color = l->modulate;
+            e.borde = l->outline_modulate;
+        } else if (auto* luz = dynamic_cast<engine::Light3D*>(n)) {
+            e.energia = luz->light_energy;
+            e.color_luz = luz->light_color;
+        }
+        r.estados.push_back(std::move(e));
+    }
+    if (pista.enemigo) {
+        r.enemigo = true;
+        ObjetivoEnemigo* enemigo = objetivos::como_enemigo(actor);
+        r.vivo = enemigo && enemigo->alive;
+        if (auto* robot = dynamic_cast<enemigo_esfera*>(actor)) {
+            r.vida = robot->health;
+            r.max_vida = robot->get_max_health();
+        }
+        const std::optional<Vector3> mira = enemigo ? enemigo->get_aim_position() : std::nullopt;
+        r.punto_vida = mira.value_or(r.posicion) + Vector3(0.0, 0.5, 0.0);
+    }
+    return r;
+}
+
+std::map<uint64_t, engine::Dictionary> repeticion_muerte::capturar_ambiente() const {
+    std::map<uint64_t, engine::Dictionary> estados;
+    if (!get_tree()) return estados;
+    for (Node* n : get_tree()->get_nodes_in_group(AmbienteJuego::GRUPO_CONTROLES))
+        if (auto* control = dynamic_cast<hora_desierto*>(n)) estados[n->get_instance_id()] = control->capturar_estado();
+    return estados;
+}
+
+void repeticion_muerte::restaurar_ambiente(const std::map<uint64_t, engine::Dictionary>& estados) const {
+    if (!get_tree()) return;
+    for (Node* n : get_tree()->get_nodes_in_group(AmbienteJuego::GRUPO_CONTROLES))
+        if (auto* control = dynamic_cast<hora_desierto*>(n))
+            if (auto it = estados.find(n->get_instance_id()); it != estados.end()) control->restaurar_estado(it->second);
+}
+
+// --- samples ------------------------------------------------------------------
+
+void repeticion_muerte::_capturar() {
+    engine::SceneTree* arbol = get_tree();
+    if (!arbol || !visuales_) return;
+    std::unordered_set<uint64_t> seleccion;
+    auto elegir = [&](Node* n) {
+        if (Pista* p = _asegurar(n)) seleccion.insert(p->actor.instance_id());
+    };
+    for (Node* n : arbol->get_nodes_in_group("enemigos_prueba"))
+        if (dynamic_cast<Node3D*>(n)) elegir(n);
+    if (Node* j = jugador_.get()) {
+        seleccion.insert(j->get_instance_id());
+        _asegurar(j);
+    }
+    if (atacante_id_ != 0) seleccion.insert(atacante_id_);
+    for (const char* grupo : GRUPOS_GRABADOS)
+        for (Node* n : arbol->get_nodes_in_group(grupo)) {
+            if (!dynamic_cast<Node3D*>(n)) continue;
+            elegir(n);
+            if (std::string_view(grupo) == "teletransportes_repeticion")
+                if (auto* llegada = dynamic_cast<llegada_teletransporte*>(n)) elegir(llegada->enemigo.get());
+        }
+
+    materiales_->comenzar_muestra();
+    Muestra m;
+    for (uint64_t id : orden_pistas_) {
+        if (!seleccion.count(id)) continue;
+        const Pista& pista = pistas_[id];
+        auto* actor = dynamic_cast<Node3D*>(pista.actor.get());
+        if (!actor || !actor->is_inside_tree()) continue;
+        m.actores.emplace(id, registrar_actor(pista, actor));
+    }
+    materiales_->depurar(materiales_->ids_vistos());
+
+    m.ambiente = capturar_ambiente();
+    m.sonidos = std::make_shared<const sonidos_repeticion::Registro>(sonidos_->capturar(*arbol));
+    m.t = reloj_;
+    m.divisas = EstadoPartida::divisas;
+    if (auto* j = dynamic_cast<apuntar_objetivo*>(jugador_.get())) m.vida = j->health;
+    m.nivel = EstadoPartida::nivel.value_or(1);
+    m.xp = EstadoPartida::experiencia.value_or(0.0);
+    historial_.push_back(std::move(m));
+
+    const double limite = (instante_muerte_ >= 0.0 ? instante_muerte_ : reloj_) - ANTES;
+    size_t quitar = 0;
+    while (historial_.size() - quitar > 2 && historial_[quitar + 1].t <= limite) ++quitar;
+    historial_.erase(historial_.begin(), historial_.begin() + static_cast<std::ptrdiff_t>(quitar));
+    if (historial_.size() > MAXIMO_MUESTRAS) aclarar(historial_);
+    soltar_pistas();
+}
+
+void repeticion_muerte::aclarar(std::vector<Muestra>& muestras) {
+    const size_t n = muestras.size();
+    if (n < 3) return;
+    std::vector<Muestra> quedan;
+    quedan.reserve(n / 2 + 2);
+    // Positions n-2, n-4, ... go; the first and the last always stay.
+    for (size_t i = 0; i < n; ++i)
+        if (i == 0 || i == n - 1 || (n - 1 - i) % 2 == 0) quedan.push_back(std::move(muestras[i]));
+    muestras = std::move(quedan);
+}
+
+void repeticion_muerte::soltar_pistas() {
+    std::unordered_set<uint64_t> presentes;
+    for (const Muestra& m : historial_)
+        for (const auto& [id, r] : m.actores) presentes.insert(id);
+    for (auto it = orden_pistas_.begin(); it != orden_pistas_.end();) {
+        if (presentes.count(*it)) {
+            ++it;
+            continue;
+        }
+        Pista& p = pistas_[*it];
+        for (uint64_t v : p.ids_visuales) propietarios_.erase(v);
+        if (Node3D* raiz = p.raiz.get()) raiz->queue_free();
+        pistas_.erase(*it);
+        it = orden_pistas_.erase(it);
+    }
+}
+
+namespace repeticion {
+void registrar() { engine::ScriptRegistry::register_class<repeticion_muerte>(RepeticionPartida::SCRIPT); }
+}  // namespace repeticion

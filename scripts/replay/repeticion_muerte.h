@@ -1,0 +1,175 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/variant.h"
+#include "engine/math/color.h"
+#include "engine/math/transform3d.h"
+#include "engine/scene/node3d.h"
+#include "scripts/game/gestor_partida.h"
+#include "scripts/replay/materiales_repeticion.h"
+#include "scripts/replay/sonidos_repeticion.h"
+
+namespace engine {
+class Camera3D;
+class CanvasLayer;
+class Label;
+class ProgressBar;
+class StandardMaterial3D;
+}  // namespace engine
+
+// The death replay: records 20 samples per second of everything visible
+// around the fight into a short rolling history (hidden copies of the visuals
+// are built ahead), and after the death plays that history in slow motion on
+// the copies with an orbiting camera, then puts everything back.
+class repeticion_muerte : public engine::Node3D, public RepeticionPartida {
+public:
+    static constexpr double PASO = 1.0 / 20.0;
+    static constexpr double ANTES = 2.0;
+    static constexpr double VELOCIDAD = 0.4;
+    static constexpr size_t MAXIMO_MUESTRAS = 320;
+    static constexpr double GIRO_CAMARA = 0.12;  // rad per recorded second
+    static constexpr const char* META_ARBOL = "repeticion_muerte";
+    static constexpr const char* TEXTO_TITULO = "REPETICIÓN · CÁMARA LENTA";
+    static constexpr const char* TEXTO_GOLPE = "Golpe mortal: ";
+    static constexpr const char* TEXTO_OMITIR = "OMITIR REPETICIÓN";
+
+    struct EstadoNodo {
+        bool existe = false;
+        engine::Transform3D transform;
+        bool visible = false;
+        std::vector<engine::Transform3D> poses;
+        bool con_materiales = false;
+        std::vector<materiales_repeticion::EstadoPtr> materiales;
+        std::string texto;
+        engine::Color color, borde;
+        double energia = 0.0;
+        engine::Color color_luz;
+    };
+    struct RegistroActor {
+        engine::Vector3 posicion;
+        std::vector<EstadoNodo> estados;
+        double opacidad = 1.0;
+        bool enemigo = false;
+        double vida = 0.0, max_vida = 40.0;
+        bool vivo = false;
+        engine::Vector3 punto_vida;
+    };
+    struct Muestra {
+        double t = 0.0;
+        std::map<uint64_t, RegistroActor> actores;
+        std::map<uint64_t, engine::Dictionary> ambiente;
+        std::shared_ptr<const sonidos_repeticion::Registro> sonidos;
+        engine::Dictionary divisas;
+        double vida = 0.0;
+        int64_t nivel = 1;
+        double xp = 0.0;
+    };
+    struct Fundido {
+        std::shared_ptr<engine::StandardMaterial3D> material;
+        double alfa = 1.0;
+    };
+    struct Pista {
+        engine::ObjectRef<engine::Node> actor;
+        engine::ObjectRef<engine::Node3D> raiz;
+        std::vector<engine::ObjectRef<engine::Node>> originales;
+        std::vector<engine::ObjectRef<engine::Node3D>> copias;
+        std::vector<Fundido> fundidos;
+        bool desmontaje = false;
+        bool enemigo = false;
+        std::vector<uint64_t> ids_visuales;
+    };
+
+    repeticion_muerte();
+    ~repeticion_muerte() override;
+
+    // --- RepeticionPartida
+    void configurar(engine::Node* escena, apuntar_objetivo* personaje) override;
+    double instante_muerte() const override { return instante_muerte_; }
+    void registrar_muerte(engine::Node* atacante, const engine::Vector3& punto, const std::string& tipo,
+                          uint64_t id_origen = 0) override;
+    bool completada() const override { return completada_; }
+    bool iniciar() override;
+    void finalizar();
+
+    bool activa() const { return activa_; }
+    double reloj() const { return reloj_; }
+    double cursor() const { return cursor_; }
+    uint64_t atacante_id() const { return atacante_id_; }
+    const std::string& tipo_golpe() const { return tipo_golpe_; }
+    const std::vector<Muestra>& historial() const { return historial_; }
+    const std::unordered_map<uint64_t, Pista>& pistas() const { return pistas_; }
+    engine::Node3D* visuales() const { return visuales_.get(); }
+    engine::Camera3D* camara() const;
+    engine::CanvasLayer* capa() const;
+    const sonidos_repeticion& sonidos() const { return *sonidos_; }
+    const materiales_repeticion& materiales_visuales() const { return *materiales_; }
+
+    // Where the replay camera stands for a victim and a killer, `segundos`
+    // of recorded time after the first sample.
+    static engine::Vector3 posicion_camara(const engine::Vector3& victima, const engine::Vector3& asesino,
+                                           double segundos, engine::Vector3* centro = nullptr);
+    // Removes every second sample counting back from the last but one.
+    static void aclarar(std::vector<Muestra>& muestras);
+
+protected:
+    void exit_tree() override;
+    void process(double delta) override;
+    void unhandled_input(engine::InputEvent& event) override;
+
+private:
+    bool opcion_activa() const;
+    void _capturar();
+    Pista* _asegurar(engine::Node* actor);
+    RegistroActor registrar_actor(const Pista& pista, engine::Node3D* actor);
+    void soltar_pistas();
+    std::map<uint64_t, engine::Dictionary> capturar_ambiente() const;
+    void restaurar_ambiente(const std::map<uint64_t, engine::Dictionary>& estados) const;
+
+    void _mostrar(double tau);
+    void mostrar_pista(Pista& pista, const RegistroActor& a, const RegistroActor* b, double w);
+    void mostrar_camara(size_t ia, const Muestra& a, const Muestra& b, double w, double tau);
+    void mostrar_indicadores(const Muestra& a);
+    void construir_capa();
+
+    engine::ObjectRef<engine::Node> partida_;
+    engine::ObjectRef<engine::Node3D> jugador_;
+    double reloj_ = 0.0;
+    double acumulado_ = 0.0;
+    double instante_muerte_ = -1.0;
+    uint64_t atacante_id_ = 0;
+    engine::Vector3 origen_golpe_;
+    std::string tipo_golpe_ = "Impacto";
+    std::vector<Muestra> historial_;
+    std::unordered_map<uint64_t, Pista> pistas_;
+    std::vector<uint64_t> orden_pistas_;  // track ids in the order they were made
+    std::unordered_map<uint64_t, uint64_t> propietarios_;
+    engine::ObjectRef<engine::Node3D> visuales_;
+    engine::ObjectRef<engine::Node> camara_;
+    std::unique_ptr<materiales_repeticion> materiales_;
+    std::unique_ptr<sonidos_repeticion> sonidos_;
+
+    // --- playback
+    bool activa_ = false;
+    bool completada_ = false;
+    double cursor_ = 0.0;
+    std::map<uint64_t, engine::Dictionary> ambiente_anterior_;
+    bool pausa_anterior_ = false;
+    engine::ObjectRef<engine::Node> camara_anterior_;
+    bool proceso_camara_ = true;
+    struct Oculto {
+        engine::ObjectRef<engine::Node3D> nodo;
+        bool visible = true;
+    };
+    std::map<uint64_t, Oculto> ocultados_;
+    std::vector<std::pair<engine::ObjectRef<engine::Node>, bool>> interfaces_;
+    engine::ObjectRef<engine::Node> capa_;
+    engine::ObjectRef<engine::Node> resumen_;
+    std::map<uint64_t, engine::ObjectRef<engine::Node>> barras_;
+};

@@ -1,0 +1,129 @@
+#include "scripts/replay/sonidos_repeticion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/audio/audio_player.h"
+#include "engine/audio/audio_stream.h"
+#include "engine/audio/audio_stream_player.h"
+#include "engine/audio/audio_stream_player_3d.h"
+#include "engine/scene/node3d.h"
+#include "engine/scene/scene_tree.h"
+#include "scripts/audio/sonido_fx.h"
+
+namespace {
+
+constexpr const char* GRUPOS[] = {"fx_activos", "fx_motores", "fx_ambiente"};
+
+// The game's sound players of the three groups, in group order, once each.
+std::vector<engine::AudioPlayer*> jugadores(engine::SceneTree& arbol) {
+    std::vector<engine::AudioPlayer*> lista;
+    for (const char* grupo : GRUPOS)
+        for (engine::Node* n : arbol.get_nodes_in_group(grupo))
+            if (auto* p = dynamic_cast<engine::AudioPlayer*>(n);
+                p && std::find(lista.begin(), lista.end(), p) == lista.end())
+                lista.push_back(p);
+    return lista;
+}
+
+}  // namespace
+
+bool sonidos_repeticion::posicional(const Fuente& f) {
+    return std::isfinite(f.posicion.x) && std::isfinite(f.posicion.y) && std::isfinite(f.posicion.z);
+}
+
+sonidos_repeticion::Registro sonidos_repeticion::capturar(engine::SceneTree& arbol) {
+    Registro registro;
+    for (engine::AudioPlayer* p : jugadores(arbol)) {
+        engine::Node* nodo = p->as_node();
+        if (!p->is_playing() || p->get_stream_paused() || !p->get_stream()) continue;
+        const std::string fx = nodo->get_meta("fx_id").as_string();
+        if (fx == "boton" || fx == "mejora") continue;
+        const uint64_t id = nodo->get_instance_id();
+        std::shared_ptr<engine::AudioStream>& copia = fuentes_[id];
+        if (!copia) copia = p->get_stream()->duplicate();
+        Fuente f;
+        f.stream = copia;
+        const double inf = std::numeric_limits<double>::infinity();
+        f.posicion = engine::Vector3(inf, inf, inf);
+        if (p->is_positional())
+            if (auto* n3 = dynamic_cast<engine::Node3D*>(nodo)) f.posicion = n3->get_global_position();
+        f.tono = p->get_pitch_scale();
+        f.volumen = p->get_volume_db();
+        f.offset = p->get_playback_position();
+        registro.emplace(id, std::move(f));
+    }
+    std::erase_if(fuentes_, [&](const auto& par) { return !registro.count(par.first); });
+    return registro;
+}
+
+void sonidos_repeticion::pausar_originales(engine::SceneTree& arbol) {
+    for (engine::AudioPlayer* p : jugadores(arbol)) {
+        pausados_.push_back({engine::ObjectRef<engine::Node>(p->as_node()), p->get_stream_paused()});
+        p->set_stream_paused(true);
+    }
+}
+
+engine::Node* sonidos_repeticion::reproductor(uint64_t id) const {
+    auto it = reproductores_.find(id);
+    return it == reproductores_.end() ? nullptr : it->second.get();
+}
+
+void sonidos_repeticion::mostrar(engine::Node* padre, const Registro& a, const Registro& b, double peso,
+                                 double velocidad) {
+    for (auto it = reproductores_.begin(); it != reproductores_.end();) {
+        if (a.count(it->first)) {
+            ++it;
+            continue;
+        }
+        if (engine::Node* n = it->second.get()) n->queue_free();
+        if (auto* p = dynamic_cast<engine::AudioPlayer*>(it->second.get())) p->stop();
+        it = reproductores_.erase(it);
+    }
+    if (!padre) return;
+    for (const auto& [id, fuente] : a) {
+        double objetivo = fuente.offset;
+        if (auto ib = b.find(id); ib != b.end() && ib->second.offset >= fuente.offset)
+            objetivo = fuente.offset + (ib->second.offset - fuente.offset) * peso;
+
+        engine::Node* nodo = reproductor(id);
+        bool nuevo = false;
+        if (!nodo) {
+            std::unique_ptr<engine::Node> creado;
+            if (posicional(fuente)) {
+                auto p3 = std::make_unique<engine::AudioStreamPlayer3D>("SonidoRepeticion");
+                p3->set_unit_size(UNIDAD);
+                p3->set_max_distance(DISTANCIA_MAXIMA);
+                creado = std::move(p3);
+            } else {
+                creado = std::make_unique<engine::AudioStreamPlayer>("SonidoRepeticion");
+            }
+            creado->set_process_mode(engine::ProcessMode::Always);
+            auto* p = dynamic_cast<engine::AudioPlayer*>(creado.get());
+            p->set_stream(fuente.stream);
+            p->set_bus(SonidoFX::BUS);
+            nodo = padre->add_child(std::move(creado));
+            reproductores_[id] = engine::ObjectRef<engine::Node>(nodo);
+            nuevo = true;
+        }
+        auto* p = dynamic_cast<engine::AudioPlayer*>(nodo);
+        p->set_pitch_scale(std::max(TONO_MINIMO, fuente.tono * velocidad));
+        p->set_volume_db(fuente.volumen);
+        if (posicional(fuente))
+            if (auto* n3 = dynamic_cast<engine::Node3D*>(nodo)) n3->set_global_position(fuente.posicion);
+        if (nuevo || !p->is_playing() || std::abs(p->get_playback_position() - objetivo) > DERIVA_MAXIMA)
+            p->play(objetivo);
+    }
+}
+
+void sonidos_repeticion::terminar() {
+    for (auto& [id, ref] : reproductores_) {
+        if (auto* p = dynamic_cast<engine::AudioPlayer*>(ref.get())) p->stop();
+        if (engine::Node* n = ref.get()) n->queue_free();
+    }
+    reproductores_.clear();
+    for (const Pausado& p : pausados_)
+        if (auto* jugador = dynamic_cast<engine::AudioPlayer*>(p.nodo.get())) jugador->set_stream_paused(p.pausa_propia);
+    pausados_.clear();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/math/vector3.h"
+
+namespace engine {
+class AudioStream;
+class Node;
+class SceneTree;
+}  // namespace engine
+
+// Which game sounds are playing at a sample, where and how far into their
+// stream; during the playback the game's own sounds are held by their own
+// pause flag and copies of the recorded ones play at the replay's pitch.
+class sonidos_repeticion {
+public:
+    static constexpr double UNIDAD = 5.0;
+    static constexpr double DISTANCIA_MAXIMA = 36.0;
+    static constexpr double DERIVA_MAXIMA = 0.18;  // seconds before a replay player is moved
+    static constexpr double TONO_MINIMO = 0.05;
+
+    struct Fuente {
+        std::shared_ptr<engine::AudioStream> stream;
+        engine::Vector3 posicion;  // infinite for a plain player
+        double tono = 1.0;
+        double volumen = 0.0;  // dB
+        double offset = 0.0;   // s
+    };
+    using Registro = std::map<uint64_t, Fuente>;
+
+    static bool posicional(const Fuente& f);
+
+    Registro capturar(engine::SceneTree& arbol);
+    void pausar_originales(engine::SceneTree& arbol);
+    void mostrar(engine::Node* padre, const Registro& a, const Registro& b, double peso, double velocidad);
+    void terminar();
+
+    size_t reproductores() const { return reproductores_.size(); }
+    size_t fuentes() const { return fuentes_.size(); }
+    size_t pausados() const { return pausados_.size(); }
+    // The replay's player for a recorded game player; null when there is none.
+    engine::Node* reproductor(uint64_t id) const;
+
+private:
+    struct Pausado {
+        engine::ObjectRef<engine::Node> nodo;
+        bool pausa_propia = false;
+    };
+    std::map<uint64_t, std::shared_ptr<engine::AudioStream>> fuentes_;
+    std::map<uint64_t, engine::ObjectRef<engine::Node>> reproductores_;
+    std::vector<Pausado> pausados_;
+};

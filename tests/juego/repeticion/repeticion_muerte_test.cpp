@@ -1,0 +1,497 @@
+// The death replay on a small scene: a bare player with a body mesh, one
+// enemy, an interface layer, the game camera, a playing sound and the desert's
+// environment controller, so the window, the thinning, the playback time and
+// the full restore each show in a few steps.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_stream.h"
+#include "engine/core/format.h"
+#include "engine/core/json.h"
+#include "engine/audio/audio_stream_player.h"
+#include "engine/render/camera_3d.h"
+#include "engine/render/light_3d.h"
+#include "engine/render/canvas_item.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_instance_3d.h"
+#include "engine/render/primitive_meshes.h"
+#include "engine/render/viewport.h"
+#include "engine/scene/input_event.h"
+#include "engine/scene/scene_tree.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "scripts/characters/apuntar_objetivo.h"
+#include "scripts/environment/ambientacion_escena.h"
+#include "scripts/environment/ambiente_juego.h"
+#include "scripts/environment/hora_desierto.h"
+#include "scripts/replay/repeticion_muerte.h"
+#include "scripts/tests/diana_practica.h"
+#include "tests/juego/partida/partida_fixture.h"
+#include "tests/support/scene_fixture.h"
+
+using engine::Vector3;
+
+namespace {
+
+constexpr double DT = 1.0 / 60.0;
+
+std::shared_ptr<engine::AudioStream> tono(double segundos) {
+    std::vector<int16_t> muestras(static_cast<size_t>(22050 * segundos), 1000);
+    auto s = engine::AudioStream::from_samples(22050, 1, std::move(muestras));
+    s->set_loop(true);
+    return s;
+}
+
+// A tree under a (headless) window, so cameras can be current.
+class RepeticionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Package::reset();
+        EstadoPartida::reiniciar();
+        AmbienteJuego::reiniciar();
+        SonidoFX::reiniciar();
+        auto raiz = std::make_unique<engine::Node3D>("Partida");
+        jugador = raiz->add_child<apuntar_objetivo>();
+        jugador->set_name("Vaquero");
+        jugador->shooting_enabled = false;
+        auto* cuerpo = jugador->add_child<engine::MeshInstance3D>("Cuerpo");
+        cuerpo->set_mesh(std::make_shared<engine::BoxMesh>());
+        material = std::make_shared<engine::StandardMaterial3D>();
+        material->albedo_color = engine::Color(0.8, 0.2, 0.1, 1.0);
+        cuerpo->material_override = material;
+
+        enemigo = raiz->add_child<diana_practica>();
+        enemigo->set_name("Enemigo");
+        enemigo->set_position(Vector3(4.0, 0.0, 0.0));
+        enemigo->add_child<engine::MeshInstance3D>("Malla")->set_mesh(std::make_shared<engine::SphereMesh>());
+
+        interfaz = raiz->add_child<engine::CanvasLayer>("Interfaz");
+        camara = raiz->add_child<engine::Camera3D>("Camara");
+        sonido = raiz->add_child<engine::AudioStreamPlayer>("Motor");
+        sonido->set_stream(tono(2.0));
+        sonido->add_to_group("fx_activos");
+        sonido->set_pitch_scale(1.2);
+        boton = raiz->add_child<engine::AudioStreamPlayer>("Clic");
+        boton->set_stream(tono(2.0));
+        boton->set_meta("fx_id", std::string("boton"));
+        boton->add_to_group("fx_activos");
+        ambientacion_escena::construir(raiz.get());
+
+        partida = arbol.get_root()->add_child(std::move(raiz));
+        camara->make_current();
+        sonido->play(0.3);
+        boton->play();
+        control = dynamic_cast<hora_desierto*>(tree().get_first_node_in_group(AmbienteJuego::GRUPO_CONTROLES));
+        repeticion = partida->add_child<repeticion_muerte>();
+        repeticion->configurar(partida, jugador);
+    }
+
+    void TearDown() override {
+        for (engine::Node* n : arbol.get_root()->get_children()) n->free_now();
+        EstadoPartida::reiniciar();
+        AmbienteJuego::reiniciar();
+        engine::Package::reset();
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) arbol.process_frame(DT);
+    }
+    // Records `antes` s of play, the death, then `despues` s more.
+    void grabar_muerte(double antes, double despues) {
+        frames(static_cast<int>(std::lround(antes / DT)));
+        repeticion->registrar_muerte(enemigo, enemigo->get_global_position(), "Contacto", 0);
+        frames(static_cast<int>(std::lround(despues / DT)));
+    }
+    double duracion() const {
+        return repeticion->historial().back().t - repeticion->historial().front().t;
+    }
+
+public:
+    engine::SceneTree& tree() { return arbol; }
+    engine::SceneTree arbol{std::make_unique<engine::Window>()};
+    juego_test::RunningTree corriendo{arbol};
+    juego_test::TempUserFolder carpeta;
+    engine::Node3D* partida = nullptr;
+    apuntar_objetivo* jugador = nullptr;
+    diana_practica* enemigo = nullptr;
+    engine::CanvasLayer* interfaz = nullptr;
+    engine::Camera3D* camara = nullptr;
+    engine::AudioStreamPlayer* sonido = nullptr;
+    engine::AudioStreamPlayer* boton = nullptr;
+    hora_desierto* control = nullptr;
+    repeticion_muerte* repeticion = nullptr;
+    std::shared_ptr<engine::StandardMaterial3D> material;
+};
+
+TEST_F(RepeticionTest, WindowStartsTwoSecondsBeforeTheDeathAndSamplesAt20Hz) {
+    grabar_muerte(5.0, 1.0);
+    const auto& h = repeticion->historial();
+    const double muerte = repeticion->instante_muerte();
+    EXPECT_NEAR(muerte, 5.0, 1e-6);
+    // The oldest kept sample is the last one at or before the window start.
+    EXPECT_LE(h.front().t, muerte - repeticion_muerte::ANTES + 1e-9);
+    EXPECT_GT(h[1].t, muerte - repeticion_muerte::ANTES);
+    // Periodic samples every 0.05 s (the one taken at the death sits in between).
+    int periodicas = 0;
+    for (size_t i = 1; i < h.size(); ++i) {
+        const double d = h[i].t - h[i - 1].t;
+        EXPECT_LE(d, repeticion_muerte::PASO + 1e-6);
+        if (std::abs(d - repeticion_muerte::PASO) < 1e-6) ++periodicas;
+    }
+    EXPECT_GE(periodicas, static_cast<int>(h.size()) - 3);
+    EXPECT_NEAR(h.back().t, 6.0, 0.051);
+    // 3 s of recorded time: 60 samples plus the death's and the window start's.
+    EXPECT_NEAR(static_cast<double>(h.size()), 3.0 / repeticion_muerte::PASO + 1.0, 2.0);
+    // Every sample records the player, the killer and the environment controller.
+    for (const auto& m : h) {
+        EXPECT_TRUE(m.actores.count(jugador->get_instance_id()));
+        EXPECT_TRUE(m.actores.count(enemigo->get_instance_id()));
+        EXPECT_TRUE(m.ambiente.count(control->get_instance_id()));
+    }
+}
+
+TEST_F(RepeticionTest, BeforeTheDeathTheWindowFollowsThePresent) {
+    frames(60 * 4);
+    const auto& h = repeticion->historial();
+    EXPECT_LE(h.front().t, repeticion->reloj() - 2.0 + 1e-9);
+    EXPECT_GT(h[1].t, repeticion->reloj() - 2.0);
+}
+
+TEST_F(RepeticionTest, ADeathHalfASecondInKeepsEverySampleFromTheStart) {
+    grabar_muerte(0.5, 0.2);
+    EXPECT_DOUBLE_EQ(repeticion->historial().front().t, 0.0);
+}
+
+TEST_F(RepeticionTest, PauseTimeNeverEntersTheHistory) {
+    frames(60 * 3);
+    const double reloj = repeticion->reloj();
+    const size_t muestras = repeticion->historial().size();
+    tree().set_paused(true);
+    frames(600);
+    EXPECT_DOUBLE_EQ(repeticion->reloj(), reloj);
+    EXPECT_EQ(repeticion->historial().size(), muestras);
+    tree().set_paused(false);
+    grabar_muerte(1.0, 0.0);
+    EXPECT_NEAR(repeticion->historial().back().t - repeticion->historial().front().t, 2.0, 0.051);
+}
+
+TEST_F(RepeticionTest, ThinningHalvesTheOlderPartAndKeepsTheEnds) {
+    struct Caso {
+        size_t antes, despues;
+    };
+    for (const Caso c : {Caso{321, 161}, Caso{322, 162}, Caso{3, 2}, Caso{2, 2}}) {
+        std::vector<repeticion_muerte::Muestra> m(c.antes);
+        for (size_t i = 0; i < m.size(); ++i) m[i].t = static_cast<double>(i);
+        repeticion_muerte::aclarar(m);
+        ASSERT_EQ(m.size(), c.despues) << c.antes;
+        EXPECT_EQ(m.front().t, 0.0);
+        EXPECT_EQ(m.back().t, static_cast<double>(c.antes - 1));
+        // Only the second-to-last gap halves: every kept one lies where a step of 2 from the end lands.
+        if (c.antes > 3) EXPECT_EQ(m[m.size() - 2].t, static_cast<double>(c.antes - 3));
+    }
+    // A long wait after the death: thinned as soon as it passes 320 samples.
+    grabar_muerte(3.0, 17.0);
+    const auto& h = repeticion->historial();
+    EXPECT_LE(h.size(), repeticion_muerte::MAXIMO_MUESTRAS);
+    EXPECT_GT(h.size(), repeticion_muerte::MAXIMO_MUESTRAS / 2);
+    EXPECT_LE(h.front().t, repeticion->instante_muerte() - 2.0 + 1e-9);
+    EXPECT_NEAR(h.back().t, 20.0, 0.051);
+}
+
+TEST_F(RepeticionTest, WithTheOptionOffNothingIsRecordedAndThePlaybackIsRefused) {
+    EstadoPartida::repeticion_muerte = false;
+    repeticion->queue_free();
+    repeticion = partida->add_child<repeticion_muerte>();
+    repeticion->configurar(partida, jugador);
+    grabar_muerte(3.0, 1.0);
+    EXPECT_TRUE(repeticion->historial().empty());
+    EXPECT_LT(repeticion->instante_muerte(), 0.0);
+    EXPECT_FALSE(repeticion->iniciar());
+    EXPECT_FALSE(tree().is_paused());
+}
+
+TEST_F(RepeticionTest, PlaybackLastsTheSpanOverPointFourAndHappensOnce) {
+    grabar_muerte(3.0, 1.2);
+    ASSERT_TRUE(repeticion->iniciar());
+    const double lapso = duracion();
+    EXPECT_NEAR(lapso, 3.2, 0.06);
+    int n = 0;
+    while (repeticion->activa() && n < 10000) {
+        frames(1);
+        ++n;
+    }
+    EXPECT_NEAR(n * DT, lapso / repeticion_muerte::VELOCIDAD, 2 * DT);
+    EXPECT_TRUE(repeticion->completada());
+    EXPECT_FALSE(repeticion->iniciar());
+}
+
+// What the playback changes, read the same way before, during and after it.
+struct Aspecto {
+    const char* nombre;
+    std::function<std::string(RepeticionTest&)> leer;
+};
+
+class RepeticionRestaura : public RepeticionTest, public ::testing::WithParamInterface<int> {
+public:
+    // 0: end of the history, 1: the skip button, 2: the cancel action.
+    void terminar(int modo) {
+        if (modo == 1) {
+            auto* b = dynamic_cast<engine::Button*>(repeticion->capa()->find_child("Omitir"));
+            ASSERT_NE(b, nullptr);
+            b->pressed.emit();
+        } else if (modo == 2) {
+            engine::InputEvent e = engine::InputEvent::key(engine::Key::Escape, true);
+            arbol.push_input(e);
+        } else {
+            for (int i = 0; i < 2000 && repeticion->activa(); ++i) frames(1);
+        }
+    }
+};
+
+std::string texto(bool v) { return v ? "true" : "false"; }
+
+const std::vector<Aspecto>& aspectos() {
+    static const std::vector<Aspecto> lista = {
+        {"pausa", [](RepeticionTest& t) { return texto(t.partida->get_tree()->is_paused()); }},
+        {"meta", [](RepeticionTest& t) { return texto(t.partida->get_tree()->get_meta("repeticion_muerte", false).as_bool()); }},
+        {"camara", [](RepeticionTest& t) {
+             engine::Camera3D* c = engine::Viewport::of(t.partida)->get_camera_3d();
+             return c ? c->get_name() : std::string("ninguna");
+         }},
+        {"proceso_camara", [](RepeticionTest& t) { return texto(t.camara->is_processing()); }},
+        {"jugador_visible", [](RepeticionTest& t) { return texto(t.jugador->is_visible()); }},
+        {"enemigo_visible", [](RepeticionTest& t) { return texto(t.enemigo->is_visible()); }},
+        {"interfaz_visible", [](RepeticionTest& t) { return texto(t.interfaz->visible); }},
+        {"copias_visibles", [](RepeticionTest& t) { return texto(t.repeticion->visuales()->is_visible()); }},
+        {"capa", [](RepeticionTest& t) { return texto(t.repeticion->capa() != nullptr); }},
+        {"material", [](RepeticionTest& t) {
+             auto* m = t.jugador->get_node<engine::MeshInstance3D>("Cuerpo");
+             return std::to_string(m->material_override == t.material) + engine::format_real(t.material->albedo_color.r, 4);
+         }},
+        {"sonido_pausado", [](RepeticionTest& t) { return texto(t.sonido->get_stream_paused()); }},
+        {"reproductores", [](RepeticionTest& t) { return std::to_string(t.repeticion->sonidos().reproductores()); }},
+        {"sol", [](RepeticionTest& t) {
+             auto* sol = dynamic_cast<engine::Light3D*>(t.partida->find_child("SolTarde"));
+             return sol ? engine::format("%.4f %.4f", sol->light_energy, sol->get_global_basis().z.y) : std::string();
+         }},
+    };
+    return lista;
+}
+
+TEST_P(RepeticionRestaura, EverythingComesBackAsItWas) {
+    grabar_muerte(3.0, 0.6);
+    // Dusk comes after the last sample, so the playback shows noon and the restore shows.
+    AmbienteJuego::minutos_manual = 1100;
+    AmbienteJuego::actualizar();
+    frames(20);
+    std::vector<std::string> antes;
+    for (const Aspecto& a : aspectos()) antes.push_back(a.leer(*this));
+
+    ASSERT_TRUE(repeticion->iniciar());
+    frames(30);
+    const std::vector<std::string> cambian = {"pausa", "meta", "camara", "proceso_camara", "jugador_visible",
+                                              "enemigo_visible", "interfaz_visible", "copias_visibles", "capa",
+                                              "sonido_pausado", "reproductores", "sol"};
+    for (size_t i = 0; i < aspectos().size(); ++i) {
+        const std::string ahora = aspectos()[i].leer(*this);
+        if (std::find(cambian.begin(), cambian.end(), aspectos()[i].nombre) != cambian.end())
+            EXPECT_NE(ahora, antes[i]) << aspectos()[i].nombre << " during the playback";
+    }
+    terminar(GetParam());
+    frames(1);
+    EXPECT_FALSE(repeticion->activa());
+    EXPECT_TRUE(repeticion->completada());
+    for (size_t i = 0; i < aspectos().size(); ++i)
+        EXPECT_EQ(aspectos()[i].leer(*this), antes[i]) << aspectos()[i].nombre << " after the playback";
+    EXPECT_TRUE(sonido->is_playing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Final, RepeticionRestaura, ::testing::Values(0, 1, 2));
+
+TEST_F(RepeticionTest, SoundsArePausedCopiedAtTheSlowPitchAndGivenBack) {
+    boton->set_stream_paused(false);
+    auto* pausado = partida->add_child<engine::AudioStreamPlayer>("YaPausado");
+    pausado->set_stream(tono(1.0));
+    pausado->add_to_group("fx_motores");
+    pausado->play();
+    pausado->set_stream_paused(true);
+    grabar_muerte(2.0, 0.5);
+    // Interface sounds and held ones are not recorded.
+    const auto& ultimo = *repeticion->historial().back().sonidos;
+    EXPECT_TRUE(ultimo.count(sonido->get_instance_id()));
+    EXPECT_FALSE(ultimo.count(boton->get_instance_id()));
+    EXPECT_FALSE(ultimo.count(pausado->get_instance_id()));
+    EXPECT_NE(ultimo.at(sonido->get_instance_id()).stream, sonido->get_stream());
+
+    ASSERT_TRUE(repeticion->iniciar());
+    frames(3);
+    EXPECT_TRUE(sonido->get_stream_paused());
+    EXPECT_TRUE(boton->get_stream_paused());
+    auto* copia = dynamic_cast<engine::AudioStreamPlayer*>(repeticion->sonidos().reproductor(sonido->get_instance_id()));
+    ASSERT_NE(copia, nullptr);
+    EXPECT_TRUE(copia->is_playing());
+    EXPECT_NEAR(copia->get_pitch_scale(), 1.2 * repeticion_muerte::VELOCIDAD, 1e-9);
+    EXPECT_EQ(copia->get_bus(), "FX");
+    EXPECT_EQ(repeticion->sonidos().reproductores(), 1u);
+
+    repeticion->finalizar();
+    frames(1);
+    EXPECT_FALSE(sonido->get_stream_paused());
+    EXPECT_FALSE(boton->get_stream_paused());
+    EXPECT_TRUE(pausado->get_stream_paused());
+    EXPECT_EQ(repeticion->sonidos().reproductores(), 0u);
+    EXPECT_EQ(partida->find_child("SonidoRepeticion", true), nullptr);
+}
+
+TEST(SonidosRepeticion, OffsetsBlendForwardButNotAcrossALoop) {
+    juego_test::SceneHarness h;
+    auto* padre = h.add<engine::Node3D>("Padre");
+    sonidos_repeticion s;
+    auto stream = tono(3.0);
+    const double inf = INFINITY;
+    auto registro = [&](uint64_t id, double offset) {
+        sonidos_repeticion::Registro r;
+        r[id] = {stream, Vector3(inf, inf, inf), 1.0, -3.0, offset};
+        return r;
+    };
+    s.mostrar(padre, registro(1, 0.30), registro(1, 0.35), 0.5, 0.4);
+    auto* p = dynamic_cast<engine::AudioStreamPlayer*>(s.reproductor(1));
+    ASSERT_NE(p, nullptr);
+    EXPECT_NEAR(p->get_playback_position(), 0.325, 1e-9);
+    EXPECT_DOUBLE_EQ(p->get_volume_db(), -3.0);
+    s.terminar();
+    s.mostrar(padre, registro(2, 1.9), registro(2, 0.05), 0.5, 0.4);
+    auto* q = dynamic_cast<engine::AudioStreamPlayer*>(s.reproductor(2));
+    ASSERT_NE(q, nullptr);
+    EXPECT_NEAR(q->get_playback_position(), 1.9, 1e-9);
+    // A positional record gets a positional player at the recorded point.
+    s.mostrar(padre, {{3, {stream, Vector3(1, 2, 3), 1.0, 0.0, 0.0}}}, {}, 0.0, 0.4);
+    EXPECT_EQ(s.reproductor(2), nullptr);
+    auto* p3 = dynamic_cast<engine::Node3D*>(s.reproductor(3));
+    ASSERT_NE(p3, nullptr);
+    EXPECT_EQ(p3->get_global_position(), Vector3(1, 2, 3));
+    s.terminar();
+}
+
+TEST(CamaraRepeticion, OrbitsTheMidpointAtTheIntendedDistance) {
+    struct Caso {
+        Vector3 victima, asesino;
+        double segundos, distancia;
+    };
+    const Caso casos[] = {
+        {{0, 0, 0}, {0, 0, 0}, 0.0, 3.2},        // together: the nearest distance, not 3.85
+        {{0, 0, 0}, {0.05, 0, 0.05}, 0.0, 3.2},  // under 0.1 m apart
+        {{0, 0, 0}, {2, 0, 0}, 0.0, 4.5},
+        {{0, 0, 0}, {0, 5, 2}, 3.0, 4.5},        // height does not count
+        {{1, 0, 1}, {21, 0, 1}, 0.0, 10.0},      // never more than 10 m
+    };
+    for (const Caso& c : casos) {
+        Vector3 centro;
+        const Vector3 p = repeticion_muerte::posicion_camara(c.victima, c.asesino, c.segundos, &centro);
+        EXPECT_EQ(centro, (c.victima + c.asesino) * 0.5 + Vector3(0, 0.9, 0));
+        EXPECT_NEAR(p.y - centro.y, 1.7, 1e-9);
+        Vector3 horizontal = p - centro;
+        horizontal.y = 0.0;
+        EXPECT_NEAR(horizontal.length(), c.distancia, 1e-9) << c.asesino.x;
+    }
+    // 0.12 rad per recorded second: 0.048 rad per real second at 0.4.
+    const Vector3 a = repeticion_muerte::posicion_camara({}, {2, 0, 0}, 0.0);
+    const Vector3 b = repeticion_muerte::posicion_camara({}, {2, 0, 0}, 1.0);
+    const Vector3 c(1.0, 0.9, 0.0);
+    const double angulo = std::acos(((a - c) * Vector3(1, 0, 1)).normalized().dot(((b - c) * Vector3(1, 0, 1)).normalized()));
+    EXPECT_NEAR(angulo, 0.12, 1e-9);
+}
+
+TEST_F(RepeticionTest, OverlayShowsTheKillTextAndFallsBackWithoutACharacterSheet) {
+    EstadoPartida::personaje_actual = "sin_ficha";
+    ASSERT_EQ(EstadoPartida::personaje_ui(), nullptr);
+    grabar_muerte(2.0, 0.3);
+    ASSERT_TRUE(repeticion->iniciar());
+    engine::CanvasLayer* capa = repeticion->capa();
+    ASSERT_NE(capa, nullptr);
+    EXPECT_EQ(capa->layer, 100);
+    auto texto_de = [&](const char* nombre) {
+        auto* l = dynamic_cast<engine::Label*>(capa->find_child(nombre));
+        return l ? l->get_text() : std::string();
+    };
+    EXPECT_EQ(texto_de("Titulo"), "REPETICIÓN · CÁMARA LENTA");
+    EXPECT_EQ(texto_de("Detalle"), "Golpe mortal: Contacto");
+    EXPECT_EQ(texto_de("Resumen").rfind("REGISTRO · Monedas 0.00 · Cristales arma 0.00", 0), 0u);
+    EXPECT_NE(texto_de("Resumen").find("\nVida 300.00 · Nivel 1 · XP 0.00"), std::string::npos) << texto_de("Resumen");
+    auto* omitir = dynamic_cast<engine::Button*>(capa->find_child("Omitir"));
+    ASSERT_NE(omitir, nullptr);
+    EXPECT_EQ(omitir->get_text(), "OMITIR REPETICIÓN");
+    EXPECT_TRUE(omitir->has_focus());
+    // The living target has its recorded health bar.
+    EXPECT_NE(capa->find_child("BarraVida"), nullptr);
+    repeticion->finalizar();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RepeticionTest, ADismantleReachedAtHalfOpacityFadesFromItsFullAlpha) {
+    auto* efecto = partida->add_child<engine::Node3D>("Desmontaje");
+    efecto->set_meta("registro_desmontaje", true);
+    efecto->set_meta("opacidad_repeticion", 0.5);
+    efecto->add_to_group("desmontajes_repeticion");
+    auto pieza_material = std::make_shared<engine::StandardMaterial3D>();
+    pieza_material->albedo_color.a = 0.5;
+    auto* pieza = efecto->add_child<engine::MeshInstance3D>("Pieza");
+    pieza->set_mesh(std::make_shared<engine::BoxMesh>());
+    pieza->material_override = pieza_material;
+    frames(6);
+    auto it = repeticion->pistas().find(efecto->get_instance_id());
+    ASSERT_NE(it, repeticion->pistas().end());
+    ASSERT_EQ(it->second.fundidos.size(), 1u);
+    EXPECT_DOUBLE_EQ(it->second.fundidos[0].alfa, 1.0);
+    EXPECT_NE(it->second.fundidos[0].material, pieza_material);
+    // Shown at the recorded opacity on the track's own material; the game's one is untouched.
+    efecto->set_meta("opacidad_repeticion", 0.25);
+    grabar_muerte(0.5, 0.2);
+    ASSERT_TRUE(repeticion->iniciar());
+    EXPECT_FALSE(pieza->is_visible());
+    const double alfa = it->second.fundidos[0].material->albedo_color.a;
+    EXPECT_GE(alfa, 0.25 - 1e-9);
+    EXPECT_LE(alfa, 0.5 + 1e-9);
+    EXPECT_DOUBLE_EQ(pieza_material->albedo_color.a, 0.5);
+    repeticion->finalizar();
+    EXPECT_TRUE(pieza->is_visible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RepeticionTest, AKillerOutsideEveryRecordedGroupIsRecordedFromTheDeathOn) {
+    auto* torreta = partida->add_child<engine::Node3D>("Torreta");
+    torreta->set_position(Vector3(0.0, 0.0, 6.0));
+    torreta->add_child<engine::MeshInstance3D>("Canon")->set_mesh(std::make_shared<engine::BoxMesh>());
+    frames(60);
+    EXPECT_FALSE(repeticion->pistas().count(torreta->get_instance_id()));
+    repeticion->registrar_muerte(torreta, torreta->get_global_position(), "Disparo", 0);
+    EXPECT_EQ(repeticion->atacante_id(), torreta->get_instance_id());
+    EXPECT_EQ(repeticion->tipo_golpe(), "Disparo");
+    frames(30);
+    size_t con_torreta = 0;
+    for (const auto& m : repeticion->historial())
+        if (m.t > repeticion->instante_muerte()) {
+            EXPECT_TRUE(m.actores.count(torreta->get_instance_id())) << m.t;
+            ++con_torreta;
+        }
+    EXPECT_GE(con_torreta, 10u);
+    // The sample taken at the fatal hit has it too.
+    EXPECT_TRUE(std::any_of(repeticion->historial().begin(), repeticion->historial().end(), [&](const auto& m) {
+        return m.t == repeticion->instante_muerte() && m.actores.count(torreta->get_instance_id());
+    }));
+    // A second fatal hit changes nothing.
+    repeticion->registrar_muerte(enemigo, Vector3(), "Otro", 0);
+    EXPECT_EQ(repeticion->tipo_golpe(), "Disparo");
+}
+
+}  // namespace

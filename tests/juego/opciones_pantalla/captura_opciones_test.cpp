@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/os/application.h"
 #include "engine/render/image.h"
@@ -34,13 +35,13 @@ namespace {
 
 constexpr int kAncho = 1280, kAlto = 720;
 
-// Pixels brighter than text-white inside a rectangle of the capture.
-int claros(const engine::Image& img, const engine::Rect2& r) {
+// Pixels brighter than text-white (or than `umbral`) inside a rectangle of the capture.
+int claros(const engine::Image& img, const engine::Rect2& r, double umbral = 0.7) {
     int n = 0;
     for (int y = std::max(0, int(r.position.y)); y < std::min(img.get_height(), int(r.position.y + r.size.y)); ++y)
         for (int x = std::max(0, int(r.position.x)); x < std::min(img.get_width(), int(r.position.x + r.size.x)); ++x) {
             const engine::Color c = img.get_pixel(x, y);
-            if (0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b > 0.7) ++n;
+            if (0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b > umbral) ++n;
         }
     return n;
 }
@@ -119,6 +120,52 @@ TEST(CapturaOpciones, OptionsOverThePausedMatch) {
     auto* activar = dynamic_cast<engine::Control*>(pantalla->find_child("ActivarGeneral"));
     ASSERT_NE(activar, nullptr);
     EXPECT_GT(claros(img, activar->get_global_rect()), 20) << "the speaker icon is not drawn";
+
+    // The clock, sky and weather tabs, with the location area and a random
+    // rain shown; every row lies inside the screen and none overlaps the next.
+    AmbienteJuego::hora_real = true;
+    AmbienteJuego::usar_ubicacion = true;
+    AmbienteJuego::lluvia_aleatoria = true;
+    AmbienteJuego::meteorologia = AmbienteJuego::NUBLADO;
+    pantalla->cambiar_ambiente();
+    const struct {
+        int pestana;
+        const char* archivo;
+        std::vector<const char*> filas;
+    } pestanas_ambiente[] = {
+        {2, "opciones_reloj.png", {"HoraReal", "HoraAleatoria", "FilaHora", "NotaHora", "HoraUbicacion",
+                                   "FilaCoordenadas", "NotaUbicacion"}},
+        {3, "opciones_cielo.png", {"FilaCielo", "FilaNubosidad", "NotaMeteorologia", "FilaInterruptoresViento",
+                                   "FilaViento", "FilaDireccionViento", "NotaViento"}},
+        {4, "opciones_fenomenos.png", {"ControlesCalor", "NotaCalor", "ControlesNiebla", "NotaNiebla",
+                                       "ControlesArena", "NotaArena", "ControlesTormenta", "NotaTormenta",
+                                       "ControlesLluvia", "NotaLluvia"}},
+    };
+    auto* botones = dynamic_cast<engine::Control*>(pantalla->find_child("BotonesOpciones"));
+    ASSERT_NE(botones, nullptr);
+    for (const auto& p : pestanas_ambiente) {
+        SCOPED_TRACE(p.archivo);
+        pestanas->set_current_tab(p.pestana);
+        avanzar(3);
+        ASSERT_TRUE(ventana->capture(img));
+        ASSERT_TRUE(img.save_png(test::capture_dir() + "/" + p.archivo));
+        double abajo = 0;
+        for (const char* nombre : p.filas) {
+            auto* c = dynamic_cast<engine::Control*>(pantalla->find_child(nombre));
+            ASSERT_NE(c, nullptr) << nombre;
+            const engine::Rect2 r = c->get_global_rect();
+            EXPECT_GE(r.position.y, abajo - 0.5) << nombre << " overlaps the row above";
+            EXPECT_LE(r.position.y + r.size.y, botones->get_global_rect().position.y) << nombre << " runs under the buttons";
+            EXPECT_GE(r.position.x, 0);
+            EXPECT_LE(r.position.x + r.size.x, kAncho);
+            // Notes are drawn in the dim text colour, locked rows dimmed.
+            const bool es_nota = std::string(nombre).rfind("Nota", 0) == 0;
+            const bool tenue = es_nota || c->modulate.a < 1.0;
+            EXPECT_GT(claros(img, r, tenue ? 0.3 : 0.7), 20) << nombre << " shows no text";
+            if (es_nota) EXPECT_GE(r.size.y + 0.5, c->get_combined_minimum_size().y) << nombre << " is cut";
+            abajo = r.position.y + r.size.y;
+        }
+    }
 }
 
 }  // namespace

@@ -93,6 +93,8 @@ public:
     // Every control and text of the environment tabs from AmbienteJuego and
     // the location state, without change notifications.
     void actualizar_ambiente();
+    // The weather tab shows one kind's note at a time (0 heat … 4 rain).
+    void mostrar_nota_fenomeno(int indice);
 
     void preparar_consulta_ubicacion();
     void mostrar_permiso_ubicacion();

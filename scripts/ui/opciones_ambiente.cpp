@@ -2,6 +2,7 @@
 // screen. Every control writes its AmbienteJuego setting at once and runs
 // cambiar_ambiente(), so a running level follows even while paused.
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -207,8 +208,24 @@ void opciones::crear_pestanas_ambiente(engine::TabContainer* pestanas) {
         intensidad->set_size_flags_horizontal(engine::SIZE_EXPAND_FILL);
         deslizador(intensidad, "Intensidad" + s, 100);
         valor(intensidad, "Valor" + s);
-        nota(tiempo, "Nota" + s);
     }
+    // Five notes of up to two lines each do not fit under the rows at 720
+    // pixels: one place shows the note of the kind being edited.
+    auto* notas = fila(tiempo, "NotasFenomenos");
+    auto* titulo = rotulo(notas, "TituloNotaFenomeno", "EtiquetaValor", FENOMENOS[0].nombre, 110);
+    titulo->set_vertical_alignment(engine::VerticalAlignment::Top);
+    auto* textos = notas->add_child<engine::VBoxContainer>("TextosFenomenos");
+    textos->set_size_flags_horizontal(engine::SIZE_EXPAND_FILL);
+    textos->set_custom_minimum_size(Vector2(0, 40));  // two lines, so the panel keeps its height
+    for (const Fenomeno& f : FENOMENOS) nota(textos, std::string("Nota") + f.sufijo)->set_visible(&f == &FENOMENOS[0]);
+}
+
+void opciones::mostrar_nota_fenomeno(int indice) {
+    constexpr int total = static_cast<int>(std::size(FENOMENOS));
+    if (indice < 0 || indice >= total) return;
+    for (int i = 0; i < total; ++i)
+        if (auto* l = buscar<engine::Control>(this, std::string("Nota") + FENOMENOS[i].sufijo)) l->set_visible(i == indice);
+    if (auto* t = buscar<engine::Label>(this, "TituloNotaFenomeno")) t->set_text(FENOMENOS[indice].nombre);
 }
 
 void opciones::cambiar_ambiente() {
@@ -240,6 +257,15 @@ void opciones::conectar_ambiente() {
     for (const Fenomeno& f : FENOMENOS) {
         al_conmutar((std::string("Activar") + f.sufijo).c_str(), f.activo, false);
         al_conmutar(f.aleatorio, f.es_aleatorio, false);
+    }
+    // The shared note follows the kind under the focus or the pointer.
+    for (int i = 0; i < static_cast<int>(std::size(FENOMENOS)); ++i) {
+        const std::string s = FENOMENOS[i].sufijo;
+        for (const std::string& nombre : {"Activar" + s, std::string(FENOMENOS[i].aleatorio), "Intensidad" + s})
+            if (auto* c = buscar<engine::Control>(this, nombre)) {
+                c->focus_entered.connect(this, [this, i] { mostrar_nota_fenomeno(i); });
+                c->mouse_entered.connect(this, [this, i] { mostrar_nota_fenomeno(i); });
+            }
     }
 
     auto al_mover = [this](const std::string& nombre, auto escribir) {

@@ -15,7 +15,10 @@
 #include "engine/scene/input_event.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/scene/scene_tree.h"
+#include "engine/ui/accept_dialog.h"
 #include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel_container.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/tab_container.h"
 #include "scenes/registro_escenas.h"
@@ -125,7 +128,12 @@ TEST(CapturaOpciones, OptionsOverThePausedMatch) {
     // rain shown; every row lies inside the screen and none overlaps the next.
     AmbienteJuego::hora_real = true;
     AmbienteJuego::usar_ubicacion = true;
-    AmbienteJuego::lluvia_aleatoria = true;
+    // The longest texts: every kind random (rain left off), random wind.
+    for (bool* b : {&AmbienteJuego::calor_aleatorio, &AmbienteJuego::niebla_aleatoria, &AmbienteJuego::arena_aleatoria,
+                    &AmbienteJuego::tormenta_aleatoria, &AmbienteJuego::lluvia_aleatoria, &AmbienteJuego::viento_activo,
+                    &AmbienteJuego::viento_aleatorio, &AmbienteJuego::direccion_viento_aleatoria})
+        *b = true;
+    AmbienteJuego::calor_activo = true;
     AmbienteJuego::meteorologia = AmbienteJuego::NUBLADO;
     pantalla->cambiar_ambiente();
     const struct {
@@ -137,15 +145,15 @@ TEST(CapturaOpciones, OptionsOverThePausedMatch) {
                                    "FilaCoordenadas", "NotaUbicacion"}},
         {3, "opciones_cielo.png", {"FilaCielo", "FilaNubosidad", "NotaMeteorologia", "FilaInterruptoresViento",
                                    "FilaViento", "FilaDireccionViento", "NotaViento"}},
-        {4, "opciones_fenomenos.png", {"ControlesCalor", "NotaCalor", "ControlesNiebla", "NotaNiebla",
-                                       "ControlesArena", "NotaArena", "ControlesTormenta", "NotaTormenta",
-                                       "ControlesLluvia", "NotaLluvia"}},
+        {4, "opciones_fenomenos.png", {"ControlesCalor", "ControlesNiebla", "ControlesArena", "ControlesTormenta",
+                                       "ControlesLluvia", "NotasFenomenos"}},
     };
     auto* botones = dynamic_cast<engine::Control*>(pantalla->find_child("BotonesOpciones"));
     ASSERT_NE(botones, nullptr);
     for (const auto& p : pestanas_ambiente) {
         SCOPED_TRACE(p.archivo);
         pestanas->set_current_tab(p.pestana);
+        if (p.pestana == 4) pantalla->mostrar_nota_fenomeno(4);  // as with the pointer on the rain row
         avanzar(3);
         ASSERT_TRUE(ventana->capture(img));
         ASSERT_TRUE(img.save_png(test::capture_dir() + "/" + p.archivo));
@@ -166,6 +174,28 @@ TEST(CapturaOpciones, OptionsOverThePausedMatch) {
             abajo = r.position.y + r.size.y;
         }
     }
+
+    // The consent dialog over the clock tab: its three paragraphs and both
+    // buttons inside its body.
+    pestanas->set_current_tab(2);
+    avanzar(2);
+    pantalla->mostrar_permiso_ubicacion();
+    avanzar(3);
+    engine::ConfirmationDialog* aviso = pantalla->aviso_ubicacion();
+    ASSERT_TRUE(aviso && aviso->is_visible());
+    ASSERT_TRUE(ventana->capture(img));
+    ASSERT_TRUE(img.save_png(test::capture_dir() + "/opciones_aviso_ubicacion.png"));
+    const engine::Rect2 cuerpo = aviso->get_panel()->get_global_rect();
+    for (engine::Control* c : {static_cast<engine::Control*>(aviso->get_label()),
+                               static_cast<engine::Control*>(aviso->get_ok_button()),
+                               static_cast<engine::Control*>(aviso->get_cancel_button())}) {
+        const engine::Rect2 r = c->get_global_rect();
+        EXPECT_TRUE(cuerpo.has_point(r.position) && cuerpo.has_point(r.position + r.size - engine::Vector2(1, 1)))
+            << c->get_name();
+        EXPECT_GT(claros(img, r, 0.5), 20) << c->get_name();
+    }
+    EXPECT_GE(aviso->get_label()->get_size().y + 0.5, aviso->get_label()->get_combined_minimum_size().y);
+    aviso->cancel();
 }
 
 }  // namespace

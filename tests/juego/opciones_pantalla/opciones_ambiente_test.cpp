@@ -260,6 +260,19 @@ TEST_F(OpcionesAmbienteTest, LocksDimsAndTextsFollowTheSettings) {
     EXPECT_EQ(texto("NotaUbicacion"), "Coordenadas disponibles. Puedes corregirlas; la IP no equivale a GPS.");
 }
 
+TEST_F(OpcionesAmbienteTest, TheWeatherTabShowsTheNoteOfTheKindBeingEdited) {
+    pestana(4);
+    EXPECT_TRUE(control("NotaCalor")->is_visible());
+    EXPECT_FALSE(control("NotaLluvia")->is_visible());
+    control("ActivarLluvia")->grab_focus();
+    EXPECT_TRUE(control("NotaLluvia")->is_visible());
+    EXPECT_FALSE(control("NotaCalor")->is_visible());
+    EXPECT_EQ(texto("TituloNotaFenomeno"), "Lluvia");
+    control("IntensidadNiebla")->mouse_entered.emit();
+    EXPECT_TRUE(control("NotaNiebla")->is_visible());
+    EXPECT_EQ(texto("TituloNotaFenomeno"), "Niebla");
+}
+
 TEST_F(OpcionesAmbienteTest, DiscardLetsTheClockGoOnAndPutsTheDrawsBack) {
     A::minutos_manual = 600;
     A::actualizar();

@@ -106,8 +106,8 @@ public:
                            const std::string& cuerpo);
     void cancelar_ubicacion();
 
-    // The endpoint ("https://host/", nothing after the root) and the service's
-    // name from RUTA_AJUSTES; empty when missing or not of that form.
+    // The endpoint ("https://host/", nothing after the root; empty when
+    // missing or not of that form) and the service's name from RUTA_AJUSTES.
     static std::string url_ubicacion();
     static std::string servicio_ubicacion();
     // The consent dialog's text for that service.

@@ -42,7 +42,10 @@ std::string opciones::url_ubicacion() {
     return raiz_https(url) ? url : std::string();
 }
 
-std::string opciones::servicio_ubicacion() { return ajuste("servicio_ubicacion"); }
+std::string opciones::servicio_ubicacion() {
+    std::string nombre = ajuste("servicio_ubicacion");
+    return nombre.empty() ? std::string("el servicio de geolocalización") : nombre;
+}
 
 std::string opciones::texto_aviso_ubicacion(const std::string& servicio) {
     return "Para adaptar el día y la noche, el juego puede consultar tu ubicación aproximada mediante tu IP "

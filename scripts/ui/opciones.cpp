@@ -21,6 +21,7 @@
 #include "scripts/audio/sonido_fx.h"
 #include "scripts/audio/sonido_general.h"
 #include "scripts/audio/sonido_musica.h"
+#include "scripts/environment/ambiente_juego.h"
 #include "scripts/ui/compilacion_info.h"
 #include "scripts/ui/estado_partida.h"
 #include "scripts/ui/paleta_ui.h"
@@ -173,6 +174,7 @@ std::unique_ptr<opciones> opciones::crear() {
     }
     pestanas->set_tab_title(0, "Juego y pantalla");
     pestanas->set_tab_title(1, "Sonido");
+    crear_pestanas_ambiente(pestanas);
 
     auto* botones = columna->add_child<engine::HBoxContainer>("BotonesOpciones");
     botones->set_alignment(engine::BoxContainer::Alignment::Center);
@@ -204,6 +206,9 @@ void opciones::enter_tree() {
     silenciado_ = engine::Texture2D::load(ICONO_SILENCIADO, &error);
     mostrar_compilacion();
     conectar_controles();
+    conectar_ambiente();
+    preparar_consulta_ubicacion();
+    actualizar_ambiente();
     actualizar_sonido();
     crear_dialogos();
     actualizar_cambios();
@@ -300,6 +305,8 @@ void opciones::mostrar_compilacion() {
 
 void opciones::tomar_referencia() {
     referencia_ = PreferenciasJuego::actuales();  // a Dictionary copy is deep
+    referencia_reloj_ = AmbienteJuego::capturar_reloj();
+    referencia_variaciones_ = AmbienteJuego::capturar_variaciones();
 }
 
 void opciones::mostrar() {
@@ -314,6 +321,7 @@ bool opciones::dialogo_abierto() const {
 }
 
 void opciones::solicitar_volver() {
+    cancelar_ubicacion();
     if (dialogo_abierto()) return;
     if (hay_cambios()) {
         if (confirmacion_) confirmacion_->popup();
@@ -344,7 +352,14 @@ bool opciones::guardar() {
 }
 
 void opciones::descartar() {
-    if (!referencia_.empty()) PreferenciasJuego::aplicar(referencia_);
+    cancelar_ubicacion();
+    estado_ubicacion_.clear();
+    if (!referencia_.empty()) {
+        PreferenciasJuego::aplicar(referencia_);
+        // The clock goes on from where it stood, the random draws resume.
+        AmbienteJuego::restaurar_reloj(referencia_reloj_);
+        AmbienteJuego::restaurar_variaciones(referencia_variaciones_);
+    }
     sincronizar();
     actualizar_cambios();
 }
@@ -363,6 +378,7 @@ void opciones::sincronizar() {
             get_node_or_null("CentroOpciones/PanelOpciones/CajaOpciones/FileteOpciones")))
         filete->set_color(acento_de(this));
     actualizar_sonido();
+    actualizar_ambiente();
     actualizar_estilo_pestanas();
     show();
     if (auto* p = hijo<engine::TabContainer>(this, "Pestanas")) enfocar_pestana(p->get_current_tab());
@@ -404,7 +420,11 @@ void opciones::actualizar_estilo_pestanas() {
 }
 
 void opciones::enfocar_pestana(int indice) {
-    const char* nombre = indice == 0 ? "PantallaCompleta" : indice == 1 ? "ActivarGeneral" : "HoraReal";
+    if (indice >= 2) {
+        enfocar_pestana_ambiente(indice);
+        return;
+    }
+    const char* nombre = indice == 0 ? "PantallaCompleta" : "ActivarGeneral";
     if (auto* c = hijo<engine::Control>(this, nombre)) c->grab_focus();
 }
 

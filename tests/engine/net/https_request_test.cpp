@@ -10,7 +10,7 @@
 #include "engine/net/https_request.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
-#include "tls_test_server.h"
+#include "tests/support/tls/tls_test_server.h"
 
 using engine::HttpResult;
 using engine::HttpsRequest;

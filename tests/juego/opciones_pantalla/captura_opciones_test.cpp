@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/os/application.h"
 #include "engine/render/image.h"
@@ -14,7 +15,10 @@
 #include "engine/scene/input_event.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/scene/scene_tree.h"
+#include "engine/ui/accept_dialog.h"
 #include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel_container.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/tab_container.h"
 #include "scenes/registro_escenas.h"
@@ -34,13 +38,13 @@ namespace {
 
 constexpr int kAncho = 1280, kAlto = 720;
 
-// Pixels brighter than text-white inside a rectangle of the capture.
-int claros(const engine::Image& img, const engine::Rect2& r) {
+// Pixels brighter than text-white (or than `umbral`) inside a rectangle of the capture.
+int claros(const engine::Image& img, const engine::Rect2& r, double umbral = 0.7) {
     int n = 0;
     for (int y = std::max(0, int(r.position.y)); y < std::min(img.get_height(), int(r.position.y + r.size.y)); ++y)
         for (int x = std::max(0, int(r.position.x)); x < std::min(img.get_width(), int(r.position.x + r.size.x)); ++x) {
             const engine::Color c = img.get_pixel(x, y);
-            if (0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b > 0.7) ++n;
+            if (0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b > umbral) ++n;
         }
     return n;
 }
@@ -119,6 +123,79 @@ TEST(CapturaOpciones, OptionsOverThePausedMatch) {
     auto* activar = dynamic_cast<engine::Control*>(pantalla->find_child("ActivarGeneral"));
     ASSERT_NE(activar, nullptr);
     EXPECT_GT(claros(img, activar->get_global_rect()), 20) << "the speaker icon is not drawn";
+
+    // The clock, sky and weather tabs, with the location area and a random
+    // rain shown; every row lies inside the screen and none overlaps the next.
+    AmbienteJuego::hora_real = true;
+    AmbienteJuego::usar_ubicacion = true;
+    // The longest texts: every kind random (rain left off), random wind.
+    for (bool* b : {&AmbienteJuego::calor_aleatorio, &AmbienteJuego::niebla_aleatoria, &AmbienteJuego::arena_aleatoria,
+                    &AmbienteJuego::tormenta_aleatoria, &AmbienteJuego::lluvia_aleatoria, &AmbienteJuego::viento_activo,
+                    &AmbienteJuego::viento_aleatorio, &AmbienteJuego::direccion_viento_aleatoria})
+        *b = true;
+    AmbienteJuego::calor_activo = true;
+    AmbienteJuego::meteorologia = AmbienteJuego::NUBLADO;
+    pantalla->cambiar_ambiente();
+    const struct {
+        int pestana;
+        const char* archivo;
+        std::vector<const char*> filas;
+    } pestanas_ambiente[] = {
+        {2, "opciones_reloj.png", {"HoraReal", "HoraAleatoria", "FilaHora", "NotaHora", "HoraUbicacion",
+                                   "FilaCoordenadas", "NotaUbicacion"}},
+        {3, "opciones_cielo.png", {"FilaCielo", "FilaNubosidad", "NotaMeteorologia", "FilaInterruptoresViento",
+                                   "FilaViento", "FilaDireccionViento", "NotaViento"}},
+        {4, "opciones_fenomenos.png", {"ControlesCalor", "ControlesNiebla", "ControlesArena", "ControlesTormenta",
+                                       "ControlesLluvia", "NotasFenomenos"}},
+    };
+    auto* botones = dynamic_cast<engine::Control*>(pantalla->find_child("BotonesOpciones"));
+    ASSERT_NE(botones, nullptr);
+    for (const auto& p : pestanas_ambiente) {
+        SCOPED_TRACE(p.archivo);
+        pestanas->set_current_tab(p.pestana);
+        if (p.pestana == 4) pantalla->mostrar_nota_fenomeno(4);  // as with the pointer on the rain row
+        avanzar(3);
+        ASSERT_TRUE(ventana->capture(img));
+        ASSERT_TRUE(img.save_png(test::capture_dir() + "/" + p.archivo));
+        double abajo = 0;
+        for (const char* nombre : p.filas) {
+            auto* c = dynamic_cast<engine::Control*>(pantalla->find_child(nombre));
+            ASSERT_NE(c, nullptr) << nombre;
+            const engine::Rect2 r = c->get_global_rect();
+            EXPECT_GE(r.position.y, abajo - 0.5) << nombre << " overlaps the row above";
+            EXPECT_LE(r.position.y + r.size.y, botones->get_global_rect().position.y) << nombre << " runs under the buttons";
+            EXPECT_GE(r.position.x, 0);
+            EXPECT_LE(r.position.x + r.size.x, kAncho);
+            // Notes are drawn in the dim text colour, locked rows dimmed.
+            const bool es_nota = std::string(nombre).rfind("Nota", 0) == 0;
+            const bool tenue = es_nota || c->modulate.a < 1.0;
+            EXPECT_GT(claros(img, r, tenue ? 0.3 : 0.7), 20) << nombre << " shows no text";
+            if (es_nota) EXPECT_GE(r.size.y + 0.5, c->get_combined_minimum_size().y) << nombre << " is cut";
+            abajo = r.position.y + r.size.y;
+        }
+    }
+
+    // The consent dialog over the clock tab: its three paragraphs and both
+    // buttons inside its body.
+    pestanas->set_current_tab(2);
+    avanzar(2);
+    pantalla->mostrar_permiso_ubicacion();
+    avanzar(3);
+    engine::ConfirmationDialog* aviso = pantalla->aviso_ubicacion();
+    ASSERT_TRUE(aviso && aviso->is_visible());
+    ASSERT_TRUE(ventana->capture(img));
+    ASSERT_TRUE(img.save_png(test::capture_dir() + "/opciones_aviso_ubicacion.png"));
+    const engine::Rect2 cuerpo = aviso->get_panel()->get_global_rect();
+    for (engine::Control* c : {static_cast<engine::Control*>(aviso->get_label()),
+                               static_cast<engine::Control*>(aviso->get_ok_button()),
+                               static_cast<engine::Control*>(aviso->get_cancel_button())}) {
+        const engine::Rect2 r = c->get_global_rect();
+        EXPECT_TRUE(cuerpo.has_point(r.position) && cuerpo.has_point(r.position + r.size - engine::Vector2(1, 1)))
+            << c->get_name();
+        EXPECT_GT(claros(img, r, 0.5), 20) << c->get_name();
+    }
+    EXPECT_GE(aviso->get_label()->get_size().y + 0.5, aviso->get_label()->get_combined_minimum_size().y);
+    aviso->cancel();
 }
 
 }  // namespace

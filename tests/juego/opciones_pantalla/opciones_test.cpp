@@ -258,9 +258,15 @@ TEST_F(OpcionesTest, WorksWhileTheTreeIsPaused) {
 TEST_F(OpcionesTest, TabsMoveTheFocus) {
     pantalla->mostrar();
     auto* pestanas = control<engine::TabContainer>("Pestanas");
-    EXPECT_EQ(pestanas->get_tab_count(), 2);
+    EXPECT_EQ(pestanas->get_tab_count(), 5);
     pestanas->set_current_tab(1);
     EXPECT_TRUE(control("ActivarGeneral")->has_focus());
+    // The environment tabs: the clock at HoraReal, the others at their first control.
+    const char* primeros[] = {"HoraReal", "MeteorologiaManual", "ActivarCalor"};
+    for (int i : {2, 3, 4}) {
+        pestanas->set_current_tab(i);
+        EXPECT_TRUE(control(primeros[i - 2])->has_focus()) << i;
+    }
     pestanas->set_current_tab(0);
     EXPECT_TRUE(control("PantallaCompleta")->has_focus());
     EXPECT_EQ(pestanas->get_theme_font_size("font_size"), 20);

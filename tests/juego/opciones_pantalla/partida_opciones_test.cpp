@@ -1,7 +1,18 @@
 // The options screen inside the real game scene, reached from the pause panel.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "engine/io/user_data.h"
+#include "engine/net/https_request.h"
+#include "engine/resources/package.h"
+#include "engine/resources/resource_loader.h"
 #include "engine/scene/input_event.h"
+#include "engine/ui/tab_container.h"
+#include "scripts/environment/ambiente_juego.h"
+#include "tests/support/temp_user_folder.h"
+#include "tests/support/tls/tls_test_server.h"
 #include "engine/ui/button.h"
 #include "scripts/audio/sonido_musica.h"
 #include "scripts/ui/controlador_partida.h"
@@ -87,6 +98,50 @@ TEST_F(PartidaOpcionesTest, PausePanelOpensAndClosesTheScreen) {
     cancelar();
     EXPECT_FALSE(pantalla->is_visible());
     EXPECT_TRUE(capa->pausa()->is_visible());
+}
+
+TEST_F(PartidaOpcionesTest, TheResultHidingTheScreenCancelsALocationQuery) {
+    // A stalled endpoint of a package of this test.
+    juego_test::TempUserFolder paquete;
+    TlsTestServer servidor({.mode = TlsTestServer::Mode::Stall}, paquete.file("ca.pem"));
+    ASSERT_TRUE(servidor.ok());
+    ASSERT_TRUE(engine::UserData::make_folders("assets/data"));
+    ASSERT_TRUE(engine::UserData::write("assets/data/opciones_pantalla.json",
+                                        R"({"url_ubicacion":")" + servidor.url("/") + R"(","servicio_ubicacion":"x"})"));
+    std::vector<std::string> raices = engine::Package::roots();
+    raices.insert(raices.begin(), paquete.path());
+    engine::Package::set_roots(raices);
+    engine::ResourceLoader::clear_cache();
+
+    EstadoPartida::configurar_personaje("vaquero");
+    EstadoPartida::repeticion_muerte = false;
+    EstadoPartida::nueva_partida();
+    step(3);
+    auto* capa = tree().get_current_scene()->get_node<controlador_partida>("Interfaz");
+    ASSERT_NE(capa, nullptr);
+    capa->abrir_pausa();
+    step();
+    pulsar(capa->pausa(), "OpcionesPausa");
+    auto* pantalla = dynamic_cast<opciones*>(capa->opciones());
+    ASSERT_TRUE(pantalla && pantalla->is_visible());
+    pantalla->consulta_ubicacion()->set_ca_file(paquete.file("ca.pem"));
+    AmbienteJuego::hora_real = AmbienteJuego::usar_ubicacion = true;
+    pantalla->mostrar_permiso_ubicacion();
+    pantalla->aceptar_consulta_ubicacion();
+    ASSERT_TRUE(pantalla->consultando_ubicacion());
+    for (int i = 0; i < 20 && servidor.requests() == 0; ++i) {
+        step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    EstadoPartida::estado_partida = "muerta";
+    step(2);
+    EXPECT_FALSE(pantalla->is_visible());
+    EXPECT_FALSE(pantalla->consultando_ubicacion());
+    EXPECT_FALSE(pantalla->consulta_ubicacion()->is_busy());
+    EXPECT_EQ(pantalla->estado_ubicacion(), "Consulta cancelada.");
+    engine::Package::reset();
+    engine::ResourceLoader::clear_cache();
 }
 
 }  // namespace

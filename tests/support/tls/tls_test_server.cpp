@@ -1,4 +1,4 @@
-#include "tls_test_server.h"
+#include "tests/support/tls/tls_test_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

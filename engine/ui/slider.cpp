@@ -38,7 +38,7 @@ double HSlider::step_amount() const {
 }
 
 void HSlider::gui_input(InputEvent& event) {
-    if (!editable) return;
+    if (!editable_) return;
     if (event.is_mouse_button()) {
         if (event.button_index == MouseButton::Left) {
             event.handled = true;
@@ -82,6 +82,13 @@ void HSlider::on_mouse_capture_lost() {
     drag_ended.emit(get_value() != drag_start_value_);
 }
 
+void HSlider::set_editable(bool editable) {
+    if (editable == editable_) return;
+    editable_ = editable;
+    if (!editable_) dragging_ = false;
+    queue_redraw();
+}
+
 void HSlider::draw() {
     const double g = get_theme_constant("grabber_size");
     const Vector2 size = get_size();
@@ -90,6 +97,14 @@ void HSlider::draw() {
     const Rect2 bar(0, std::floor((size.y - th) * 0.5), size.x, th);
     track->draw(*this, bar);
     const double cx = g * 0.5 + (size.x - g) * get_as_ratio();
+    if (!editable_) {
+        // Locked: the fill and grabber in a faded track colour, no highlight.
+        Color c = get_theme_color("grabber_color");
+        c.a *= 0.35;
+        draw_rect(Rect2(bar.position, Vector2(cx, bar.size.y)), c);
+        draw_circle(Vector2(cx, size.y * 0.5), g * 0.35, c);
+        return;
+    }
     get_theme_stylebox(has_focus() ? "grabber_area_highlight" : "grabber_area")
         ->draw(*this, Rect2(bar.position, Vector2(cx, bar.size.y)));
     draw_circle(Vector2(cx, size.y * 0.5), g * 0.5, get_theme_color("grabber_color"));

@@ -12,7 +12,10 @@ class HSlider : public Range {
 public:
     explicit HSlider(std::string name = {});
 
-    bool editable = true;
+    // A slider that is not editable keeps its value, takes no input and is
+    // drawn faded, so it does not look movable.
+    void set_editable(bool editable);
+    bool is_editable() const { return editable_; }
     bool scrollable = true;
     bool is_dragging() const { return dragging_; }
 
@@ -32,6 +35,7 @@ private:
     double ratio_at(double x) const;
     double step_amount() const;
 
+    bool editable_ = true;
     bool dragging_ = false;
     double drag_start_value_ = 0.0;
 };

@@ -321,7 +321,7 @@ void opciones::actualizar_ambiente() {
     auto rango = [this](const std::string& nombre, double valor, bool editable) {
         if (auto* s = buscar<engine::HSlider>(this, nombre)) {
             s->set_value_no_signal(valor);
-            s->editable = editable;
+            s->set_editable(editable);
             s->set_focus_mode(editable ? engine::FocusMode::All : engine::FocusMode::None);
         } else if (auto* n = buscar<engine::SpinBox>(this, nombre)) {
             n->set_value_no_signal(valor);

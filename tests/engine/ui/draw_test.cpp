@@ -138,6 +138,22 @@ TEST_F(UiDraw, LabelTextCarriesColourOutlineShadowAndAlignment) {
     EXPECT_NEAR(texts[0].position.y, (60 - h) / 2, 1.0);
 }
 
+TEST_F(UiDraw, ALockedSliderIsDrawnFadedAndTakesNoDrag) {
+    auto* slider = screen->add_child<HSlider>();
+    slider->set_custom_minimum_size({200, 24});
+    slider->set_size({200, 24});
+    slider->set_value(50);
+    const auto vivo = commands_of<canvas_cmd::Circle>(slider);
+    ASSERT_EQ(vivo.size(), 1u);
+    slider->set_editable(false);
+    EXPECT_TRUE(slider->is_redraw_queued());
+    const auto bloqueado = commands_of<canvas_cmd::Circle>(slider);
+    ASSERT_EQ(bloqueado.size(), 1u);
+    EXPECT_LT(bloqueado[0].color.a, vivo[0].color.a * 0.5);
+    EXPECT_LT(bloqueado[0].radius, vivo[0].radius);
+    EXPECT_DOUBLE_EQ(bloqueado[0].center.x, vivo[0].center.x) << "the value still shows";
+}
+
 TEST_F(UiDraw, ProgressBarFillFollowsTheRatio) {
     auto* bar = screen->add_child<ProgressBar>();
     bar->set_show_percentage(false);

@@ -42,7 +42,7 @@ protected:
         frames();
     }
     bool bloqueado(const char* nombre) const {
-        if (auto* s = dynamic_cast<HSlider*>(pantalla->find_child(nombre))) return !s->editable;
+        if (auto* s = dynamic_cast<HSlider*>(pantalla->find_child(nombre))) return !s->is_editable();
         if (auto* n = dynamic_cast<SpinBox*>(pantalla->find_child(nombre))) return !n->editable;
         return control<BaseButton>(nombre)->is_disabled();
     }

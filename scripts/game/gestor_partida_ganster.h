@@ -1,12 +1,10 @@
 #pragma once
 
-#include "scripts/game/gestor_partida.h"
+#include "scripts/game/gestor_partida_variante.h"
 
-// The gangster's match manager: before any child of the game scene is ready
-// it puts the gangster in place of the scene's character, and the street
-// crossing with its terrain service in place of the desert once that level
-// is registered (until then he fights in the desert).
-class gestor_partida_ganster : public gestor_partida {
+// The gangster's match manager: the gangster in the game scene, on the street
+// crossing once that level exists (until then he fights in the desert).
+class gestor_partida_ganster : public gestor_partida_variante {
 public:
     static constexpr const char* SCRIPT = "scripts/game/gestor_partida_ganster";
     static constexpr const char* RUTA_PERSONAJE = "scenes/characters/ganster";
@@ -14,8 +12,7 @@ public:
     static constexpr const char* SCRIPT_TERRENO = "scripts/environment/terreno_urbano";
 
 protected:
-    void enter_tree() override;
-
-private:
-    void reconstruir_escena();
+    const char* ruta_personaje() const override { return RUTA_PERSONAJE; }
+    const char* ruta_nivel() const override { return RUTA_NIVEL; }
+    const char* script_terreno() const override { return SCRIPT_TERRENO; }
 };

@@ -5,6 +5,7 @@
 #include "scenes/enemies/registro_escenas_enemigos.h"
 #include "scenes/environments/niveles.h"
 #include "scenes/game/partida_fase1.h"
+#include "scenes/game/partida_pirata.h"
 #include "scenes/pickups/registro_escenas_botin.h"
 #include "scenes/ui/pantalla_menu.h"
 #include "scenes/ui/pantallas_entre_fases.h"
@@ -19,6 +20,7 @@ void registrar_escenas() {
     registrar_escenas_botin();
     registrar_adaptadores_hud();
     escenas::registrar_escenas_partida();
+    escenas::registrar_escenas_pirata();
     escenas::registrar_escenas_entre_fases();
     escenas::registrar_escena_menu();
     escenas::registrar_escenas_tiendas();

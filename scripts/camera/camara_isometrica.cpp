@@ -10,6 +10,7 @@
 #include "engine/render/skeleton_3d.h"
 #include "engine/scene/input_event.h"
 #include "engine/scene/scene_tree.h"
+#include "scripts/characters/pirata/pirata.h"
 #include "scripts/characters/apuntar_objetivo.h"
 #include "scripts/characters/desenfundar_pistola.h"
 #include "scripts/characters/disparo_prueba.h"
@@ -156,6 +157,7 @@ void camara_isometrica::preparar_cabeza() {
     engine::Node* j = jugador();
     if (!j) return;
     if (j->has_meta("pirata")) {
+        if (auto* p = dynamic_cast<pirata*>(j)) p->preparar_variantes_primera();
         engine::Node* modelo = j->get_node_or_null("Modelo");
         if (!modelo) return;
         if (!prendas_primera.empty()) restaurar_cabeza();

@@ -25,6 +25,7 @@ class ArmaPerdigones {
 public:
     virtual ~ArmaPerdigones() = default;
     int64_t perdigones = 10;  // pellets per charge
+    double dispersion = 20.0;  // full angle of the pellet cone, degrees
 };
 
 // The damage card's numbers, apart from the node so that the three characters'

@@ -321,8 +321,10 @@ Dictionary gestor_partida::capturar_inicio_fase() const {
     }
     // Only a weapon with pellets stores them; its spread joins when the
     // blunderbuss carries one.
-    if (const auto* perdigones = dynamic_cast<const ArmaPerdigones*>(arma))
+    if (const auto* perdigones = dynamic_cast<const ArmaPerdigones*>(arma)) {
         datos.set("perdigones", perdigones->perdigones);
+        datos.set("dispersion", perdigones->dispersion);
+    }
     return datos;
 }
 
@@ -350,8 +352,10 @@ void gestor_partida::restaurar_inicio_fase(const Dictionary& datos) {
             arma->dual = E::compras_de(E::compras_arma, "doble") > 0;
             arma->bounce_damage = E::factores_rebote("dano_rebote");
             arma->bounce_range = E::factores_rebote("alcance_rebote");
-            if (auto* perdigones = dynamic_cast<ArmaPerdigones*>(arma))
+            if (auto* perdigones = dynamic_cast<ArmaPerdigones*>(arma)) {
                 perdigones->perdigones = d::entero(datos, "perdigones", E::perdigones_pirata());
+                perdigones->dispersion = d::real(datos, "dispersion", E::concentracion_pirata());
+            }
         }
     }
 

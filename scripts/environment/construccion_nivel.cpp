@@ -7,14 +7,14 @@
 
 #include "engine/math/basis.h"
 #include "engine/math/quaternion.h"
-#include "engine/math/transform3d.cpp"
+#include "engine/math/transform3d.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_instance_3d.h"
 #include "engine/render/primitive_meshes.h"
-#include "engine/render/surface_tool.h"
 #include "engine/scene/node3d.h"
 
+using engine::Color;
 using engine::Vector3;
 
 namespace construccion_nivel {
@@ -64,6 +64,35 @@ void recoger(engine::Node* n, engine::Node* raiz, std::vector<engine::MeshInstan
         } else {
             recoger(h, raiz, hojas, omitir);
         }
+    }
+}
+
+// A colour-only look: no texture, glow or blending, so its colour can live in
+// the vertices and many such pieces draw as one.
+bool es_plano(const engine::StandardMaterial3D* m) {
+    return m && !m->albedo_texture && !m->vertex_color_use_as_albedo && !m->emission_enabled &&
+           m->transparency == engine::StandardMaterial3D::Transparency::Disabled &&
+           m->billboard_mode == engine::BillboardMode::Disabled && !m->no_depth_test;
+}
+
+// Appends `fuente` carried by `t` (rotation and uniform scale: the normals are
+// only turned) with its vertex colours tinted by `tinte`.
+void anadir(engine::SurfaceArrays& destino, const engine::SurfaceArrays& fuente, const engine::Transform3D& t,
+            const Color& tinte) {
+    const auto base = static_cast<int32_t>(destino.vertices.size());
+    const size_t n = fuente.vertices.size();
+    for (size_t i = 0; i < n; ++i) {
+        destino.vertices.push_back(t.xform(fuente.vertices[i]));
+        destino.normals.push_back(i < fuente.normals.size() ? t.basis.xform(fuente.normals[i]).normalized()
+                                                            : Vector3(0, 1, 0));
+        destino.uvs.push_back(i < fuente.uvs.size() ? fuente.uvs[i] : engine::Vector2());
+        const Color c = i < fuente.colors.size() ? fuente.colors[i] : Color(1, 1, 1, 1);
+        destino.colors.push_back(Color(c.r * tinte.r, c.g * tinte.g, c.b * tinte.b, c.a * tinte.a));
+    }
+    if (fuente.indices.empty()) {
+        for (size_t i = 0; i < n; ++i) destino.indices.push_back(base + static_cast<int32_t>(i));
+    } else {
+        for (int32_t i : fuente.indices) destino.indices.push_back(base + i);
     }
 }
 
@@ -125,29 +154,57 @@ int fusionar(engine::Node3D* raiz, const std::string& nombre, const std::functio
     std::vector<engine::MeshInstance3D*> hojas;
     recoger(raiz, raiz, hojas, omitir);
     if (hojas.empty()) return 0;
-    // Materials in the order first met, so the result is the same every run.
-    std::vector<std::shared_ptr<engine::Material>> orden;
-    std::map<const engine::Material*, engine::SurfaceTool> grupos;
+    // Groups in the order first met, so the result is the same every run.
+    struct Grupo {
+        std::shared_ptr<engine::Material> material;
+        engine::SurfaceArrays arrays;
+    };
+    std::vector<Grupo> grupos;
+    std::map<const engine::Material*, size_t> por_material;
+    std::map<std::tuple<double, double, double, int, bool>, size_t> por_acabado;
+    int fundidas = 0;
     for (engine::MeshInstance3D* m : hojas) {
         const engine::Transform3D t = relativa(m, raiz);
         const engine::Mesh& malla = *m->get_mesh();
+        bool entera = true;
+        for (int s = 0; s < malla.get_surface_count(); ++s)
+            if (malla.surface_get_primitive_type(s) != engine::PrimitiveType::Triangles) entera = false;
+        if (!entera) continue;
         for (int s = 0; s < malla.get_surface_count(); ++s) {
             std::shared_ptr<engine::Material> mat = m->get_active_material(s);
-            auto [it, nuevo] = grupos.try_emplace(mat.get());
-            if (nuevo) {
-                orden.push_back(mat);
-                it->second.begin();
-                it->second.set_material(mat);
+            auto* plano = dynamic_cast<const engine::StandardMaterial3D*>(mat.get());
+            size_t g = 0;
+            Color tinte(1, 1, 1, 1);
+            if (es_plano(plano)) {
+                // Plain colours of one finish share a material: the colour goes into the vertices.
+                const auto clave = std::make_tuple(plano->roughness, plano->metallic, plano->specular,
+                                                   static_cast<int>(plano->cull_mode), plano->unshaded);
+                auto [it, nuevo] = por_acabado.try_emplace(clave, grupos.size());
+                if (nuevo) {
+                    auto comun = std::dynamic_pointer_cast<engine::StandardMaterial3D>(plano->duplicate());
+                    comun->albedo_color = Color(1, 1, 1, 1);
+                    comun->vertex_color_use_as_albedo = true;
+                    grupos.push_back({comun, {}});
+                }
+                g = it->second;
+                tinte = plano->albedo_color;
+            } else {
+                auto [it, nuevo] = por_material.try_emplace(mat.get(), grupos.size());
+                if (nuevo) grupos.push_back({mat, {}});
+                g = it->second;
             }
-            it->second.append_from(malla, s, t);
+            anadir(grupos[g].arrays, malla.surface_get_arrays(s), t, tinte);
         }
+        ++fundidas;
     }
     auto resultado = std::make_shared<engine::ArrayMesh>();
-    for (const auto& mat : orden) grupos[mat.get()].commit(resultado);
+    for (Grupo& g : grupos)
+        if (!g.arrays.vertices.empty())
+            resultado->add_surface_from_arrays(engine::PrimitiveType::Triangles, std::move(g.arrays), g.material);
     for (engine::MeshInstance3D* m : hojas) (void)m->get_parent()->remove_child(m);
     auto* nodo = raiz->add_child<engine::MeshInstance3D>(nombre);
     nodo->set_mesh(resultado);
-    return static_cast<int>(hojas.size());
+    return fundidas;
 }
 
 }  // namespace construccion_nivel

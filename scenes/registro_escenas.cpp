@@ -3,6 +3,7 @@
 #include "scenes/characters/ganster.h"
 #include "scenes/characters/registro_escenas_vaquero.h"
 #include "scenes/enemies/registro_escenas_enemigos.h"
+#include "scenes/environments/niveles.h"
 #include "scenes/game/partida_fase1.h"
 #include "scenes/game/partida_pirata.h"
 #include "scenes/game/partidas_prueba.h"
@@ -17,6 +18,7 @@ void registrar_escenas() {
     registrar_escenas_vaquero();
     registrar_escenas_ganster();
     registrar_escenas_enemigos();
+    escenas::registrar_escenas_niveles();
     registrar_escenas_botin();
     registrar_adaptadores_hud();
     escenas::registrar_escenas_partida();

@@ -1,0 +1,129 @@
+// The gangster on the street crossing and the pirate on the port at noon and
+// at night, through a real window, with their HUD; the PNGs stay under
+// $JUEGO_TEST_TMP/capturas. Also prints the frame's draw calls and walk time.
+// Without a display it starts its own Xvfb; it skips when no GL can be had.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/os/application.h"
+#include "engine/render/image.h"
+#include "engine/resources/package.h"
+#include "engine/scene/input_event.h"
+#include "engine/scene/scene_registry.h"
+#include "engine/scene/scene_tree.h"
+#include "scenes/registro_escenas.h"
+#include "scripts/environment/ambiente_juego.h"
+#include "scripts/environment/clima_desierto.h"
+#include "scripts/environment/hora_desierto.h"
+#include "scripts/game/gestor_oleadas.h"
+#include "scripts/game/gestor_partida.h"
+#include "scripts/ui/estado_partida.h"
+#include "scripts/ui/personaje_ui.h"
+#include "tests/juego/opciones/canales_sonido.h"
+#include "tests/support/gl_window.h"
+#include "tests/support/scene_fixture.h"
+#include "tests/support/temp_user_folder.h"
+#include "tests/support/xvfb_server.h"
+
+namespace {
+
+using A = AmbienteJuego;
+constexpr int kAncho = 1280, kAlto = 720;
+
+double luz_media(const engine::Image& img, int y0, int y1) {
+    double suma = 0;
+    int n = 0;
+    for (int y = y0; y < y1; y += 3)
+        for (int x = 0; x < kAncho; x += 3) {
+            const engine::Color c = img.get_pixel(x, y);
+            suma += 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
+            ++n;
+        }
+    return suma / n;
+}
+
+class CapturaNiveles : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CapturaNiveles, SuNivelAMediodiaYDeNoche) {
+    const std::string personaje = GetParam();
+    test::DriverLeakPause sin_fugas;
+    engine::Package::reset();
+    EstadoPartida::reiniciar();
+    PersonajeUI::reiniciar();
+    A::reiniciar();
+    juego_test::reiniciar_canales_sonido();
+    engine::InputMap::reset();
+    juego_test::TempUserFolder carpeta;
+    test::XvfbServer servidor;
+    const char* display = std::getenv("DISPLAY");
+    if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) (void)servidor.start();
+    struct Limpiar {
+        ~Limpiar() {
+            engine::SceneRegistry::clear();
+            EstadoPartida::reiniciar();
+            PersonajeUI::reiniciar();
+            AmbienteJuego::reiniciar();
+            juego_test::reiniciar_canales_sonido();
+            engine::Package::reset();
+        }
+    } limpiar;
+    engine::SceneTree arbol(std::make_unique<engine::Window>());
+    juego_test::RunningTree en_marcha(arbol);
+    auto* ventana = static_cast<engine::Window*>(arbol.get_root());
+    std::string error;
+    auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);
+    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
+
+    registrar_escenas();
+    EstadoPartida::configurar_personaje(personaje);
+    EstadoPartida::repeticion_muerte = false;
+    EstadoPartida::nueva_partida();
+    engine::Application app(arbol, std::move(plataforma));
+    auto avanzar = [&](int n) {
+        for (int i = 0; i < n; ++i) app.iterate(1.0 / 60.0);
+    };
+    avanzar(20);
+    engine::Node* escena = arbol.get_current_scene();
+    ASSERT_NE(escena, nullptr);
+    auto* hora = escena->get_node<hora_desierto>("CieloOeste/HoraDesierto");
+    ASSERT_TRUE(hora && hora->preparado());
+    // Let the first wave come in, so the shots show enemies on the level.
+    avanzar(60 * 6);
+
+    struct Momento {
+        const char* nombre;
+        int64_t minutos;
+        double luz = 0;
+    };
+    Momento momentos[] = {{"mediodia", 12 * 60}, {"noche", 23 * 60}};
+    for (Momento& m : momentos) {
+        A::minutos_manual = m.minutos;
+        A::meteorologia = A::DESPEJADO;
+        A::actualizar();
+        hora->clima->fijar(hora->clima->objetivo);
+        hora->actualizar();
+        for (const bool primera : {false, true}) {
+            EstadoPartida::camara_primera_persona = primera;
+            avanzar(30);
+            engine::Image img;
+            ASSERT_TRUE(ventana->capture(img));
+            const std::string vista = primera ? "primera_persona" : "isometrica";
+            ASSERT_TRUE(img.save_png(test::capture_dir() + "/nivel_" + personaje + "_" + m.nombre + "_" + vista + ".png"));
+            if (!primera) m.luz = luz_media(img, 200, kAlto);
+            const auto& stats = ventana->get_render_stats();
+            std::printf("[ nivel ] %s %s %s: %d draw calls, %lld primitives, scene walk %.2f ms\n", personaje.c_str(),
+                        m.nombre, vista.c_str(), stats.draw_calls, static_cast<long long>(stats.primitives),
+                        stats.scene_walk_ms);
+        }
+    }
+    EXPECT_GT(momentos[0].luz, momentos[1].luz + 0.08) << "night darkens the level";
+}
+
+INSTANTIATE_TEST_SUITE_P(Personajes, CapturaNiveles, ::testing::Values("ganster", "pirata"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace

@@ -24,6 +24,7 @@ std::function<void(engine::ArrayMesh&)> FusionMallas::generar_lod;
 int64_t FusionMallas::baked_hits = 0;
 int64_t FusionMallas::baked_misses = 0;
 int64_t FusionMallas::construidas = 0;
+int64_t FusionMallas::fallos_guardado = 0;
 
 namespace {
 
@@ -322,7 +323,9 @@ void guardar_horneada(const std::string& ruta_paquete, const engine::ArrayMesh& 
     const std::string carpeta = engine::Package::path(FusionMallas::DIRECTORIO);
     const bool hecho = !ruta.empty() && !carpeta.empty() && engine::file_system::make_folders(carpeta) &&
                        engine::file_system::write_atomic(ruta, FusionMallas::serializar(malla));
-    if (!hecho) engine::log_error("No se pudo guardar fusión móvil: " + ruta_paquete);
+    if (hecho) return;
+    FusionMallas::fallos_guardado += 1;
+    engine::log_error("No se pudo guardar fusión móvil: " + ruta_paquete);
 }
 
 }  // namespace
@@ -452,5 +455,6 @@ void FusionMallas::reiniciar() {
     baked_hits = 0;
     baked_misses = 0;
     construidas = 0;
+    fallos_guardado = 0;
     digestos().clear();
 }

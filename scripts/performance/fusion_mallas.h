@@ -40,6 +40,8 @@ public:
     static int64_t baked_misses;
     // Merged meshes built in this process (baking counts them too), for tests.
     static int64_t construidas;
+    // Baked saves that failed.
+    static int64_t fallos_guardado;
 
     // {"originales": sources hidden, "fusionadas": merged nodes created}.
     static engine::Dictionary fusionar(engine::Node3D* raiz, bool con_skin, bool conservar_padres = false);

@@ -7,6 +7,7 @@
 #include "scenes/game/partida_fase1.h"
 #include "scenes/game/partida_pirata.h"
 #include "scenes/game/partidas_prueba.h"
+#include "scenes/performance/medicion_android.h"
 #include "scenes/pickups/registro_escenas_botin.h"
 #include "scenes/ui/pantalla_menu.h"
 #include "scenes/ui/pantallas_entre_fases.h"
@@ -28,4 +29,5 @@ void registrar_escenas() {
     escenas::registrar_escenas_tiendas();
     escenas::registrar_partidas_prueba();
     repeticion::registrar();
+    escenas::registrar_escena_medicion();
 }

@@ -21,6 +21,7 @@
 #include "scenes/registro_escenas.h"
 #include "scripts/audio/musica_juego.h"
 #include "scripts/performance/arranque_movil.h"
+#include "scripts/performance/horneado_fusiones.h"
 #include "scripts/ui/estado_partida.h"
 
 namespace {
@@ -40,6 +41,8 @@ constexpr Opcion OPCIONES[] = {
     {"--partida-nueva", nullptr,
      "empieza sin menú una partida nueva de vaquero, ganster o pirata (su partida guardada se sustituye)", false,
      "PERSONAJE"},
+    {"--hornear-fusiones", nullptr,
+     "(desarrollo) guarda las mallas fusionadas del perfil móvil en el paquete (assets/movil/fusiones) y sale"},
     {"--help", "-h", "muestra esta ayuda y sale", true},
 };
 
@@ -59,6 +62,7 @@ enum class Orden { Jugar, Ayuda, Error };
 struct Ordenes {
     Orden orden = Orden::Jugar;
     std::string partida_nueva;  // a character, or empty for the menu
+    bool hornear_fusiones = false;
 };
 
 Ordenes leer_linea_ordenes(int argc, char** argv) {
@@ -74,6 +78,7 @@ Ordenes leer_linea_ordenes(int argc, char** argv) {
             return {Orden::Error, {}};
         }
         if (opcion->ayuda) return {Orden::Ayuda, {}};
+        if (a == "--hornear-fusiones") leidas.hornear_fusiones = true;
         if (opcion->valor) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "juego: «%s» espera %s; «juego --help» muestra las opciones.\n", argv[i], opcion->valor);
@@ -130,6 +135,8 @@ int main(int argc, char** argv) {
     engine::PhysicsWorld mundo;
     mundo.attach(arbol);
     registrar_escenas();
+    // No window and no start-up node: the marker file and the saves stay as they are.
+    if (ordenes.hornear_fusiones) return horneado_fusiones::hornear(arbol);
     const std::string& personaje = ordenes.partida_nueva;
     if (!personaje.empty() && (!EstadoPartida::PERSONAJES.has(personaje) ||
                                !engine::SceneRegistry::has(EstadoPartida::ruta_juego_personaje(personaje)))) {

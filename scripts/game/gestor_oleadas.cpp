@@ -17,6 +17,7 @@
 #include "scripts/game/escalado_fase.h"
 #include "scripts/game/origen_apariciones.h"
 #include "scripts/game/progresion_experiencia.h"
+#include "scripts/performance/perfil_movil.h"
 #include "scripts/tests/enemigo_esfera.h"
 #include "scripts/ui/estado_partida.h"
 
@@ -197,6 +198,7 @@ engine::Node3D* GestorOleadas::crear_enemigo(const std::string& id, bool jefe) {
     EscaladoFase::aplicar(nodo, config ? config->fase : 1);
     padre->add_child(std::move(escena));
     engine::ObjectRef<engine::Node3D> ref(nodo);
+    if (ref) PerfilMovil::aplicar_actor(nodo);
 
     if (engine::SceneRegistry::has(llegada_teletransporte::ESCENA)) {
         std::unique_ptr<engine::Node> efecto = engine::SceneRegistry::instantiate(llegada_teletransporte::ESCENA);

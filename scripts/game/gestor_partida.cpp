@@ -18,6 +18,7 @@
 #include "scripts/game/gestor_oleadas.h"
 #include "scripts/game/moneda_recogible.h"
 #include "scripts/game/progresion_experiencia.h"
+#include "scripts/performance/perfil_movil.h"
 #include "scripts/game/reglas_botin.h"
 #include "scripts/tests/proyectil_prueba.h"
 #include "scripts/ui/estado_partida.h"
@@ -63,6 +64,7 @@ void gestor_partida::ready() {
     // The drawn look, once per game scene, on a fresh look object.
     if (apuntar_objetivo* j = jugador.get(); j && (j->has_meta("cowboy_humano_base") || j->has_meta("pirata")))
         estilo_anime_cowboy().aplicar(j);
+    PerfilMovil::aplicar_escena(this);
     iniciar();
 }
 

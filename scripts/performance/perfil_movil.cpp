@@ -7,7 +7,11 @@
 #include "engine/core/log.h"
 #include "engine/io/user_data.h"
 #include "engine/os/os.h"
+#include "engine/render/light_3d.h"
 #include "engine/render/viewport.h"
+#include "scripts/characters/apuntar_objetivo.h"
+#include "scripts/characters/disparo_prueba.h"
+#include "scripts/enemies/centinela_plasma.h"
 #include "scripts/game/datos_recurso.h"
 
 bool PerfilMovil::activo = engine::OS::is_android();
@@ -43,6 +47,40 @@ void PerfilMovil::configurar(engine::Viewport* ventana, bool android, Borrado bo
         engine::Vector2(static_cast<double>(ANCHO_BASE), static_cast<double>(ALTO_BASE)));
     ventana->directional_shadow_size = ATLAS_SOMBRAS;
     ventana->shadow_filter = engine::ShadowFilter::Hard;
+}
+
+void PerfilMovil::aplicar_escena(engine::Node* escena) {
+    if (!activo || !escena) return;
+    if (auto* decorado = dynamic_cast<engine::Node3D*>(escena->get_node_or_null("Desierto/Decoracion")))
+        estadisticas.set("decorado", Fusion::fusionar(decorado, false));
+    if (auto* arbustos = dynamic_cast<engine::Node3D*>(escena->get_node_or_null("Arbustos")))
+        estadisticas.set("arbustos", Fusion::fusionar(arbustos, false));
+    if (auto* jugador = dynamic_cast<engine::Node3D*>(escena->get_node_or_null("Vaquero"))) aplicar_actor(jugador);
+    if (auto* sol = dynamic_cast<engine::DirectionalLight3D*>(escena->get_node_or_null("SolTarde"))) {
+        sol->directional_shadow_mode = engine::DirectionalLight3D::ShadowMode::Orthogonal;
+        sol->directional_shadow_max_distance = DISTANCIA_SOMBRA_SOL;
+    }
+}
+
+void PerfilMovil::aplicar_actor(engine::Node3D* actor) {
+    if (!activo || !actor) return;
+    const std::string nombre = actor->get_name();
+    estadisticas.set(nombre, Fusion::fusionar(actor, true));
+    if (auto* pistola = dynamic_cast<engine::Node3D*>(actor->get_node_or_null("Pistola")))
+        estadisticas.set(nombre + "_arma", Fusion::fusionar(pistola, false, true));
+    if (auto* tirador = dynamic_cast<apuntar_objetivo*>(actor); tirador && tirador->shooting)
+        if (engine::Node3D* izquierda = tirador->shooting->left_gun.get())
+            estadisticas.set(nombre + "_arma_izquierda", Fusion::fusionar(izquierda, false, true));
+    if (!actor->is_in_group("drones_interceptores") && !actor->is_in_group("centinelas_plasma")) return;
+    // Moving parts stay meshes of their own.
+    const auto marcar = [](engine::Node* n) {
+        if (n) n->set_meta(Fusion::MARCA_DINAMICA, true);
+    };
+    if (auto* dinamico = dynamic_cast<const PiezasDinamicas*>(actor))
+        for (engine::Node* n : dinamico->piezas_dinamicas()) marcar(n);
+    if (auto* centinela = dynamic_cast<centinela_plasma*>(actor))
+        for (const centinela_plasma::Canon& canon : centinela->guns) marcar(canon.node.get());
+    estadisticas.set(nombre + "_rigidos", Fusion::fusionar(actor, false, true));
 }
 
 void PerfilMovil::reiniciar() {

@@ -1,11 +1,26 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "engine/core/variant.h"
 #include "engine/io/io_result.h"
 
-namespace engine { class Viewport; }
+#include "scripts/performance/fusion_mallas.h"
+
+namespace engine {
+class Node;
+class Node3D;
+class Viewport;
+}  // namespace engine
+
+// An actor whose parts move on their own (rotors, blades, engine plumes)
+// lists them so the mobile merge leaves them apart.
+class PiezasDinamicas {
+public:
+    virtual ~PiezasDinamicas() = default;
+    virtual std::vector<engine::Node*> piezas_dinamicas() const = 0;
+};
 
 // The mobile profile: lowers the rendering cost on Android phones. Other parts
 // read `activo` to lower their own effect counts. A marker file in the user
@@ -18,11 +33,14 @@ public:
     static constexpr int ANCHO_BASE = 1280;
     static constexpr int ALTO_BASE = 720;
     static constexpr int ATLAS_SOMBRAS = 1024;
+    static constexpr double DISTANCIA_SOMBRA_SOL = 28.0;
 
     static bool activo;                          // the profile is on
     static bool medir;                           // the marker asked for a measurement
     static engine::Dictionary configuracion_medicion;  // the marker's content
     static engine::Dictionary estadisticas;      // merge results by label
+
+    using Fusion = FusionMallas;
 
     using Borrado = engine::IoResult (*)(std::string_view nombre);
 
@@ -30,6 +48,13 @@ public:
     static void configurar(engine::Viewport* ventana);
     // The same with the platform and the marker's removal given, for tests.
     static void configurar(engine::Viewport* ventana, bool android, Borrado borrar);
+
+    // Merges the desert decoration, the shrubs and the player character and
+    // shortens the sun's shadow; called by the match manager when it is ready.
+    static void aplicar_escena(engine::Node* escena);
+    // Merges an actor's body, guns and rigid parts; for the player and every
+    // enemy right after it entered the graph.
+    static void aplicar_actor(engine::Node3D* actor);
 
     // Process-start values (the profile on only on Android), for tests.
     static void reiniciar();

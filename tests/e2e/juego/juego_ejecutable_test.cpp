@@ -87,6 +87,26 @@ TEST_F(JuegoEjecutable, AnUnknownSwitchIsNamedInOneLineAndExitsTwo) {
     }
 }
 
+TEST_F(JuegoEjecutable, BakingTheMobileMergesFillsThePackageFolderAndLeavesTheUserFolderAlone) {
+    ChildProcess p(juego, {"--hornear-fusiones"}, entorno());
+    EXPECT_EQ(p.wait(LIMITE), 0) << p.errors();
+    const std::string prefijo = "Fusiones horneadas: ";
+    const size_t en = p.output().find(prefijo);
+    ASSERT_NE(en, std::string::npos) << p.output();
+    // "<n> en <folder> (0 sin guardar)"
+    const std::string resto = p.output().substr(en + prefijo.size());
+    const size_t carpeta_desde = resto.find(" en ") + 4;
+    const size_t carpeta_hasta = resto.find(" (");
+    ASSERT_NE(carpeta_hasta, std::string::npos);
+    EXPECT_NE(resto.find("(0 sin guardar)"), std::string::npos) << resto;
+    EXPECT_GT(std::stoi(resto), 0);
+    const auto horneados = engine::file_system::list(resto.substr(carpeta_desde, carpeta_hasta - carpeta_desde));
+    ASSERT_TRUE(horneados);
+    EXPECT_FALSE(horneados->empty());
+    // The matches it opened saved into a scratch folder, never the player's.
+    EXPECT_FALSE(engine::file_system::exists(datos.file(GUARDADO)));
+}
+
 TEST_F(JuegoEjecutable, ATerminationSignalToAHeadlessRunSavesAndExitsZero) {
     for (int senal : {SIGTERM, SIGINT}) {
         ChildProcess p(juego, {"--headless", "--partida-nueva", "vaquero"}, entorno());

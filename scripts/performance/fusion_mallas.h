@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/variant.h"
+
+namespace engine {
+class ArrayMesh;
+class Mesh;
+class Node3D;
+}  // namespace engine
+
+// Merges single-surface mesh nodes that share a parent, a material and the
+// draw settings into one mesh each, and hides the sources: fewer draw calls
+// with the mobile profile on. Merged meshes are kept for the whole process
+// (every enemy of a kind reuses the first one's) and may come baked from the
+// package folder DIRECTORIO.
+class FusionMallas {
+public:
+    FusionMallas() = delete;
+
+    static constexpr const char* DIRECTORIO = "assets/movil/fusiones";
+    static constexpr const char* EXTENSION = ".fusion";
+    static constexpr const char* MARCA_FUSION = "fusion_movil";
+    static constexpr const char* MARCA_ORIGINAL = "fusion_original";
+    static constexpr const char* MARCA_DINAMICA = "fusion_dinamica";
+    static constexpr const char* MARCA_EFIMERA = "transient_effect";
+
+    // fingerprint text -> merged mesh
+    static std::map<std::string, std::shared_ptr<engine::ArrayMesh>> cache;
+    // Baking: build every group, ignore baked files, save the results.
+    static bool hornear;
+    static std::function<void(engine::ArrayMesh&)> generar_lod;
+    static int64_t baked_hits;
+    static int64_t baked_misses;
+    // Merged meshes built in this process (baking counts them too), for tests.
+    static int64_t construidas;
+    // Baked saves that failed.
+    static int64_t fallos_guardado;
+
+    // {"originales": sources hidden, "fusionadas": merged nodes created}.
+    static engine::Dictionary fusionar(engine::Node3D* raiz, bool con_skin, bool conservar_padres = false);
+
+    // Package path of the baked mesh of a fingerprint.
+    static std::string ruta_horneada(const std::string& huella);
+    // Content digest of a mesh: its surfaces' arrays and primitive types.
+    static std::string huella_malla(const engine::Mesh& malla);
+
+    // Baked file form: magic, version, arrays, then a SHA-256 of all before it.
+    static std::string serializar(const engine::ArrayMesh& malla);
+    // Null with the reason in *error for anything but an intact file.
+    static std::shared_ptr<engine::ArrayMesh> deserializar(const std::string& bytes, std::string* error);
+
+    // Process-start state, for tests.
+    static void reiniciar();
+};

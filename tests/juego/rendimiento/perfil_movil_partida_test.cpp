@@ -1,0 +1,146 @@
+// The mobile profile on the real game scene and on every enemy kind that
+// spawns: fewer meshes, the same triangles, one build per kind.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/render/light_3d.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_instance_3d.h"
+#include "engine/scene/scene_registry.h"
+#include "scripts/game/catalogo_enemigos.h"
+#include "scripts/game/gestor_oleadas.h"
+#include "scripts/game/gestor_partida.h"
+#include "scripts/performance/fusion_mallas.h"
+#include "scripts/performance/perfil_movil.h"
+#include "tests/juego/partida/partida_fixture.h"
+
+namespace {
+
+struct Dibujado {
+    int mallas = 0;
+    size_t triangulos = 0;
+};
+
+// What a camera would draw below `n`: visible mesh nodes and their triangles.
+Dibujado dibujado(engine::Node* n) {
+    Dibujado d;
+    std::function<void(engine::Node*)> ver = [&](engine::Node* x) {
+        if (auto* mi = dynamic_cast<engine::MeshInstance3D*>(x); mi && mi->get_mesh() && mi->is_visible_in_tree()) {
+            d.mallas += 1;
+            for (int s = 0; s < mi->get_mesh()->get_surface_count(); ++s)
+                d.triangulos += mi->get_mesh()->surface_get_arrays(s).primitive_count(
+                    mi->get_mesh()->surface_get_primitive_type(s));
+        }
+        for (engine::Node* h : x->get_children()) ver(h);
+    };
+    ver(n);
+    return d;
+}
+
+class PerfilMovilPartidaTest : public partida_test::PartidaFixture {
+protected:
+    void SetUp() override {
+        PartidaFixture::SetUp();
+        PerfilMovil::reiniciar();
+        FusionMallas::reiniciar();
+    }
+    void TearDown() override {
+        PartidaFixture::TearDown();
+        PerfilMovil::reiniciar();
+        FusionMallas::reiniciar();
+    }
+    gestor_partida* abrir(bool perfil) {
+        PerfilMovil::activo = perfil;
+        if (engine::Node* actual = tree().get_current_scene()) actual->free_now();
+        tree().change_scene_to_file(EstadoPartida::RUTA_JUEGO);
+        step();
+        auto* g = dynamic_cast<gestor_partida*>(tree().get_current_scene());
+        if (g && g->gestor_oleadas.get()) g->gestor_oleadas->detener();
+        return g;
+    }
+};
+
+TEST_F(PerfilMovilPartidaTest, ProfileMergesTheMatchIntoFewerMeshesWithTheSameTriangles) {
+    gestor_partida* sin = abrir(false);
+    ASSERT_NE(sin, nullptr);
+    const Dibujado base = dibujado(sin);
+    EXPECT_TRUE(PerfilMovil::estadisticas.empty());
+    auto* sol_sin = sin->get_node<engine::DirectionalLight3D>("SolTarde");
+    ASSERT_NE(sol_sin, nullptr);
+    EXPECT_NE(sol_sin->directional_shadow_max_distance, PerfilMovil::DISTANCIA_SOMBRA_SOL);
+
+    gestor_partida* con = abrir(true);
+    ASSERT_NE(con, nullptr);
+    const Dibujado movil = dibujado(con);
+    EXPECT_LT(movil.mallas, base.mallas);
+    EXPECT_EQ(movil.triangulos, base.triangulos);
+    for (const char* etiqueta : {"decorado", "arbustos", "Vaquero", "Vaquero_arma"}) {
+        SCOPED_TRACE(etiqueta);
+        ASSERT_TRUE(PerfilMovil::estadisticas.has(etiqueta));
+    }
+    EXPECT_GT(PerfilMovil::estadisticas.get("decorado").as_dictionary().get_int("fusionadas"), 0);
+    EXPECT_GT(PerfilMovil::estadisticas.get("arbustos").as_dictionary().get_int("fusionadas"), 0);
+    auto* sol = con->get_node<engine::DirectionalLight3D>("SolTarde");
+    ASSERT_NE(sol, nullptr);
+    EXPECT_EQ(sol->directional_shadow_max_distance, PerfilMovil::DISTANCIA_SOMBRA_SOL);
+    EXPECT_EQ(sol->directional_shadow_mode, engine::DirectionalLight3D::ShadowMode::Orthogonal);
+}
+
+TEST_F(PerfilMovilPartidaTest, EverySpawnedKindIsMergedOnceAndReusedByTheNextOfItsKind) {
+    gestor_partida* g = abrir(true);
+    ASSERT_NE(g, nullptr);
+    GestorOleadas* oleadas = g->gestor_oleadas.get();
+    ASSERT_NE(oleadas, nullptr);
+    ASSERT_TRUE(oleadas->catalogo);
+    int probados = 0;
+    for (const auto& entrada : oleadas->catalogo->enemigos) {
+        if (!entrada || entrada->escena.empty() || !engine::SceneRegistry::has(entrada->escena)) continue;
+        SCOPED_TRACE(entrada->id);
+        probados += 1;
+        // The unmerged look of the kind, from a copy that never entered a match.
+        PerfilMovil::activo = false;
+        std::unique_ptr<engine::Node> suelto = engine::SceneRegistry::instantiate(entrada->escena);
+        engine::Node* copia = root()->add_child(std::move(suelto));
+        const Dibujado base = dibujado(copia);
+        copia->free_now();
+        PerfilMovil::activo = true;
+
+        const int64_t antes = FusionMallas::construidas;
+        const auto aparecer = [&] {
+            const size_t n = oleadas->vivos.size();
+            oleadas->pendientes = {entrada->id};
+            oleadas->_aparecer();
+            EXPECT_EQ(oleadas->vivos.size(), n + 1);
+            return oleadas->vivos.back().get();
+        };
+        engine::Node3D* primero = aparecer();
+        ASSERT_NE(primero, nullptr);
+        const int64_t primera_vez = FusionMallas::construidas - antes;
+        const Dibujado fusionado = dibujado(primero);
+        EXPECT_EQ(fusionado.triangulos, base.triangulos);
+        EXPECT_LE(fusionado.mallas, base.mallas);
+        ASSERT_TRUE(PerfilMovil::estadisticas.has(primero->get_name()));
+
+        engine::Node3D* segundo = aparecer();
+        ASSERT_NE(segundo, nullptr);
+        EXPECT_EQ(FusionMallas::construidas - antes, primera_vez) << "the second reuses every cached mesh";
+        EXPECT_EQ(dibujado(segundo).triangulos, base.triangulos);
+    }
+    EXPECT_GT(probados, 0);
+}
+
+TEST_F(PerfilMovilPartidaTest, ProfileOffMergesNothingAtSpawn) {
+    gestor_partida* g = abrir(false);
+    ASSERT_NE(g, nullptr);
+    GestorOleadas* oleadas = g->gestor_oleadas.get();
+    oleadas->pendientes = {"centinela_plasma"};
+    oleadas->_aparecer();
+    ASSERT_FALSE(oleadas->vivos.empty());
+    EXPECT_TRUE(PerfilMovil::estadisticas.empty());
+    EXPECT_EQ(FusionMallas::construidas, 0);
+    EXPECT_TRUE(FusionMallas::cache.empty());
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/random.h"
 #include "engine/os/application.h"
 #include "engine/resources/package.h"
 #include "engine/scene/input_event.h"
@@ -30,6 +31,9 @@ public:
 
     PartidaEnVentana() {
         engine::Package::reset();  // the build's own package
+        // Spawns, lightning bearings and the robots' moves draw from the process
+        // source: seeded, the captures compare the same scenes every run.
+        engine::GlobalRandom::seed(20261231);
         limpiar();
         engine::InputMap::reset();
         const char* display = std::getenv("DISPLAY");
@@ -40,6 +44,7 @@ public:
         engine::SceneRegistry::clear();
         limpiar();
         engine::Package::reset();
+        engine::GlobalRandom::reset();
     }
 
     // False (with the reason) when no GL window can be had.

@@ -1,16 +1,19 @@
-// Simulation speed of a headless match: the cowboy's game scene with 12 plasma
-// sentinels alive around an unkillable cowboy who does not fire, stepped as
-// the application loop steps it (one physics step and one frame of 1/60 s).
-// Prints how many times faster than real time it runs, for the whole scene
-// for the whole scene and with parts of its interface taken out, to show
-// where the time goes.
-// Run by hand: build-*/bench/partida/bench_partida [seconds of play, default 60]
+// Simulation speed of a headless match: the cowboy's game scene with 12
+// enemies alive around an unkillable cowboy who neither fires nor hurts what
+// touches him, stepped as the application loop steps it (one physics step and
+// one frame of 1/60 s). Prints how many times faster than real time it runs,
+// for a mixed wave (three of every kind) and for 12 sentinels, for the whole
+// scene and with parts of its interface taken out, and the minimum, median and
+// maximum of the mixed wave's whole scene over the repeated runs.
+// Run by hand: build-*/bench/partida/bench_partida [seconds of play, default 60] [runs, default 5] [solo]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "engine/io/user_data.h"
 #include "engine/physics/physics_world.h"
@@ -30,7 +33,8 @@ namespace {
 
 constexpr int ENEMIGOS = 12;
 constexpr double DELTA = 1.0 / 60.0;
-constexpr const char* TIPO = "centinela_plasma";
+const std::vector<std::string> MEZCLA = {"dron_interceptor", "robot_asalto", "robot_blindado", "centinela_plasma"};
+const std::vector<std::string> CENTINELAS = {"centinela_plasma"};
 
 struct Medida {
     double segundos_juego = 0.0;
@@ -43,6 +47,7 @@ struct Medida {
 struct Variante {
     const char* nombre;
     const char* quitar;
+    const std::vector<std::string>* tipos;
 };
 
 Medida medir(double segundos, const Variante& variante) {
@@ -66,11 +71,13 @@ Medida medir(double segundos, const Variante& variante) {
     oleadas->detener();
     oleadas->rng.set_seed(12);
     for (int i = 0; i < ENEMIGOS; ++i) {
-        oleadas->pendientes.assign(1, TIPO);
+        oleadas->pendientes.assign(1, (*variante.tipos)[static_cast<std::size_t>(i) % variante.tipos->size()]);
         oleadas->_aparecer();
     }
     apuntar_objetivo* vaquero = partida->jugador.get();
     vaquero->shooting_enabled = false;
+    // Thorns would kill the drones and assault robots that reach him.
+    vaquero->contact_damage = 0.0;
 
     const int pasos = static_cast<int>(segundos / DELTA);
     Medida m;
@@ -97,6 +104,7 @@ Medida medir(double segundos, const Variante& variante) {
 
 int main(int argc, char** argv) {
     const double segundos = argc > 1 ? std::atof(argv[1]) : 60.0;
+    const int vueltas = std::max(1, argc > 2 ? std::atoi(argv[2]) : 5);
     engine::Package::reset();  // the build's own package
     const std::filesystem::path carpeta = std::filesystem::temp_directory_path() / "bench_partida_usuario";
     std::filesystem::create_directories(carpeta);
@@ -104,15 +112,35 @@ int main(int argc, char** argv) {
     registrar_escenas();
 
     const Variante variantes[] = {
-        {"escena completa", nullptr},
-        {"sin barras de vida", "Interfaz/IndicadoresEnemigos"},
-        {"sin HUD", "Interfaz/HUD"},
-        {"sin capa de interfaz", "Interfaz"},
+        {"mixta: escena completa", nullptr, &MEZCLA},
+        {"mixta: sin barras de vida", "Interfaz/IndicadoresEnemigos", &MEZCLA},
+        {"mixta: sin HUD", "Interfaz/HUD", &MEZCLA},
+        {"mixta: sin interfaz", "Interfaz", &MEZCLA},
+        {"12 centinelas", nullptr, &CENTINELAS},
     };
+    std::vector<double> veces, veces_cpu;
+    for (int k = 0; k < vueltas; ++k) {
+        const Medida m = medir(segundos, variantes[0]);
+        veces.push_back(m.segundos_juego / m.segundos_reloj);
+        veces_cpu.push_back(m.segundos_juego / m.segundos_cpu);
+        std::printf("vuelta %d, oleada mixta: %7.1f veces el tiempo real, %7.1f por tiempo de CPU (%d vivos al final)\n",
+                    k + 1, veces.back(), veces_cpu.back(), m.vivos_min);
+    }
+    std::sort(veces.begin(), veces.end());
+    std::sort(veces_cpu.begin(), veces_cpu.end());
+    std::printf("oleada mixta, %d vueltas: mínimo %.1f, mediana %.1f, máximo %.1f veces el tiempo real "
+                "(por tiempo de CPU: %.1f, %.1f, %.1f)\n",
+                vueltas, veces.front(), veces[veces.size() / 2], veces.back(), veces_cpu.front(),
+                veces_cpu[veces_cpu.size() / 2], veces_cpu.back());
+    // A third argument "solo" skips the table of variants (for profilers).
+    if (argc > 3 && std::string(argv[3]) == "solo") {
+        std::filesystem::remove_all(carpeta);
+        return 0;
+    }
     for (const Variante& v : variantes) {
         const Medida m = medir(segundos, v);
         std::printf(
-            "%-22s %6.1f s de juego en %7.3f s: %7.1f veces el tiempo real; %7.1f por tiempo de CPU (%d enemigos "
+            "%-28s %6.1f s de juego en %7.3f s: %7.1f veces el tiempo real; %7.1f por tiempo de CPU (%d enemigos "
             "vivos al final)\n",
             v.nombre, m.segundos_juego, m.segundos_reloj,
             m.segundos_juego / m.segundos_reloj, m.segundos_juego / m.segundos_cpu, m.vivos_min);

@@ -116,8 +116,10 @@ Vector3 Basis::get_euler() const {
     return {ex, std::atan2(-m.x.z, m.x.x), 0.0};
 }
 
-Quaternion Basis::get_rotation_quaternion() const {
-    const Basis m = rotation_part(*this);
+Quaternion Basis::get_rotation_quaternion() const { return rotation_part(*this).rotation_to_quaternion().normalized(); }
+
+Quaternion Basis::rotation_to_quaternion() const {
+    const Basis& m = *this;
     const double m00 = m.x.x, m11 = m.y.y, m22 = m.z.z;
     const double m01 = m.y.x, m02 = m.z.x, m10 = m.x.y, m12 = m.z.y, m20 = m.x.z, m21 = m.y.z;
     const double trace = m00 + m11 + m22;
@@ -136,7 +138,7 @@ Quaternion Basis::get_rotation_quaternion() const {
         const double s = std::sqrt(1.0 + m22 - m00 - m11) * 2.0;
         q = {(m02 + m20) / s, (m12 + m21) / s, 0.25 * s, (m10 - m01) / s};
     }
-    return q.normalized();
+    return q;
 }
 
 bool Basis::is_finite() const { return x.is_finite() && y.is_finite() && z.is_finite(); }

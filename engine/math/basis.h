@@ -62,6 +62,9 @@ struct Basis {
     Vector3 get_euler() const;
     // Rotation part (scale and mirroring removed).
     Quaternion get_rotation_quaternion() const;
+    // The quaternion of a basis already known to be a rotation (orthonormal,
+    // not mirrored), without the clean-up; unit up to rounding.
+    Quaternion rotation_to_quaternion() const;
 
     bool is_finite() const;
     bool is_equal_approx(const Basis& b) const;

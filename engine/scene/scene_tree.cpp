@@ -135,14 +135,14 @@ void SceneTree::quit(int exit_code) {
 void SceneTree::node_entered(Node* node) {
     ++node_count_;
     for (const std::string& g : node->groups_) group_add(g, node);
-    mark_lists_dirty();
+    mark_lists_dirty_for(node, true);
     if (node->queued_for_deletion_) queue_delete(node);
 }
 
 void SceneTree::node_exiting(Node* node) {
     --node_count_;
     for (const std::string& g : node->groups_) group_remove(g, node);
-    mark_lists_dirty();
+    mark_lists_dirty_for(node, false);
 }
 
 void SceneTree::forget_node(Node* node) { node_exiting(node); }
@@ -153,9 +153,87 @@ void SceneTree::mark_lists_dirty() {
     for (ProcessList& l : lists_) l.dirty = true;
 }
 
+bool SceneTree::in_list(const Node* n, ListKind kind) {
+    switch (kind) {
+        case ListKind::Process: return n->process_ && !n->process_empty_;
+        case ListKind::Physics: return n->physics_process_ && !n->physics_process_empty_;
+        case ListKind::Input: return n->input_;
+        case ListKind::UnhandledInput: return n->unhandled_input_;
+        case ListKind::Count: break;
+    }
+    return false;
+}
+
+void SceneTree::mark_lists_dirty_for(const Node* node, bool entering) {
+    for (int k = 0; k < static_cast<int>(ListKind::Count); ++k) {
+        const auto kind = static_cast<ListKind>(k);
+        if (!in_list(node, kind)) continue;
+        ProcessList& pl = lists_[k];
+        // The input lists run in reverse order and rarely change: rebuilt.
+        const bool incremental = kind == ListKind::Process || kind == ListKind::Physics;
+        if (pl.dirty || !pl.nodes || !incremental) {
+            pl.dirty = true;
+            continue;
+        }
+        if (entering)
+            pl.added.emplace_back(const_cast<Node*>(node));
+        else
+            pl.removed.push_back(node);
+    }
+}
+
+namespace {
+
+// Pre-order comparison of two nodes of one tree: an ancestor comes first,
+// else the branch of the lower child index at the first fork.
+bool before_in_tree(const Node* a, const Node* b) {
+    if (a == b) return false;
+    std::vector<const Node*> ca, cb;
+    for (const Node* n = a; n; n = n->get_parent()) ca.push_back(n);
+    for (const Node* n = b; n; n = n->get_parent()) cb.push_back(n);
+    auto ia = ca.rbegin(), ib = cb.rbegin();
+    while (ia != ca.rend() && ib != cb.rend() && *ia == *ib) {
+        ++ia;
+        ++ib;
+    }
+    if (ia == ca.rend()) return true;   // a is an ancestor of b
+    if (ib == cb.rend()) return false;  // b is an ancestor of a
+    return (*ia)->get_index() < (*ib)->get_index();
+}
+
+}  // namespace
+
+void SceneTree::merge_list_changes(ProcessList& pl, ListKind kind) {
+    auto priority = [kind](const Node* n) {
+        return kind == ListKind::Process ? n->process_priority_ : n->physics_priority_;
+    };
+    auto out = std::make_shared<NodeList>();
+    out->reserve(pl.nodes->size() + pl.added.size());
+    for (const auto& ref : *pl.nodes) {
+        const Node* n = ref.get();
+        if (!n || std::find(pl.removed.begin(), pl.removed.end(), n) != pl.removed.end()) continue;
+        out->push_back(ref);
+    }
+    for (const auto& ref : pl.added) {
+        Node* n = ref.get();
+        if (!n || n->tree_ != this || !in_list(n, kind)) continue;
+        if (std::any_of(out->begin(), out->end(), [n](const ObjectRef<Node>& r) { return r.get() == n; })) continue;
+        // After every entry of a lower priority, or of the same one earlier in the tree.
+        auto at = std::upper_bound(out->begin(), out->end(), n, [&](const Node* x, const ObjectRef<Node>& r) {
+            const Node* y = r.get();
+            if (priority(x) != priority(y)) return priority(x) < priority(y);
+            return before_in_tree(x, y);
+        });
+        out->insert(at, ref);
+    }
+    pl.nodes = std::move(out);
+    pl.added.clear();
+    pl.removed.clear();
+}
+
 void SceneTree::forget_empty_hooks() {
-    lists_[static_cast<int>(ListKind::Process)].dirty = true;
-    lists_[static_cast<int>(ListKind::Physics)].dirty = true;
+    ++lists_[static_cast<int>(ListKind::Process)].stale;
+    ++lists_[static_cast<int>(ListKind::Physics)].stale;
 }
 
 void SceneTree::mark_tree_order_changed() {
@@ -278,21 +356,15 @@ void SceneTree::flush_deletes() {
 
 std::shared_ptr<const SceneTree::NodeList> SceneTree::list(ListKind kind) {
     ProcessList& pl = lists_[static_cast<int>(kind)];
-    if (!pl.dirty && pl.nodes) return pl.nodes;
+    const std::size_t limit = std::max<std::size_t>(32, pl.nodes ? pl.nodes->size() / 4 : 0);
+    if (!pl.dirty && pl.nodes && pl.stale <= limit && pl.added.size() + pl.removed.size() <= limit) {
+        if (!pl.added.empty() || !pl.removed.empty()) merge_list_changes(pl, kind);
+        return pl.nodes;
+    }
 
     std::vector<Node*> picked;
-    auto wanted = [kind](const Node* n) {
-        switch (kind) {
-            case ListKind::Process: return n->process_ && !n->process_empty_;
-            case ListKind::Physics: return n->physics_process_ && !n->physics_process_empty_;
-            case ListKind::Input: return n->input_;
-            case ListKind::UnhandledInput: return n->unhandled_input_;
-            case ListKind::Count: break;
-        }
-        return false;
-    };
     auto walk = [&](const Node* n, auto& self) -> void {
-        if (wanted(n)) picked.push_back(const_cast<Node*>(n));
+        if (in_list(n, kind)) picked.push_back(const_cast<Node*>(n));
         for (const auto& c : n->children_)
             if (c->inside_tree_) self(c.get(), self);
     };
@@ -312,6 +384,9 @@ std::shared_ptr<const SceneTree::NodeList> SceneTree::list(ListKind kind) {
     for (Node* n : picked) out->emplace_back(n);
     pl.nodes = std::move(out);
     pl.dirty = false;
+    pl.stale = 0;
+    pl.added.clear();
+    pl.removed.clear();
     return pl.nodes;
 }
 

@@ -126,6 +126,13 @@ private:
     struct ProcessList {
         std::shared_ptr<const NodeList> nodes;
         bool dirty = true;
+        // Entries whose hook turned out empty: calling them is harmless, so
+        // the list is rebuilt for them only once they are many.
+        std::size_t stale = 0;
+        // Nodes that entered or left since the list was built: merged into a
+        // copy of it instead of walking the whole tree again.
+        std::vector<ObjectRef<Node>> added;
+        std::vector<const Node*> removed;
     };
     struct Group {
         std::vector<Node*> nodes;
@@ -145,6 +152,11 @@ private:
     void group_add(std::string_view group, Node* node);
     void group_remove(std::string_view group, Node* node);
     void mark_lists_dirty();
+    // Only the lists `node` belongs to: a node in none of them leaves every
+    // list as it is when it enters or leaves (list order is tree order).
+    void mark_lists_dirty_for(const Node* node, bool entering);
+    void merge_list_changes(ProcessList& pl, ListKind kind);
+    static bool in_list(const Node* node, ListKind kind);
     // A node turned out not to override process or physics_process.
     void forget_empty_hooks();
     void mark_tree_order_changed();

@@ -40,6 +40,13 @@ centinela_plasma::centinela_plasma()
 
 centinela_plasma::~centinela_plasma() { invalidate_handles(); }
 
+double* centinela_plasma::campo_escalable(std::string_view nombre) {
+    if (nombre == "max_health") return &max_health;
+    if (nombre == "projectile_damage") return &projectile_damage;
+    if (nombre == "cruise_speed") return &cruise_speed;
+    return enemigo_esfera::campo_escalable(nombre);
+}
+
 void centinela_plasma::enter_tree() {
     radius = RADIO_IMPACTO;
     speed = cruise_speed;
@@ -147,7 +154,8 @@ void centinela_plasma::fire(Canon& gun) {
     b->look_at(b->get_global_position() + b->direction);
     gun.recoil = RETROCESO_CANON;
     propulsion->fire("SalidaPlasma_" + gun.side, 0.07);
-    next_gun = 1 - next_gun;
+    // In turn over the guns the scene has, one of them alone included.
+    next_gun = guns.empty() ? 0 : (next_gun + 1) % static_cast<int>(guns.size());
     charging = false;
     shot_clock = std::max(0.0, shot_interval - charge_seconds);
 }

@@ -80,6 +80,7 @@ public:
     double get_max_health() const override { return max_health; }
     const std::shared_ptr<desplazamiento_enemigo>* campo_navigation() const override { return &navigation; }
     int64_t get_attacks_landed() const override { return attacks_landed; }
+    double* campo_escalable(std::string_view nombre) override;
     engine::Vector3 get_orbit_goal();
     void fire(Canon& gun);
 

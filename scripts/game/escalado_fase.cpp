@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "engine/scene/node.h"
-#include "scripts/enemies/centinela_plasma.h"
 #include "scripts/game/config_oleadas.h"
 #include "scripts/tests/enemigo_esfera.h"
 
@@ -15,25 +13,12 @@ namespace {
 // A wave grown for a very late phase must still fit in memory and in an integer.
 constexpr double MAX_CANTIDAD = 1000000.0;
 
-struct CamposEscalables {
-    std::vector<double*> dano_y_vida;  // times factor(fase)
-    std::vector<double*> velocidades;  // times factor_velocidad(fase)
-};
-
-// The tuning fields of each kind that the scaling reads by name: max_health,
-// attack_damage, sweep_damage, projectile_damage, ranged_damage, punch_damage,
-// and speed, cruise_speed, walking_speed, approach_speed, orbit_speed,
-// orbit_angular_speed. A kind lists the ones it has.
-CamposEscalables campos_de(engine::Node* nodo) {
-    CamposEscalables campos;
-    if (auto* base = dynamic_cast<enemigo_esfera*>(nodo)) campos.velocidades.push_back(&base->speed);
-    if (auto* centinela = dynamic_cast<centinela_plasma*>(nodo)) {
-        campos.dano_y_vida.push_back(&centinela->max_health);
-        campos.dano_y_vida.push_back(&centinela->projectile_damage);
-        campos.velocidades.push_back(&centinela->cruise_speed);
-    }
-    return campos;
-}
+// The tuning fields the scaling reads by name; each kind answers for the
+// ones it has (enemigo_esfera::campo_escalable), so a new kind needs no edit here.
+constexpr const char* CAMPOS_DANO_Y_VIDA[] = {"max_health",        "attack_damage", "sweep_damage",
+                                              "projectile_damage", "ranged_damage", "punch_damage"};
+constexpr const char* CAMPOS_VELOCIDAD[] = {"speed",          "cruise_speed", "walking_speed",
+                                            "approach_speed", "orbit_speed",  "orbit_angular_speed"};
 
 }  // namespace
 
@@ -49,15 +34,29 @@ void EscaladoFase::aplicar(engine::Node* enemigo, int64_t fase) {
     if (!enemigo || enemigo->has_meta("escalado_fase_aplicado")) return;
     enemigo->set_meta("escalado_fase_aplicado", fase);
     const double f = factor(fase);
-    if (auto* base = dynamic_cast<enemigo_esfera*>(enemigo)) base->factor_fase = f;
-    const CamposEscalables campos = campos_de(enemigo);
-    for (double* valor : campos.dano_y_vida) *valor *= f;
+    auto* base = dynamic_cast<enemigo_esfera*>(enemigo);
+    if (!base) return;
+    base->factor_fase = f;
     const double fv = factor_velocidad(fase);
-    for (double* valor : campos.velocidades) *valor *= fv;
+    for (const char* nombre : CAMPOS_DANO_Y_VIDA)
+        if (double* valor = base->campo_escalable(nombre)) *valor *= f;
+    for (const char* nombre : CAMPOS_VELOCIDAD)
+        if (double* valor = base->campo_escalable(nombre)) *valor *= fv;
 }
 
 void EscaladoFase::aplicar_oleadas(ConfigOleadas& config) {
     if (config.apariciones_escaladas) return;
+    // A later phase may have a table of its own: its waves, growth and boss.
+    const std::string tabla = config.tabla_de_fase(config.fase);
+    if (!tabla.empty()) {
+        if (auto propia = ConfigOleadas::cargar(tabla); propia && propia->cuantas() > 0) {
+            const int64_t fase = config.fase;
+            auto tablas = config.tablas_fase;
+            config = *propia;
+            config.fase = fase;
+            config.tablas_fase = std::move(tablas);
+        }
+    }
     config.apariciones_escaladas = config.fase;
     const int64_t k = std::max<int64_t>(0, config.fase - 1);
     if (k == 0) return;

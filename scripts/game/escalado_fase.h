@@ -17,6 +17,7 @@ public:
     static double factor_velocidad(int64_t fase);
     // Scales one enemy node once (metadata `escalado_fase_aplicado`).
     static void aplicar(engine::Node* enemigo, int64_t fase);
-    // Grows the waves of a phase once for its own `fase` (`apariciones_escaladas`).
+    // Grows the waves of a phase once for its own `fase` (`apariciones_escaladas`),
+    // after taking the table of that phase when the configuration names one.
     static void aplicar_oleadas(ConfigOleadas& config);
 };

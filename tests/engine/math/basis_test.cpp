@@ -48,6 +48,8 @@ TEST(Basis, EulerIsComposedAsYThenXThenZ) {
     for (const Vector3& e : kEulerTable) {
         EXPECT_TRUE(near(Basis::from_euler(e), ry(e.y) * rx(e.x) * rz(e.z), 1e-12)) << math_test::show(e);
         EXPECT_TRUE(same_rotation(Basis::from_euler(e).get_rotation_quaternion(), Quaternion::from_euler(e), 1e-12));
+        // A basis known to be a rotation skips the clean-up and gives the same.
+        EXPECT_TRUE(same_rotation(Basis::from_euler(e).rotation_to_quaternion(), Quaternion::from_euler(e), 1e-12));
     }
     // Known value: a pitch of 0.3 then a yaw of 0.5 is Euler (0.3, 0.5, 0).
     const Basis composed = Basis::from_euler(Vector3(0, 0.5, 0)) * Basis::from_euler(Vector3(0.3, 0, 0));

@@ -265,6 +265,20 @@ TEST_F(CentinelaTest, SinUnaToberaSigueVolandoYDisparando) {
     EXPECT_FALSE(disparos.empty());
 }
 
+// A scene missing one gun fires from the other one, again and again.
+TEST_F(CentinelaTest, ConUnSoloCanonSigueDisparando) {
+    for (const char* quitar : {"SalidaPlasma_L", "Canon_R_Orientacion"}) {
+        disparos.clear();
+        reloj = 0.0;
+        centinela_plasma* c = centinela(Vector3(0, 0, 3.5), quitar);
+        ASSERT_EQ(c->guns.size(), 1u) << quitar;
+        correr(12.0);
+        EXPECT_GE(disparos.size(), 4u) << quitar;
+        EXPECT_EQ(c->next_gun, 0) << quitar;
+        c->free_now();
+    }
+}
+
 TEST_F(CentinelaTest, AlMorirSeDesmontaYSeOculta) {
     centinela_plasma* c = centinela();
     c->propulsion->fire("ToberaInferior_L", 1.0);

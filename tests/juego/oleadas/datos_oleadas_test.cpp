@@ -12,6 +12,7 @@
 #include "scripts/game/catalogo_enemigos.h"
 #include "scripts/game/config_oleadas.h"
 #include "scripts/game/config_progresion.h"
+#include "scripts/game/escalado_fase.h"
 
 namespace {
 
@@ -40,11 +41,57 @@ TEST_F(DatosOleadas, LaPrimeraFaseDelVaqueroSePuedeJugarEntera) {
     EXPECT_GE(total, 4);
     EXPECT_FALSE(config->jefe_id.empty());
     EXPECT_TRUE(config->problemas_catalogo(catalogo.get()).empty());
-    // The kinds not built yet stay in the catalogue without a scene.
+    // The boss not built yet stays in the catalogue without a scene.
     EXPECT_EQ(catalogo->reservados(),
-              (std::vector<std::string>{"robot_asalto", "dron_interceptor", "robot_blindado", "titan_asedio"}));
+              (std::vector<std::string>{"titan_asedio"}));
     EXPECT_EQ(catalogo->por_id("titan_asedio")->nombre, "Titán de asedio");
     EXPECT_GT(catalogo->xp_base("centinela_plasma"), 0);
+    EXPECT_EQ(catalogo->por_id("centinela_explorador"), nullptr);
+}
+
+// Phases 2 and 3 play tables of their own, each with a boss the catalogue can
+// spawn; later phases keep growing the last one.
+TEST_F(DatosOleadas, CadaFaseJuegaSuTablaConUnJefe) {
+    registrar_escenas_enemigos();
+    engine::LogCapture log;
+    auto catalogo = CatalogoEnemigos::cargar(CatalogoEnemigos::RUTA);
+    const ConfigOleadas primera = *ConfigOleadas::cargar(ConfigOleadas::RUTA_FASE1);
+    int64_t anterior = 0;
+    for (int64_t fase = 1; fase <= 4; ++fase) {
+        ConfigOleadas config = primera;
+        config.fase = fase;
+        EscaladoFase::aplicar_oleadas(config);
+        EXPECT_EQ(config.fase, fase);
+        EXPECT_FALSE(config.jefe_id.empty()) << fase;
+        EXPECT_TRUE(config.problemas_catalogo(catalogo.get()).empty()) << fase;
+        for (const OleadaConfig& o : config.oleadas)
+            for (const auto& [id, n] : o.cantidades)
+                EXPECT_NE(catalogo->por_id(id), nullptr) << id;
+        if (fase == 1) anterior = config.oleadas.front().total();
+        if (fase == 4) {
+            // The phase-3 table grown once more for phase 4.
+            ConfigOleadas tercera = primera;
+            tercera.fase = 3;
+            EscaladoFase::aplicar_oleadas(tercera);
+            EXPECT_GE(config.oleadas.back().total(), tercera.oleadas.back().total());
+            EXPECT_EQ(config.tablas_fase, primera.tablas_fase);
+        }
+    }
+    EXPECT_GT(anterior, 0);
+    EXPECT_EQ(primera.tabla_de_fase(1), "");
+    EXPECT_EQ(primera.tabla_de_fase(2), "assets/data/oleadas_fase2");
+    EXPECT_EQ(primera.tabla_de_fase(7), "assets/data/oleadas_fase3");
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
+TEST_F(DatosOleadas, TablasDeFaseNoValidasSeIgnoran) {
+    std::vector<std::string> errores;
+    const ConfigOleadas c = ConfigOleadas::desde_datos(
+        json(R"({"oleadas": [{"cantidades": {"a": 1}}], "tablas_fase": {"x": "t", "0": "t", "2": 5, "3": "t3"}})"),
+        &errores);
+    EXPECT_EQ(c.tablas_fase.size(), 1u);
+    EXPECT_EQ(c.tabla_de_fase(3), "t3");
+    EXPECT_EQ(errores.size(), 3u);
 }
 
 TEST_F(DatosOleadas, LaProgresionDelPaqueteEsLaPorDefecto) {

@@ -25,14 +25,18 @@ namespace partida_test {
 // world, every scene registered and the class-level state at its start.
 class PartidaFixture : public juego_test::TreeFixture {
 protected:
-    void SetUp() override {
-        engine::Package::reset();  // the build's own package
+    // The run state and services as a fresh game has them.
+    static void reiniciar_estado() {
         EstadoPartida::reiniciar();
         EstadoPartida::rng_compras.set_seed(7);
         AmbienteJuego::reiniciar();
         ServiciosJugador::reiniciar();
         SonidoFX::reiniciar();
         muerte_robot::reiniciar_caches();
+    }
+    void SetUp() override {
+        engine::Package::reset();  // the build's own package
+        reiniciar_estado();
         registrar_escenas();
         mundo.attach(tree());
     }

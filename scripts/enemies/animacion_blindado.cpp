@@ -1,0 +1,92 @@
+#include "scripts/enemies/animacion_blindado.h"
+
+#include <cmath>
+
+#include "engine/math/basis.h"
+#include "engine/math/math_util.h"
+#include "engine/render/skeleton_3d.h"
+#include "engine/scene/node3d.h"
+#include "scripts/enemies/giro_rigido.h"
+#include "scripts/enemies/marcha_robot.h"
+
+using engine::Basis;
+using engine::Transform3D;
+using engine::Vector3;
+namespace m = engine::math;
+
+animacion_blindado::animacion_blindado() : march(std::make_shared<marcha_robot>()) {}
+
+animacion_blindado::~animacion_blindado() = default;
+
+void animacion_blindado::setup(engine::Node3D* actor) {
+    model = actor;
+    rig.reset();
+    arms.clear();
+    marcha_robot& w = *march;
+    w.stride_min = 0.1;
+    w.stride_max = 0.3;
+    w.step_time = 0.23;
+    w.foot_lift = 0.04;
+    w.crouch_base = 0.035;
+    w.crouch_margin = 0.045;
+    w.crouch_max = 0.13;
+    w.sway_width = 0.012;
+    w.setup(actor);
+    engine::Skeleton3D* s = w.rig.get();
+    if (!w.ready || !s) return;
+    rig = s;
+    chest = s->find_bone("Chest");
+    chest_rest = s->get_bone_rest(chest);
+    for (const char* lado : {"L", "R", "LRear", "RRear"}) {
+        Brazo b;
+        b.side = lado;
+        b.upper = s->find_bone(std::string("UpperArm.") + lado);
+        b.fore = s->find_bone(std::string("Forearm.") + lado);
+        if (b.upper < 0 || b.fore < 0) continue;
+        b.rest = s->get_bone_rest(b.upper);
+        b.fore_rest = s->get_bone_rest(b.fore);
+        Vector3 fuera = s->get_bone_global_rest(b.fore).origin - s->get_bone_global_rest(b.upper).origin;
+        fuera.y = 0.0;
+        fuera = fuera.normalized();
+        const int padre = s->get_bone_parent(b.upper);
+        const Basis padre_reposo = padre >= 0 ? s->get_bone_global_rest(padre).basis : Basis();
+        b.axis = padre_reposo.inverse().xform(fuera.cross(Vector3(0.0, -1.0, 0.0))).normalized();
+        const double x = w._robot_local_rest(b.upper).x;
+        b.phase = x >= 0.0 ? 1.0 : -1.0;
+        if (b.side.size() > 1) b.phase = -b.phase;
+        arms.push_back(b);
+    }
+    // This motion writes the chest and these arms itself after each update.
+    w.huesos_ajenos = {chest};
+    for (const Brazo& b : arms) w.huesos_ajenos.insert(w.huesos_ajenos.end(), {b.upper, b.fore});
+    w.set_active(true);
+}
+
+void animacion_blindado::update(double delta, bool walking, double extension, double spin) {
+    engine::Skeleton3D* s = rig.get();
+    if (!s) return;
+    march->set_gait(walking);
+    march->update(delta);
+    const Basis mundo = s->get_global_transform().basis;
+    const int padre_pecho = s->get_bone_parent(chest);
+    const Basis marco_pecho = mundo * (padre_pecho >= 0 ? s->get_bone_global_pose(padre_pecho).basis : Basis());
+    const Vector3 arriba = marco_pecho.transposed().xform(Vector3(0.0, 1.0, 0.0)).normalized();
+    s->set_bone_pose_rotation(chest, giro_rigido::de(Basis::from_axis_angle(arriba, spin) * chest_rest.basis));
+    s->set_bone_pose_position(chest, chest_rest.origin);
+
+    const double marcha = 2.0 * m::PI * march->cycle_distance / std::max(0.01, 2.0 * march->stride);
+    const engine::Node3D* n = model.get();
+    const Vector3 derecha = n ? n->get_global_basis().x.normalized() : Vector3(1.0, 0.0, 0.0);
+    const double caida = m::lerp(1.12, -0.18, extension);
+    for (const Brazo& b : arms) {
+        const int padre = s->get_bone_parent(b.upper);
+        const Basis marco = mundo * (padre >= 0 ? s->get_bone_global_pose(padre).basis : Basis());
+        const Vector3 eje = marco.transposed().xform(derecha).normalized();
+        const double vaiven = std::sin(marcha) * 0.28 * b.phase * march->motion_blend * (1.0 - extension);
+        const Basis giro = Basis::from_axis_angle(eje, vaiven) * Basis::from_axis_angle(b.axis, caida) * b.rest.basis;
+        s->set_bone_pose_rotation(b.upper, giro_rigido::de(giro));
+        s->set_bone_pose_position(b.upper, b.rest.origin);
+        s->set_bone_pose_rotation(b.fore, giro_rigido::de(b.fore_rest.basis));
+        s->set_bone_pose_position(b.fore, b.fore_rest.origin);
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cmath>
+
+#include "engine/math/basis.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/transform3d.h"
+
+// The walk and its overlays turn bones dozens of times a step, always with
+// pure rotations: these skip the general orthonormalisation and inverse.
+namespace giro_rigido {
+
+// The quaternion of a rotation basis (orthonormal, not mirrored); unit up to
+// rounding, which the skeleton's setters take out.
+inline engine::Quaternion de(const engine::Basis& m) { return m.rotation_to_quaternion(); }
+
+// The inverse of a rigid transform (rotation and translation only).
+inline engine::Transform3D inversa(const engine::Transform3D& t) {
+    const engine::Basis b = t.basis.transposed();
+    return engine::Transform3D(b, -b.xform(t.origin));
+}
+
+}  // namespace giro_rigido

@@ -1,0 +1,122 @@
+// Each enemy kind drawn through a real window: close up beside the cowboy and
+// all together in the match as the isometric camera shows it, kept as CI
+// artefacts under $JUEGO_TEST_TMP/capturas. Without a display the test starts
+// its own Xvfb (falling back to SDL's offscreen EGL driver); skips without GL.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/os/application.h"
+#include "engine/render/camera_3d.h"
+#include "engine/render/image.h"
+#include "engine/render/viewport.h"
+#include "engine/resources/package.h"
+#include "engine/scene/scene_registry.h"
+#include "engine/scene/scene_tree.h"
+#include "scenes/registro_escenas.h"
+#include "scripts/characters/apuntar_objetivo.h"
+#include "scripts/game/gestor_oleadas.h"
+#include "scripts/game/gestor_partida.h"
+#include "scripts/tests/enemigo_esfera.h"
+#include "scripts/ui/estado_partida.h"
+#include "scripts/ui/personaje_ui.h"
+#include "tests/support/gl_window.h"
+#include "tests/support/scene_fixture.h"
+#include "tests/support/temp_user_folder.h"
+#include "tests/support/xvfb_server.h"
+
+using engine::Vector3;
+
+namespace {
+
+constexpr int kAncho = 1280, kAlto = 720;
+constexpr double kPaso = 1.0 / 60.0;
+
+// Pixels of a rectangle around the screen point that differ from the
+// dominant colour of that rectangle's border: the robot standing out.
+int destacados(const engine::Image& img, int cx, int cy, int r) {
+    const engine::Color borde = img.get_pixel(std::max(0, cx - r), std::max(0, cy - r));
+    int n = 0;
+    for (int y = std::max(0, cy - r); y < std::min(img.get_height(), cy + r); ++y)
+        for (int x = std::max(0, cx - r); x < std::min(img.get_width(), cx + r); ++x) {
+            const engine::Color c = img.get_pixel(x, y);
+            if (std::fabs(c.r - borde.r) + std::fabs(c.g - borde.g) + std::fabs(c.b - borde.b) > 0.25) ++n;
+        }
+    return n;
+}
+
+TEST(CapturaRobots, EachKindCloseUpAndInTheMatch) {
+    test::DriverLeakPause sin_fugas;
+    test::XvfbServer servidor;
+    const char* display = std::getenv("DISPLAY");
+    if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) (void)servidor.start();
+    engine::Package::reset();  // the build's own package
+    EstadoPartida::reiniciar();
+    PersonajeUI::reiniciar();
+    juego_test::TempUserFolder carpeta;
+    engine::SceneTree arbol(std::make_unique<engine::Window>());
+    juego_test::RunningTree en_marcha(arbol);
+    auto* ventana = static_cast<engine::Window*>(arbol.get_root());
+    std::string error;
+    auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);
+    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
+
+    registrar_escenas();
+    EstadoPartida::configurar_personaje("vaquero");
+    EstadoPartida::repeticion_muerte = false;
+    EstadoPartida::nueva_partida();
+    engine::Application app(arbol, std::move(plataforma));
+    for (int i = 0; i < 2; ++i) app.iterate(kPaso);
+    auto* partida = dynamic_cast<gestor_partida*>(arbol.get_current_scene());
+    ASSERT_TRUE(partida && partida->gestor_oleadas && partida->jugador);
+    apuntar_objetivo* vaquero = partida->jugador.get();
+    vaquero->shooting_enabled = false;
+    GestorOleadas* oleadas = partida->gestor_oleadas.get();
+    oleadas->detener();
+
+    const std::vector<std::string> tipos = {"dron_interceptor", "robot_asalto", "robot_blindado", "centinela_plasma"};
+    std::vector<enemigo_esfera*> robots;
+    for (const std::string& tipo : tipos) {
+        oleadas->pendientes.assign(1, tipo);
+        oleadas->rng.set_seed(3 + robots.size());
+        oleadas->_aparecer();
+        auto* e = dynamic_cast<enemigo_esfera*>(oleadas->vivos.back().get());
+        ASSERT_NE(e, nullptr) << tipo;
+        robots.push_back(e);
+    }
+    // Past their arrival, walking in toward the cowboy.
+    for (int i = 0; i < 150; ++i) {
+        vaquero->health = vaquero->max_health;
+        app.iterate(kPaso);
+    }
+    engine::Image img;
+    ASSERT_TRUE(ventana->capture(img));
+    ASSERT_TRUE(img.save_png(test::capture_dir() + "/robots_partida.png"));
+
+    // Close up: each robot in turn, the others hidden, the world stopped.
+    auto* camara = partida->add_child<engine::Camera3D>("CamaraCerca");
+    camara->set_perspective(40.0, 0.05, 100.0);
+    arbol.set_paused(true);
+    for (std::size_t k = 0; k < robots.size(); ++k) {
+        for (std::size_t j = 0; j < robots.size(); ++j) robots[j]->set_visible(j == k);
+        const Vector3 centro = robots[k]->get_aim_position().value_or(robots[k]->get_global_position());
+        const engine::Basis b = robots[k]->get_global_basis();
+        const Vector3 frente = (-b.z + b.x * 0.6).normalized();
+        camara->set_global_position(centro + frente * 2.2 + Vector3(0, 0.5, 0));
+        camara->look_at(centro);
+        camara->make_current();
+        for (int i = 0; i < 3; ++i) app.iterate(kPaso);
+        ASSERT_TRUE(ventana->capture(img));
+        ASSERT_TRUE(img.save_png(test::capture_dir() + "/robot_cerca_" + tipos[k] + ".png"));
+        const engine::Vector2 p = camara->unproject_position(centro);
+        EXPECT_GT(destacados(img, static_cast<int>(p.x), static_cast<int>(p.y), 120), 2000) << tipos[k];
+    }
+    for (enemigo_esfera* r : robots) r->set_visible(true);
+    arbol.set_paused(false);
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+#pragma once
+
+// A fresh cowboy plays the real game scene by himself, phase after phase,
+// with a simple policy: he stands where he spawns and shoots what his aim
+// picks, always takes the first bonus card, and between phases buys the
+// cheapest upgrade he can afford in the coin screen and in each crystal
+// shop until nothing more is affordable. Every generator gets the run's seed.
+//
+// JUEGO_EQUILIBRIO_SEMILLAS=n runs n seeds instead of the default ten.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/scene_registry.h"
+#include "scenes/game/partida_fase1.h"
+#include "scripts/characters/apuntar_objetivo.h"
+#include "scripts/enemies/altura_vuelo.h"
+#include "scripts/enemies/centinela_plasma.h"
+#include "scripts/enemies/dron_interceptor.h"
+#include "scripts/game/bonos_partida.h"
+#include "scripts/game/gestor_oleadas.h"
+#include "scripts/game/gestor_partida.h"
+#include "scripts/game/mejoras_armas.h"
+#include "scripts/game/mejoras_juego.h"
+#include "scripts/game/mejoras_permanentes.h"
+#include "scripts/game/mejoras_personaje.h"
+#include "scripts/game/progresion_experiencia.h"
+#include "scripts/ui/controlador_partida.h"
+#include "scripts/ui/seleccion_bonos.h"
+#include "tests/juego/partida/partida_fixture.h"
+
+namespace equilibrio_test {
+
+// The sanitizer build runs the same scene some twenty times slower: one seed
+// there still catches memory faults; the plain build measures the balance.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int SEMILLAS_POR_DEFECTO = 1;
+#else
+inline constexpr int SEMILLAS_POR_DEFECTO = 10;
+#endif
+inline constexpr int MAXIMO_PASOS = 60 * 60 * 12;  // twelve minutes of play
+inline constexpr double PASO = 1.0 / 60.0;
+
+// What one phase of one run left behind.
+struct Resultado {
+    uint64_t semilla = 0;
+    int64_t fase = 1;
+    bool sobrevivio = false;
+    double segundos = 0.0;     // game time (pauses left out) until the phase ended
+    double vida_minima = 0.0;  // lowest life seen while alive
+    double dano_total = 0.0;
+    double peor_30s = 0.0;     // most damage taken in any 30 s of game time
+    int64_t oleada_final = 0;
+    int64_t nivel_final = 0;
+    int64_t eliminados = 0;
+    double monedas = 0.0;  // coins at the end of the phase, before shopping
+    int64_t compras = 0;   // upgrades bought before this phase
+};
+
+inline int semillas_pedidas() {
+    if (const char* texto = std::getenv("JUEGO_EQUILIBRIO_SEMILLAS")) {
+        const int n = std::atoi(texto);
+        if (n > 0) return n;
+    }
+    return SEMILLAS_POR_DEFECTO;
+}
+
+inline uint64_t semilla_de(int i) { return 1000 + 7919 * static_cast<uint64_t>(i); }
+
+class EquilibrioFixture : public partida_test::PartidaFixture {
+protected:
+    void TearDown() override {
+        engine::SceneRegistry::register_scene(EstadoPartida::RUTA_JUEGO, [] {
+            return std::unique_ptr<engine::Node>(escenas::construir_partida_fase1());
+        });
+        PartidaFixture::TearDown();
+    }
+
+    // No scene, and the run state and services as a fresh game has them.
+    void limpiar() {
+        for (engine::Node* n : root()->get_children()) n->free_now();
+        reiniciar_estado();
+    }
+
+    // Tries the ids cheapest first and buys the first one `comprar` accepts,
+    // again and again; the number bought.
+    static int64_t comprar_baratas(std::vector<std::string> ids, const std::function<double(const std::string&)>& precio,
+                                   const std::function<bool(const std::string&)>& comprar) {
+        int64_t compradas = 0;
+        for (int vuelta = 0; vuelta < 200; ++vuelta) {
+            std::stable_sort(ids.begin(), ids.end(),
+                             [&](const std::string& a, const std::string& b) { return precio(a) < precio(b); });
+            bool alguna = false;
+            for (const std::string& id : ids)
+                if (comprar(id)) {
+                    ++compradas;
+                    alguna = true;
+                    break;
+                }
+            if (!alguna) break;
+        }
+        return compradas;
+    }
+
+    // The between-phase policy: coin upgrades, then each crystal shop.
+    static int64_t comprar_entre_fases() {
+        using E = EstadoPartida;
+        int64_t n = comprar_baratas(
+            {"fuerza", "vida", "monedas", "frecuencia_monedas"},
+            [](const std::string& id) {
+                return static_cast<double>(E::CONFIG_PERMANENTES->precio(id, E::compras_de(E::compras_permanentes, id)));
+            },
+            [](const std::string& id) { return E::comprar_permanente(id); });
+        E::preparar_ofertas_arma();
+        n += comprar_baratas(
+            E::ofertas_arma,
+            [](const std::string& id) { return E::CONFIG_ARMAS->precio(id, E::compras_de(E::compras_arma, id)); },
+            [](const std::string& id) { return E::comprar_mejora_arma(id); });
+        E::preparar_ofertas_personaje();
+        std::vector<std::string> personaje = E::ofertas_personaje;
+        for (const std::string& id : E::CONFIG_PERSONAJE->FIJOS) personaje.push_back(id);
+        n += comprar_baratas(
+            personaje,
+            [](const std::string& id) { return E::CONFIG_PERSONAJE->precio(id, E::compras_de(E::compras_personaje, id)); },
+            [](const std::string& id) { return E::comprar_mejora_personaje(id); });
+        E::preparar_ofertas_juego();
+        n += comprar_baratas(
+            E::ofertas_juego,
+            [](const std::string& id) { return E::CONFIG_JUEGO->precio(id, E::compras_de(E::compras_juego, id)); },
+            [](const std::string& id) { return E::comprar_mejora_juego(id); });
+        return n;
+    }
+
+    // Plays the phase the run state points at (the first one, or the one a
+    // completed phase left pending). `inmortal`: his life is topped up after
+    // every step, so the whole phase plays out and its damage shows in full.
+    Resultado jugar_fase(uint64_t semilla, bool inmortal, bool continuar) {
+        Resultado r;
+        r.semilla = semilla;
+        engine::SceneRegistry::register_scene(EstadoPartida::RUTA_JUEGO, [semilla] {
+            auto escena = escenas::construir_partida_fase1();
+            escena->get_node<GestorOleadas>("GestorOleadas")->semilla = static_cast<int64_t>(semilla);
+            return std::unique_ptr<engine::Node>(std::move(escena));
+        });
+        if (continuar)
+            EstadoPartida::entrar_partida_continuada();
+        else
+            tree().change_scene_to_file(EstadoPartida::RUTA_JUEGO);
+        step();
+        auto* g = dynamic_cast<gestor_partida*>(tree().get_current_scene());
+        if (!g || !g->jugador || !g->gestor_oleadas || !g->bonos) {
+            ADD_FAILURE() << "the game scene did not open";
+            return r;
+        }
+        r.fase = g->fase();
+        // Every generator seeded from entropy gets the run's seed instead.
+        g->rng_botin.set_seed(semilla);
+        g->bonos->rng.set_seed(semilla + 1);
+        apuntar_objetivo* vaquero = g->jugador.get();
+        vaquero->rng_defensa.set_seed(semilla + 2);
+        uint64_t apariciones = 0;
+        g->gestor_oleadas->enemigo_aparecido.connect([&](std::string, engine::Node* nodo) {
+            const uint64_t s = semilla * 1000 + ++apariciones;
+            if (auto* c = dynamic_cast<centinela_plasma*>(nodo))
+                if (c->altura_vuelo) c->altura_vuelo->rng.set_seed(s);
+            if (auto* d = dynamic_cast<dron_interceptor*>(nodo))
+                if (d->altura_vuelo) d->altura_vuelo->rng.set_seed(s);
+        });
+        g->gestor_oleadas->enemigo_eliminado.connect([&](std::string) { ++r.eliminados; });
+
+        // Damage per step of game time, for the worst 30 s window.
+        std::deque<double> ventana;
+        double en_ventana = 0.0;
+        double dano_paso = 0.0;
+        vaquero->dano_recibido.connect([&](double perdida) { dano_paso += perdida; });
+        auto* interfaz = g->get_node<controlador_partida>("Interfaz");
+
+        r.vida_minima = vaquero->health;
+        int pasos_juego = 0;
+        for (int i = 0; i < MAXIMO_PASOS && EstadoPartida::estado_partida == "en_curso"; ++i) {
+            // A new level pauses the game on the card panel: take the first card.
+            for (int k = 0; k < 20 && interfaz && interfaz->seleccion()->is_visible(); ++k)
+                interfaz->elegir_tarjeta(0);
+            const bool en_pausa = tree().is_paused();
+            dano_paso = 0.0;
+            step();
+            if (en_pausa) continue;
+            ++pasos_juego;
+            r.dano_total += dano_paso;
+            ventana.push_back(dano_paso);
+            en_ventana += dano_paso;
+            if (ventana.size() > 30 * 60) {
+                en_ventana -= ventana.front();
+                ventana.pop_front();
+            }
+            r.peor_30s = std::max(r.peor_30s, en_ventana);
+            if (vaquero->health > 0.0)
+                r.vida_minima = std::min(r.vida_minima, vaquero->health);
+            else
+                r.vida_minima = 0.0;
+            if (inmortal) vaquero->health = vaquero->max_health;
+        }
+        r.sobrevivio = EstadoPartida::estado_partida == "completada";
+        r.segundos = pasos_juego * PASO;
+        r.oleada_final = g->gestor_oleadas->oleada_actual;
+        r.nivel_final = g->progresion ? g->progresion->nivel : 0;
+        r.monedas = EstadoPartida::saldo("monedas");
+        // The scene goes now, while the locals its signals reach still live.
+        for (engine::Node* n : root()->get_children()) n->free_now();
+        return r;
+    }
+
+    // One fresh run from phase 1 up to `fases`, shopping between phases;
+    // it stops at the first phase lost.
+    std::vector<Resultado> jugar_run(uint64_t semilla, bool inmortal, int fases) {
+        limpiar();
+        juego_test::TempUserFolder carpeta_run;
+        EstadoPartida::configurar_personaje("vaquero");
+        std::vector<Resultado> fases_jugadas;
+        int64_t compras = 0;
+        for (int f = 1; f <= fases; ++f) {
+            Resultado r = jugar_fase(semilla, inmortal, f > 1);
+            r.compras = compras;
+            fases_jugadas.push_back(r);
+            if (!r.sobrevivio) break;
+            if (f < fases) compras += comprar_entre_fases();
+        }
+        return fases_jugadas;
+    }
+
+    static void imprimir(const std::vector<Resultado>& resultados) {
+        std::printf("semilla  fase  sobrevive  segundos  vida_min  dano_total  peor_30s  oleada  nivel  bajas  monedas  compras\n");
+        for (const Resultado& r : resultados)
+            std::printf("%7llu  %4lld  %9s  %8.1f  %8.1f  %10.1f  %8.1f  %6lld  %5lld  %5lld  %7.1f  %7lld\n",
+                        static_cast<unsigned long long>(r.semilla), static_cast<long long>(r.fase),
+                        r.sobrevivio ? "si" : "no", r.segundos, r.vida_minima, r.dano_total, r.peor_30s,
+                        static_cast<long long>(r.oleada_final), static_cast<long long>(r.nivel_final),
+                        static_cast<long long>(r.eliminados), r.monedas, static_cast<long long>(r.compras));
+    }
+};
+
+}  // namespace equilibrio_test

@@ -5,6 +5,7 @@
 #include "scenes/enemies/registro_escenas_enemigos.h"
 #include "scenes/game/partida_fase1.h"
 #include "scenes/pickups/registro_escenas_botin.h"
+#include "scenes/tests/escenas_desarrollo.h"
 #include "scenes/ui/pantalla_menu.h"
 #include "scenes/ui/pantallas_entre_fases.h"
 #include "scenes/ui/pantallas_tiendas.h"
@@ -20,4 +21,5 @@ void registrar_escenas() {
     escenas::registrar_escenas_entre_fases();
     escenas::registrar_escena_menu();
     escenas::registrar_escenas_tiendas();
+    escenas::registrar_escenas_desarrollo();
 }

@@ -1,5 +1,6 @@
 #include "scripts/enemies/modelo_titan.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -7,68 +8,25 @@
 #include "engine/math/math_util.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_instance_3d.h"
-#include "engine/render/primitive_meshes.h"
 #include "engine/scene/node3d.h"
+#include "scripts/enemies/piezas_robot.h"
 
 using engine::Basis;
 using engine::Color;
 using engine::Vector3;
+using piezas_robot::brillo;
+using piezas_robot::caja;
+using piezas_robot::cilindro;
+using piezas_robot::esfera;
+using piezas_robot::metal;
+using piezas_robot::toro;
 
 namespace {
 
 constexpr double PI = engine::math::PI;
 
-std::shared_ptr<engine::StandardMaterial3D> metal(const Color& color, double rugosidad, double metalico) {
-    auto m = std::make_shared<engine::StandardMaterial3D>();
-    m->albedo_color = color;
-    m->roughness = rugosidad;
-    m->metallic = metalico;
-    return m;
-}
-
-std::shared_ptr<engine::StandardMaterial3D> brillo(const Color& color, double energia) {
-    auto m = metal(color, 0.3, 0.0);
-    m->emission_enabled = true;
-    m->emission = color;
-    m->emission_energy_multiplier = energia;
-    return m;
-}
-
-std::shared_ptr<engine::Mesh> caja(double x, double y, double z) {
-    auto b = std::make_shared<engine::BoxMesh>();
-    b->set_size(Vector3(x, y, z));
-    return b;
-}
-
-std::shared_ptr<engine::Mesh> cilindro(double arriba, double abajo, double alto, int lados = 16) {
-    auto c = std::make_shared<engine::CylinderMesh>();
-    c->set_top_radius(arriba);
-    c->set_bottom_radius(abajo);
-    c->set_height(alto);
-    c->set_radial_segments(lados);
-    c->set_rings(1);
-    return c;
-}
-
-std::shared_ptr<engine::Mesh> esfera(double radio) {
-    auto s = std::make_shared<engine::SphereMesh>();
-    s->set_radius(radio);
-    s->set_height(radio * 2.0);
-    s->set_radial_segments(16);
-    s->set_rings(8);
-    return s;
-}
-
-std::shared_ptr<engine::Mesh> toro(double dentro, double fuera) {
-    auto t = std::make_shared<engine::TorusMesh>();
-    t->set_inner_radius(dentro);
-    t->set_outer_radius(fuera);
-    t->set_rings(20);
-    t->set_ring_segments(6);
-    return t;
-}
-
-// Shared by every titan: the dismantle caches its work per mesh resource.
+// Shared by every titan, as are the meshes (below): the dismantle caches its
+// work per mesh resource, so a second titan's death reuses the first one's.
 struct Materiales {
     std::shared_ptr<engine::StandardMaterial3D> blindaje, oscuro, franja, junta, plasma, energia, visor;
 };
@@ -76,10 +34,10 @@ struct Materiales {
 const Materiales& materiales() {
     static const Materiales m = [] {
         Materiales n;
-        n.blindaje = metal(Color(0.36, 0.37, 0.35), 0.5, 0.65);
-        n.oscuro = metal(Color(0.1, 0.1, 0.12), 0.6, 0.5);
+        n.blindaje = metal(Color(0.58, 0.57, 0.5), 0.55, 0.45);
+        n.oscuro = metal(Color(0.17, 0.17, 0.19), 0.6, 0.5);
         n.franja = metal(Color(0.78, 0.36, 0.07), 0.5, 0.25);
-        n.junta = metal(Color(0.2, 0.2, 0.22), 0.4, 0.8);
+        n.junta = metal(Color(0.3, 0.3, 0.32), 0.4, 0.7);
         n.plasma = brillo(Color(0.2, 0.75, 1.0), 2.4);
         n.energia = brillo(Color(1.0, 0.42, 0.1), 1.8);
         n.visor = brillo(Color(1.0, 0.2, 0.12), 2.0);
@@ -95,8 +53,11 @@ public:
     engine::MeshInstance3D* pieza(const std::string& nombre, std::shared_ptr<engine::Mesh> malla,
                                   const std::shared_ptr<engine::StandardMaterial3D>& mat, const Vector3& pos,
                                   const Basis& giro = Basis()) {
+        // One mesh per piece name for every titan; nothing changes them after.
+        static std::map<std::string, std::shared_ptr<engine::Mesh>> mallas;
+        const auto it = mallas.try_emplace(nombre, std::move(malla)).first;
         auto* n = modelo_->add_child<engine::MeshInstance3D>(nombre);
-        n->set_mesh(std::move(malla));
+        n->set_mesh(it->second);
         n->material_override = mat;
         n->set_transform(engine::Transform3D(giro, pos));
         return n;

@@ -90,6 +90,7 @@ TEST_F(TitanTest, UnDueloSembradoTieneDisparosDePlasmaYPunetazosConSalto) {
         golpes.clear();
         titan_asedio* t = poner(Vector3(0, 0, 9), semilla);
         std::vector<Estado> vistos;
+        double peor_encaro = 1.0;
         std::vector<std::string> ataques;
         Estado antes = t->state;
         correr(45.0, [&] {
@@ -98,7 +99,14 @@ TEST_F(TitanTest, UnDueloSembradoTieneDisparosDePlasmaYPunetazosConSalto) {
                 if (t->state == Estado::WINDUP || t->state == Estado::CHARGE) ataques.push_back(t->last_attack);
                 antes = t->state;
             }
+            // Past the first turn it keeps facing the player (the model looks along -z).
+            if (vistos.size() > 2) {
+                const Vector3 hacia = (vaquero->get_global_position() - t->get_global_position()) * Vector3(1, 0, 1);
+                const Vector3 frente = -t->get_global_basis().z * Vector3(1, 0, 1);
+                if (hacia.length() > 0.5) peor_encaro = std::min(peor_encaro, hacia.normalized().dot(frente.normalized()));
+            }
         });
+        EXPECT_GT(peor_encaro, 0.8) << semilla;
         EXPECT_GT(t->shots_fired, 0) << semilla;
         EXPECT_GT(t->attacks_landed, 0) << semilla;
         EXPECT_NE(std::find(vistos.begin(), vistos.end(), Estado::JUMP), vistos.end()) << semilla;

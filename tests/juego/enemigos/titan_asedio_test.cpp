@@ -22,6 +22,7 @@
 #include "scripts/game/escalado_fase.h"
 #include "scripts/navigation/desplazamiento_enemigo.h"
 #include "tests/juego/enemigos/enemigos_fixture.h"
+#include "tests/juego/oleadas/oleadas_fixture.h"
 
 using engine::Vector3;
 using Estado = titan_asedio::State;
@@ -231,6 +232,34 @@ TEST(TitanJefe, EsElJefeDeLaFaseTresConSuEscenaEnElCatalogo) {
     EscaladoFase::aplicar_oleadas(config);
     EXPECT_EQ(config.jefe_id, "titan_asedio");
     EXPECT_TRUE(config.problemas_catalogo(catalogo.get()).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// As the boss of phase 3: two titans at 30000 each, shown on one boss bar.
+class TitanJefeFase : public oleadas_test::OleadasFixture {};
+
+TEST_F(TitanJefeFase, DosTitanesEnLaFaseTresLlenanLaBarraDeJefe) {
+    suelo_plano();
+    jugador();
+    catalogo = CatalogoEnemigos::cargar(CatalogoEnemigos::RUTA);
+    empezar({oleada({{"robot_asalto", 0}})}, "titan_asedio", 3);
+    step(2);
+    std::vector<titan_asedio*> titanes = enemigos->find_children_of_type<titan_asedio>("*", false);
+    ASSERT_EQ(titanes.size(), 2u);
+    for (titan_asedio* t : titanes) {
+        EXPECT_TRUE(t->get_meta("jefe", false).as_bool());
+        EXPECT_DOUBLE_EQ(t->health, 30000.0);
+        EXPECT_DOUBLE_EQ(t->punch_damage, 320.0);
+    }
+    EXPECT_EQ(EstadoPartida::jefe_nombre, "TITÁN DE ASEDIO · 2 JEFES");
+    EXPECT_DOUBLE_EQ(*EstadoPartida::jefe_vida_maxima, 60000.0);
+    titanes[0]->take_damage(1.0e9);
+    step(1);
+    EXPECT_DOUBLE_EQ(*EstadoPartida::jefe_vida, 30000.0);
+    EXPECT_EQ(EstadoPartida::jefe_nombre, "TITÁN DE ASEDIO · 1 JEFE");
 }
 
 }  // namespace

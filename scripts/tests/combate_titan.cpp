@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/core/format.h"
+#include "engine/os/os.h"
+#include "engine/render/viewport.h"
 #include "engine/scene/input_event.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/label.h"
@@ -25,8 +27,11 @@ void combate_titan::ready() {
         t->set_position(titan_posicion);
         t->suelo();
     }
-    // A duel is shown whole-screen whatever the options say.
-    EstadoPartida::aplicar_pantalla_completa(true);
+    // A duel is shown whole-screen whatever the options say, without
+    // changing the player's saved choice.
+    if (engine::OS::has_display())
+        if (auto* ventana = dynamic_cast<engine::Window*>(get_tree()->get_root()))
+            ventana->set_mode(engine::WindowMode::Fullscreen);
     set_process(true);
     set_process_unhandled_input(true);
 }

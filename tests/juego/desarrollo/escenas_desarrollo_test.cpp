@@ -88,11 +88,14 @@ TEST_F(EscenasDesarrollo, ElVisorDelDesiertoMiraDesdeArribaYSuAyudaDiceElEstado)
 }
 
 TEST_F(EscenasDesarrollo, ElDueloColocaAlTitanYSuPanelCuentaLaAccion) {
+    EstadoPartida::pantalla_completa = false;
     auto* duelo = abrir<combate_titan>(escenas::RUTA_COMBATE_TITAN);
     ASSERT_NE(duelo, nullptr);
     titan_asedio* t = duelo->titan();
     ASSERT_NE(t, nullptr);
     EXPECT_TRUE(EstadoPartida::combate_activo);
+    // The duel's full screen is not the player's option.
+    EXPECT_FALSE(EstadoPartida::pantalla_completa);
     const engine::Vector3 p = t->get_global_position();
     EXPECT_NEAR(p.x, 7.0, 1e-9);
     EXPECT_NEAR(p.z, -5.0, 1e-9);

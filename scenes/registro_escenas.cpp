@@ -9,6 +9,7 @@
 #include "scenes/game/partidas_prueba.h"
 #include "scenes/performance/medicion_android.h"
 #include "scenes/pickups/registro_escenas_botin.h"
+#include "scenes/tests/escenas_desarrollo.h"
 #include "scenes/ui/pantalla_menu.h"
 #include "scenes/ui/pantallas_entre_fases.h"
 #include "scenes/ui/pantallas_tiendas.h"
@@ -30,4 +31,5 @@ void registrar_escenas() {
     escenas::registrar_partidas_prueba();
     repeticion::registrar();
     escenas::registrar_escena_medicion();
+    escenas::registrar_escenas_desarrollo();
 }

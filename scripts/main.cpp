@@ -19,6 +19,7 @@
 #include "engine/scene/scene_registry.h"
 #include "engine/scene/scene_tree.h"
 #include "scenes/registro_escenas.h"
+#include "scenes/tests/escenas_desarrollo.h"
 #include "scripts/audio/musica_juego.h"
 #include "scripts/performance/arranque_movil.h"
 #include "scripts/performance/horneado_fusiones.h"
@@ -35,6 +36,7 @@ struct Opcion {
     const char* descripcion;
     bool ayuda = false;
     const char* valor = nullptr;  // the name of the value that follows, or null
+    const char* escena = nullptr;  // a developer scene it opens in place of the menu, or null
 };
 constexpr Opcion OPCIONES[] = {
     {"--headless", nullptr, "sin ventana ni sonido (pruebas, servidores)"},
@@ -43,6 +45,17 @@ constexpr Opcion OPCIONES[] = {
      "PERSONAJE"},
     {"--hornear-fusiones", nullptr,
      "(desarrollo) guarda las mallas fusionadas del perfil móvil en el paquete (assets/movil/fusiones) y sale"},
+    {"--visor-desierto", nullptr, "abre el visor de desarrollo: el vaquero contra robots en el desierto", false, nullptr,
+     escenas::RUTA_VISOR_DESIERTO},
+    {"--static-capture", nullptr, "abre el visor del desierto, guarda previews/desierto_vaquero.png y sale", false,
+     nullptr, escenas::RUTA_VISOR_DESIERTO},
+    {"--static-combat-capture", nullptr,
+     "abre el visor del desierto, guarda previews/combate_robots.png en el primer disparo y sale", false, nullptr,
+     escenas::RUTA_VISOR_DESIERTO},
+    {"--duelo-titan", nullptr, "abre el duelo de desarrollo: el vaquero contra el titán de asedio", false, nullptr,
+     escenas::RUTA_COMBATE_TITAN},
+    {"--visor-titan", nullptr, "abre el visor de desarrollo del modelo del titán de asedio", false, nullptr,
+     escenas::RUTA_VISOR_TITAN},
     {"--help", "-h", "muestra esta ayuda y sale", true},
 };
 
@@ -62,6 +75,7 @@ enum class Orden { Jugar, Ayuda, Error };
 struct Ordenes {
     Orden orden = Orden::Jugar;
     std::string partida_nueva;  // a character, or empty for the menu
+    std::string escena;         // a developer scene, or empty for the menu
     bool hornear_fusiones = false;
 };
 
@@ -75,17 +89,23 @@ Ordenes leer_linea_ordenes(int argc, char** argv) {
             if (a == o.larga || (o.corta && a == o.corta)) opcion = &o;
         if (!opcion) {
             std::fprintf(stderr, "juego: opción desconocida «%s»; «juego --help» muestra las opciones.\n", argv[i]);
-            return {Orden::Error, {}};
+            return {Orden::Error, {}, {}};
         }
-        if (opcion->ayuda) return {Orden::Ayuda, {}};
+        if (opcion->ayuda) return {Orden::Ayuda, {}, {}};
         if (a == "--hornear-fusiones") leidas.hornear_fusiones = true;
         if (opcion->valor) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "juego: «%s» espera %s; «juego --help» muestra las opciones.\n", argv[i], opcion->valor);
-                return {Orden::Error, {}};
+                return {Orden::Error, {}, {}};
             }
             leidas.partida_nueva = argv[++i];
         }
+        // The first scene switch wins (the desert viewer reads its capture switch itself).
+        if (opcion->escena && leidas.escena.empty()) leidas.escena = opcion->escena;
+    }
+    if (!leidas.escena.empty() && !leidas.partida_nueva.empty()) {
+        std::fprintf(stderr, "juego: una escena de desarrollo no se combina con --partida-nueva; «juego --help» muestra las opciones.\n");
+        return {Orden::Error, {}, {}};
     }
     return leidas;
 }
@@ -156,7 +176,9 @@ int main(int argc, char** argv) {
     arbol.get_root()->add_child<ArranqueMovil>(&app.close_requested);
     arbol.get_root()->add_child<MusicaJuego>();
 
-    if (personaje.empty()) {
+    if (!ordenes.escena.empty()) {
+        arbol.change_scene_to_file(ordenes.escena);
+    } else if (personaje.empty()) {
         arbol.change_scene_to_file(EstadoPartida::RUTA_MENU);
     } else {
         EstadoPartida::configurar_personaje(personaje);

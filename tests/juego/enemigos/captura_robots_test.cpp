@@ -24,6 +24,7 @@
 #include "scripts/tests/enemigo_esfera.h"
 #include "scripts/ui/estado_partida.h"
 #include "scripts/ui/personaje_ui.h"
+#include "tests/juego/enemigos/pixeles_destacados.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
@@ -36,18 +37,7 @@ namespace {
 constexpr int kAncho = 1280, kAlto = 720;
 constexpr double kPaso = 1.0 / 60.0;
 
-// Pixels of a rectangle around the screen point that differ from the
-// dominant colour of that rectangle's border: the robot standing out.
-int destacados(const engine::Image& img, int cx, int cy, int r) {
-    const engine::Color borde = img.get_pixel(std::max(0, cx - r), std::max(0, cy - r));
-    int n = 0;
-    for (int y = std::max(0, cy - r); y < std::min(img.get_height(), cy + r); ++y)
-        for (int x = std::max(0, cx - r); x < std::min(img.get_width(), cx + r); ++x) {
-            const engine::Color c = img.get_pixel(x, y);
-            if (std::fabs(c.r - borde.r) + std::fabs(c.g - borde.g) + std::fabs(c.b - borde.b) > 0.25) ++n;
-        }
-    return n;
-}
+using enemigos_test::destacados;
 
 TEST(CapturaRobots, EachKindCloseUpAndInTheMatch) {
     test::DriverLeakPause sin_fugas;

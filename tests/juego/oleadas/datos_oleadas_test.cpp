@@ -41,9 +41,8 @@ TEST_F(DatosOleadas, LaPrimeraFaseDelVaqueroSePuedeJugarEntera) {
     EXPECT_GE(total, 4);
     EXPECT_FALSE(config->jefe_id.empty());
     EXPECT_TRUE(config->problemas_catalogo(catalogo.get()).empty());
-    // The boss not built yet stays in the catalogue without a scene.
-    EXPECT_EQ(catalogo->reservados(),
-              (std::vector<std::string>{"titan_asedio"}));
+    // Every kind, the titan included, now has its scene.
+    EXPECT_TRUE(catalogo->reservados().empty());
     EXPECT_EQ(catalogo->por_id("titan_asedio")->nombre, "Titán de asedio");
     EXPECT_GT(catalogo->xp_base("centinela_plasma"), 0);
     EXPECT_EQ(catalogo->por_id("centinela_explorador"), nullptr);

@@ -63,6 +63,12 @@ TEST(CapturaMeteorologia, DesertInRainStormSandHeatFogAndWind) {
     avanzar(20);
     engine::Node* escena = partida.escena();
     ASSERT_NE(escena, nullptr);
+    // The weathers are compared on the same still arena: no robots come in, so
+    // none walks into one capture and not another.
+    if (engine::Node* oleadas = escena->get_node_or_null("GestorOleadas"))
+        oleadas->set_process_mode(engine::ProcessMode::Disabled);
+    if (engine::Node* enemigos = escena->get_node_or_null("Enemigos"))
+        for (engine::Node* e : enemigos->get_children()) e->queue_free();
     auto* hora = escena->get_node<hora_desierto>("CieloOeste/HoraDesierto");
     auto* lluvia = escena->get_node<lluvia_desierto>("CieloOeste/LluviaDesierto");
     auto* tormenta = escena->get_node<tormenta_desierto>("CieloOeste/TormentaDesierto");

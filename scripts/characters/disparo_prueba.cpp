@@ -146,6 +146,36 @@ void disparo_prueba::preparar_doble(engine::Node3D* model) {
     }
 }
 
+void disparo_prueba::gastar_disparo(apuntar_objetivo* model, engine::Node* target, bool izquierda, const char* sonido,
+                                    const Vector3& salida) {
+    if (izquierda)
+        left_ammunition = std::max<int64_t>(0, left_ammunition - 1);
+    else
+        ammunition = std::max<int64_t>(0, ammunition - 1);
+    ServiciosJugador::reproducir(model, sonido, salida);
+    shots_fired += 1;
+    disparo_realizado.emit(izquierda, ammunition, left_ammunition);
+    if (izquierda) {
+        left_flash_remaining = DURACION_LLAMARADA;
+        if (engine::Node3D* lf = left_flash.get()) {
+            lf->set_scale(Vector3(1, 1, 1));
+            lf->show();
+        }
+    } else {
+        flash_remaining = DURACION_LLAMARADA;
+    }
+    if (engine::Node3D* f = flash.get()) {
+        f->set_scale(Vector3(1, 1, 1));
+        f->set_visible(flash_remaining > 0.0);
+    }
+    if (model->pistol) {
+        model->pistol->trigger_recoil(izquierda);
+        model->pistol->advance(0.0, true, target);
+    }
+    cooldown = 1.0 / cadencia_efectiva();
+    if (dual) cooldown *= 0.5;
+}
+
 void disparo_prueba::advance(double delta, apuntar_objetivo* model, engine::Node* target, bool ready_to_fire) {
     update_flash(delta, model);
     if (dual) preparar_doble(model);
@@ -184,32 +214,7 @@ void disparo_prueba::advance(double delta, apuntar_objetivo* model, engine::Node
         bala->speed = projectile_speed;
         bala->set_basis(engine::Basis::looking_at(dir, std::fabs(dir.y) > 0.99 ? Vector3(1, 0, 0) : Vector3(0, 1, 0)));
     }
-    if (izquierda)
-        left_ammunition = std::max<int64_t>(0, left_ammunition - 1);
-    else
-        ammunition = std::max<int64_t>(0, ammunition - 1);
-    ServiciosJugador::reproducir(model, "revolver_a", muzzle->get_global_position());
-    shots_fired += 1;
-    disparo_realizado.emit(izquierda, ammunition, left_ammunition);
-    if (izquierda) {
-        left_flash_remaining = DURACION_LLAMARADA;
-        if (engine::Node3D* lf = left_flash.get()) {
-            lf->set_scale(Vector3(1, 1, 1));
-            lf->show();
-        }
-    } else {
-        flash_remaining = DURACION_LLAMARADA;
-    }
-    if (engine::Node3D* f = flash.get()) {
-        f->set_scale(Vector3(1, 1, 1));
-        f->set_visible(flash_remaining > 0.0);
-    }
-    if (model->pistol) {
-        model->pistol->trigger_recoil(izquierda);
-        model->pistol->advance(0.0, true, target);
-    }
-    cooldown = 1.0 / cadencia_efectiva();
-    if (dual) cooldown *= 0.5;
+    gastar_disparo(model, target, izquierda, "revolver_a", muzzle->get_global_position());
     if (dual) next_left = !next_left;
     if (ammunition <= 0 || (dual && left_ammunition <= 0)) iniciar_recarga(model);
 }

@@ -68,5 +68,9 @@ protected:
     virtual double cadencia_por_defecto() const { return 1.0; }
     void iniciar_recarga(engine::Node3D* model);
     void rellenar();
+    // After a shot left from `salida`: spends its round, plays `sonido`, shows
+    // the flash, kicks the gun and starts the cooldown (the reload is the caller's).
+    void gastar_disparo(apuntar_objetivo* model, engine::Node* target, bool izquierda, const char* sonido,
+                        const engine::Vector3& salida);
     engine::Node3D* flash_parent_ = nullptr;  // where add_flame puts its cones
 };

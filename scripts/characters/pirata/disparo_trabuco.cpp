@@ -165,32 +165,7 @@ void disparo_trabuco::advance(double delta, apuntar_objetivo* model, engine::Nod
             p->set_basis(engine::Basis::looking_at(d, std::fabs(d.y) > 0.99 ? Vector3(1, 0, 0) : Vector3(0, 1, 0)));
         }
     }
-    if (izquierda)
-        left_ammunition = std::max<int64_t>(0, left_ammunition - 1);
-    else
-        ammunition = std::max<int64_t>(0, ammunition - 1);
-    ServiciosJugador::reproducir(model, "trabuco", salida);
-    shots_fired += 1;
-    disparo_realizado.emit(izquierda, ammunition, left_ammunition);
-    if (izquierda) {
-        left_flash_remaining = DURACION_LLAMARADA;
-        if (engine::Node3D* lf = left_flash.get()) {
-            lf->set_scale(Vector3(1, 1, 1));
-            lf->show();
-        }
-    } else {
-        flash_remaining = DURACION_LLAMARADA;
-    }
-    if (engine::Node3D* f = flash.get()) {
-        f->set_scale(Vector3(1, 1, 1));
-        f->set_visible(flash_remaining > 0.0);
-    }
-    if (model->pistol) {
-        model->pistol->trigger_recoil(izquierda);
-        model->pistol->advance(0.0, true, target);
-    }
-    cooldown = 1.0 / cadencia_efectiva();
-    if (dual) cooldown *= 0.5;
+    gastar_disparo(model, target, izquierda, "trabuco", salida);
     if (dual) next_left = !izquierda;
     const bool recargar = cierre_forzado || (!dual && ammunition <= 0) ||
                           (dual && (ammunition <= 0 || left_ammunition <= 0) && !next_left);

@@ -78,6 +78,7 @@ Medida medir(double segundos, const Variante& variante) {
     vaquero->shooting_enabled = false;
     // Thorns would kill the drones and assault robots that reach him.
     vaquero->contact_damage = 0.0;
+    if (std::getenv("BENCH_SIN_REPETICION")) EstadoPartida::repeticion_muerte = false;
 
     const int pasos = static_cast<int>(segundos / DELTA);
     Medida m;

@@ -14,24 +14,39 @@ using engine::UniformType;
 
 namespace {
 
-std::map<std::string, ShaderValue> leer_valores(const engine::Material& material) {
-    std::map<std::string, ShaderValue> valores;
+// Calls f(name, value) for every animated value of the material.
+template <class F>
+void visitar_valores(const engine::Material& material, F&& f) {
+    static const std::string ALBEDO = "albedo_color", TRANSPARENCIA = "transparency", EMISION = "emission",
+                             ENERGIA = "emission_energy_multiplier";
     if (const auto* m = dynamic_cast<const engine::StandardMaterial3D*>(&material)) {
-        valores["albedo_color"] = m->albedo_color;
-        valores["transparency"] = static_cast<int64_t>(m->transparency);
-        valores["emission"] = m->emission;
-        valores["emission_energy_multiplier"] = m->emission_energy_multiplier;
+        f(ALBEDO, ShaderValue(m->albedo_color));
+        f(TRANSPARENCIA, ShaderValue(static_cast<int64_t>(m->transparency)));
+        f(EMISION, ShaderValue(m->emission));
+        f(ENERGIA, ShaderValue(m->emission_energy_multiplier));
     } else if (const auto* m = dynamic_cast<const engine::ShaderMaterial*>(&material)) {
         if (const auto& shader = m->get_shader())
-            for (const engine::ShaderUniform& u : shader->get_uniform_list())
-                valores[u.name] = m->get_shader_parameter(u.name);
+            for (const engine::ShaderUniform& u : shader->get_uniform_list()) f(u.name, m->get_shader_parameter(u.name));
     }
+}
+
+std::map<std::string, ShaderValue> leer_valores(const engine::Material& material) {
+    std::map<std::string, ShaderValue> valores;
+    visitar_valores(material, [&](const std::string& nombre, ShaderValue v) { valores[nombre] = std::move(v); });
     return valores;
 }
 
-bool mismos(const materiales_repeticion::EstadoPtr& a, const materiales_repeticion::EstadoPtr& b) {
-    if (!a || !b) return !a && !b;
-    return a->id == b->id && a->valores == b->valores && mismos(a->siguiente, b->siguiente);
+// Compared in place: a sample of an unchanged material allocates nothing.
+bool sin_cambios(const engine::Material& material, const materiales_repeticion::Estado& estado) {
+    bool iguales = true;
+    size_t vistos = 0;
+    visitar_valores(material, [&](const std::string& nombre, const ShaderValue& v) {
+        if (!iguales) return;
+        ++vistos;
+        auto it = estado.valores.find(nombre);
+        iguales = it != estado.valores.end() && it->second == v;
+    });
+    return iguales && vistos == estado.valores.size();
 }
 
 void aplicar(engine::Material& material, const std::string& nombre, const ShaderValue& valor) {
@@ -57,21 +72,28 @@ materiales_repeticion::EstadoPtr materiales_repeticion::capturar(const std::shar
     const uint64_t id = material->get_instance_id();
     if (auto it = vistos_.find(id); it != vistos_.end()) return it->second;
 
-    auto estado = std::make_shared<Estado>();
-    estado->id = id;
-    estado->valores = leer_valores(*material);
-    if (material->next_pass) estado->siguiente = capturar(material->next_pass);
-
+    // An unchanged next pass keeps its state, so pointers tell whether it changed.
+    EstadoPtr siguiente = material->next_pass ? capturar(material->next_pass) : nullptr;
     EstadoPtr resultado;
-    if (auto it = anteriores_.find(id); it != anteriores_.end() && mismos(it->second, estado)) {
+    if (auto it = anteriores_.find(id);
+        it != anteriores_.end() && it->second->siguiente == siguiente && sin_cambios(*material, *it->second)) {
         resultado = it->second;
     } else {
+        auto estado = std::make_shared<Estado>();
+        estado->id = id;
+        estado->valores = leer_valores(*material);
+        estado->siguiente = std::move(siguiente);
         estado->base = material->duplicate();
         resultado = estado;
         anteriores_[id] = resultado;
     }
     vistos_[id] = resultado;
     return resultado;
+}
+
+void materiales_repeticion::depurar_no_vistos() {
+    std::erase_if(anteriores_, [&](const auto& par) { return !vistos_.count(par.first); });
+    std::erase_if(activos_, [&](const auto& par) { return !vistos_.count(par.first); });
 }
 
 std::unordered_set<uint64_t> materiales_repeticion::ids_vistos() const {

@@ -34,6 +34,8 @@ public:
     EstadoPtr capturar(const std::shared_ptr<engine::Material>& material);
     // Forgets every material outside `retenidos` (states and copies).
     void depurar(const std::unordered_set<uint64_t>& retenidos);
+    // The same for the materials not captured since comenzar_muestra.
+    void depurar_no_vistos();
     // The playback copy of a's material showing a blended toward b; null for an empty a.
     std::shared_ptr<engine::Material> reproducir(const EstadoPtr& a, const EstadoPtr& b, double peso);
 

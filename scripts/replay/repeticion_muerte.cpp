@@ -47,21 +47,30 @@ void visuales_de(Node* n, std::vector<Node*>& salida) {
 
 double opacidad_de(const Node* actor) { return actor->get_meta("opacidad_repeticion", 1.0).as_real(1.0); }
 
-std::vector<Transform3D> leer_poses(const engine::Skeleton3D& esq) {
-    std::vector<Transform3D> poses;
-    const engine::Variant fisicas = esq.get_meta("poses_fisicas");
-    if (fisicas.is_array()) {
-        for (const engine::Variant& v : fisicas.as_array()) {
-            const engine::Array& m = v.as_array();
-            if (m.size() < 4) continue;
-            poses.emplace_back(engine::Basis(m[0].as_vector3(), m[1].as_vector3(), m[2].as_vector3()),
-                               m[3].as_vector3());
+void leer_poses(const engine::Skeleton3D& esq, std::vector<Transform3D>& poses) {
+    poses.clear();
+    if (esq.has_meta("poses_fisicas")) {
+        const engine::Variant fisicas = esq.get_meta("poses_fisicas");
+        if (fisicas.is_array()) {
+            for (const engine::Variant& v : fisicas.as_array()) {
+                const engine::Array& m = v.as_array();
+                if (m.size() < 4) continue;
+                poses.emplace_back(engine::Basis(m[0].as_vector3(), m[1].as_vector3(), m[2].as_vector3()),
+                                   m[3].as_vector3());
+            }
+            return;
         }
-        return poses;
     }
-    poses.reserve(esq.get_bone_count());
-    for (int b = 0; b < esq.get_bone_count(); ++b) poses.push_back(esq.get_bone_pose(b));
-    return poses;
+    poses.resize(static_cast<size_t>(esq.get_bone_count()));
+    for (int b = 0; b < esq.get_bone_count(); ++b) poses[static_cast<size_t>(b)] = esq.get_bone_pose(b);
+}
+
+repeticion_muerte::TipoVisual tipo_visual(const Node* n) {
+    using T = repeticion_muerte::TipoVisual;
+    if (dynamic_cast<const engine::Skeleton3D*>(n)) return T::Esqueleto;
+    if (dynamic_cast<const engine::Label3D*>(n)) return T::Etiqueta;
+    if (dynamic_cast<const engine::Light3D*>(n)) return T::Luz;
+    return T::Malla;
 }
 
 std::unique_ptr<Node3D> copiar_visual(Node* fuente) {
@@ -208,6 +217,7 @@ repeticion_muerte::Pista* repeticion_muerte::_asegurar(Node* actor) {
                 }
             }
         pista.originales.emplace_back(fuente);
+        pista.tipos.push_back(tipo_visual(fuente));
         pista.ids_visuales.push_back(fid);
         pista.copias.emplace_back(raiz->add_child(std::move(copia)));
     }
@@ -230,41 +240,52 @@ repeticion_muerte::Pista* repeticion_muerte::_asegurar(Node* actor) {
     return &guardada;
 }
 
-repeticion_muerte::RegistroActor repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor) {
-    RegistroActor r;
+void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, RegistroActor& r) {
     r.posicion = actor->get_global_position();
     r.opacidad = opacidad_de(actor);
-    r.estados.reserve(pista.originales.size());
-    for (const auto& ref : pista.originales) {
-        EstadoNodo e;
-        auto* n = dynamic_cast<Node3D*>(ref.get());
-        if (!n) {
-            r.estados.push_back(std::move(e));
-            continue;
-        }
-        e.existe = true;
+    r.estados.resize(pista.originales.size());
+    for (size_t k = 0; k < pista.originales.size(); ++k) {
+        EstadoNodo& e = r.estados[k];
+        e.poses.clear();
+        e.con_materiales = false;
+        e.materiales.clear();
+        auto* n = static_cast<Node3D*>(pista.originales[k].get());
+        e.existe = n != nullptr;
+        if (!n) continue;
         e.transform = n->get_global_transform();
         e.visible = n->is_visible_in_tree();
-        if (auto* esq = dynamic_cast<engine::Skeleton3D*>(n)) {
-            e.poses = leer_poses(*esq);
-        } else if (auto* m = dynamic_cast<engine::MeshInstance3D*>(n)) {
-            if (m->get_mesh() && !pista.desmontaje) {
-                e.con_materiales = true;
-                for (int s = 0; s < m->get_mesh()->get_surface_count(); ++s)
-                    e.materiales.push_back(materiales_->capturar(m->get_active_material(s)));
+        switch (pista.tipos[k]) {
+            case TipoVisual::Esqueleto: leer_poses(*static_cast<engine::Skeleton3D*>(n), e.poses); break;
+            case TipoVisual::Malla: {
+                auto* m = static_cast<engine::MeshInstance3D*>(n);
+                if (m->get_mesh() && !pista.desmontaje) {
+                    e.con_materiales = true;
+                    for (int s = 0; s < m->get_mesh()->get_surface_count(); ++s)
+                        e.materiales.push_back(materiales_->capturar(m->get_active_material(s)));
+                }
+                break;
             }
-        } else if (auto* l = dynamic_cast<engine::Label3D*>(n)) {
-            e.texto = l->text;
-            e.color = l->modulate;
-            e.borde = l->outline_modulate;
-        } else if (auto* luz = dynamic_cast<engine::Light3D*>(n)) {
-            e.energia = luz->light_energy;
-            e.color_luz = luz->light_color;
+            case TipoVisual::Etiqueta: {
+                auto* l = static_cast<engine::Label3D*>(n);
+                e.texto = l->text;
+                e.color = l->modulate;
+                e.borde = l->outline_modulate;
+                break;
+            }
+            case TipoVisual::Luz: {
+                auto* luz = static_cast<engine::Light3D*>(n);
+                e.energia = luz->light_energy;
+                e.color_luz = luz->light_color;
+                break;
+            }
         }
-        r.estados.push_back(std::move(e));
     }
+    r.enemigo = pista.enemigo;
+    r.vivo = false;
+    r.vida = 0.0;
+    r.max_vida = 40.0;
+    r.punto_vida = Vector3();
     if (pista.enemigo) {
-        r.enemigo = true;
         ObjetivoEnemigo* enemigo = objetivos::como_enemigo(actor);
         r.vivo = enemigo && enemigo->alive;
         if (auto* robot = dynamic_cast<enemigo_esfera*>(actor)) {
@@ -274,7 +295,6 @@ repeticion_muerte::RegistroActor repeticion_muerte::registrar_actor(const Pista&
         const std::optional<Vector3> mira = enemigo ? enemigo->get_aim_position() : std::nullopt;
         r.punto_vida = mira.value_or(r.posicion) + Vector3(0.0, 0.5, 0.0);
     }
-    return r;
 }
 
 std::map<uint64_t, engine::Dictionary> repeticion_muerte::capturar_ambiente() const {
@@ -317,15 +337,28 @@ void repeticion_muerte::_capturar() {
         }
 
     materiales_->comenzar_muestra();
-    Muestra m;
+    Muestra m = nueva_muestra();
+    // The recycled sample's map nodes are handed to this sample's actors.
+    std::map<uint64_t, RegistroPtr> libres;
+    libres.swap(m.actores);
     for (uint64_t id : orden_pistas_) {
         if (!seleccion.count(id)) continue;
-        const Pista& pista = pistas_[id];
+        Pista& pista = pistas_[id];
         auto* actor = dynamic_cast<Node3D*>(pista.actor.get());
         if (!actor || !actor->is_inside_tree()) continue;
-        m.actores.emplace(id, registrar_actor(pista, actor));
+        registrar_actor(pista, actor, borrador_);
+        if (!pista.ultimo || !(*pista.ultimo == borrador_)) pista.ultimo = std::make_shared<RegistroActor>(borrador_);
+        pista.ultima_muestra = reloj_;
+        if (!libres.empty()) {
+            auto nodo = libres.extract(libres.begin());
+            nodo.key() = id;
+            nodo.mapped() = pista.ultimo;
+            m.actores.insert(std::move(nodo));
+        } else {
+            m.actores.emplace(id, pista.ultimo);
+        }
     }
-    materiales_->depurar(materiales_->ids_vistos());
+    materiales_->depurar_no_vistos();
 
     m.ambiente = capturar_ambiente();
     m.sonidos = std::make_shared<const sonidos_repeticion::Registro>(sonidos_->capturar(*arbol));
@@ -339,9 +372,18 @@ void repeticion_muerte::_capturar() {
     const double limite = (instante_muerte_ >= 0.0 ? instante_muerte_ : reloj_) - ANTES;
     size_t quitar = 0;
     while (historial_.size() - quitar > 2 && historial_[quitar + 1].t <= limite) ++quitar;
+    for (size_t k = 0; k < quitar && reciclaje_.size() < 2; ++k) reciclaje_.push_back(std::move(historial_[k]));
     historial_.erase(historial_.begin(), historial_.begin() + static_cast<std::ptrdiff_t>(quitar));
     if (historial_.size() > MAXIMO_MUESTRAS) aclarar(historial_);
     soltar_pistas();
+}
+
+repeticion_muerte::Muestra repeticion_muerte::nueva_muestra() {
+    if (reciclaje_.empty()) return {};
+    Muestra m = std::move(reciclaje_.back());
+    reciclaje_.pop_back();
+    m.vida = 0.0;
+    return m;
 }
 
 void repeticion_muerte::aclarar(std::vector<Muestra>& muestras) {
@@ -355,16 +397,16 @@ void repeticion_muerte::aclarar(std::vector<Muestra>& muestras) {
     muestras = std::move(quedan);
 }
 
+// A track stays while a sample of the history may hold it: recorded at or
+// after the oldest sample (thinning can leave one a little longer).
 void repeticion_muerte::soltar_pistas() {
-    std::unordered_set<uint64_t> presentes;
-    for (const Muestra& m : historial_)
-        for (const auto& [id, r] : m.actores) presentes.insert(id);
+    const double desde = historial_.empty() ? 1.0e300 : historial_.front().t;
     for (auto it = orden_pistas_.begin(); it != orden_pistas_.end();) {
-        if (presentes.count(*it)) {
+        Pista& p = pistas_[*it];
+        if (p.ultima_muestra >= desde) {
             ++it;
             continue;
         }
-        Pista& p = pistas_[*it];
         for (uint64_t v : p.ids_visuales) propietarios_.erase(v);
         if (Node3D* raiz = p.raiz.get()) raiz->queue_free();
         pistas_.erase(*it);

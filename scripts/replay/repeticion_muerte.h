@@ -51,6 +51,7 @@ public:
         engine::Color color, borde;
         double energia = 0.0;
         engine::Color color_luz;
+        bool operator==(const EstadoNodo&) const = default;
     };
     struct RegistroActor {
         engine::Vector3 posicion;
@@ -60,10 +61,13 @@ public:
         double vida = 0.0, max_vida = 40.0;
         bool vivo = false;
         engine::Vector3 punto_vida;
+        bool operator==(const RegistroActor&) const = default;
     };
+    // An actor that did not change between samples shares one record.
+    using RegistroPtr = std::shared_ptr<const RegistroActor>;
     struct Muestra {
         double t = 0.0;
-        std::map<uint64_t, RegistroActor> actores;
+        std::map<uint64_t, RegistroPtr> actores;
         std::map<uint64_t, engine::Dictionary> ambiente;
         std::shared_ptr<const sonidos_repeticion::Registro> sonidos;
         engine::Dictionary divisas;
@@ -75,10 +79,14 @@ public:
         std::shared_ptr<engine::StandardMaterial3D> material;
         double alfa = 1.0;
     };
+    enum class TipoVisual : uint8_t { Malla, Esqueleto, Etiqueta, Luz };
     struct Pista {
         engine::ObjectRef<engine::Node> actor;
         engine::ObjectRef<engine::Node3D> raiz;
         std::vector<engine::ObjectRef<engine::Node>> originales;
+        std::vector<TipoVisual> tipos;  // one per original
+        double ultima_muestra = -1.0e300;  // time of the newest sample that recorded it
+        RegistroPtr ultimo;                 // its record in that sample
         std::vector<engine::ObjectRef<engine::Node3D>> copias;
         std::vector<Fundido> fundidos;
         bool desmontaje = false;
@@ -127,7 +135,9 @@ private:
     bool opcion_activa() const;
     void _capturar();
     Pista* _asegurar(engine::Node* actor);
-    RegistroActor registrar_actor(const Pista& pista, engine::Node3D* actor);
+    // Fills `r` in place, so the draft keeps its buffers.
+    void registrar_actor(const Pista& pista, engine::Node3D* actor, RegistroActor& r);
+    Muestra nueva_muestra();
     void soltar_pistas();
     std::map<uint64_t, engine::Dictionary> capturar_ambiente() const;
     void restaurar_ambiente(const std::map<uint64_t, engine::Dictionary>& estados) const;
@@ -147,6 +157,8 @@ private:
     engine::Vector3 origen_golpe_;
     std::string tipo_golpe_ = "Impacto";
     std::vector<Muestra> historial_;
+    std::vector<Muestra> reciclaje_;  // samples dropped from the history, reused for their buffers
+    RegistroActor borrador_;          // where an actor is read before it is compared with its last record
     std::unordered_map<uint64_t, Pista> pistas_;
     std::vector<uint64_t> orden_pistas_;  // track ids in the order they were made
     std::unordered_map<uint64_t, uint64_t> propietarios_;

@@ -182,7 +182,7 @@ void repeticion_muerte::_mostrar(double tau) {
         raiz->set_visible(ra != a.actores.end());
         if (ra == a.actores.end()) continue;
         auto rb = b.actores.find(id);
-        mostrar_pista(pista, ra->second, rb == b.actores.end() ? nullptr : &rb->second, w);
+        mostrar_pista(pista, *ra->second, rb == b.actores.end() ? nullptr : rb->second.get(), w);
     }
     mostrar_camara(i, a, b, w, tau);
     mostrar_indicadores(a);
@@ -240,18 +240,18 @@ void repeticion_muerte::mostrar_camara(size_t ia, const Muestra& a, const Muestr
     if (!cam) return;
     const uint64_t id_jugador = jugador_.instance_id();
     Vector3 victima;
-    if (auto it = a.actores.find(id_jugador); it != a.actores.end()) victima = it->second.posicion;
+    if (auto it = a.actores.find(id_jugador); it != a.actores.end()) victima = it->second->posicion;
     else if (Node3D* j = jugador_.get()) victima = j->get_global_position();
-    if (auto it = b.actores.find(id_jugador); it != b.actores.end()) victima = victima.lerp(it->second.posicion, w);
+    if (auto it = b.actores.find(id_jugador); it != b.actores.end()) victima = victima.lerp(it->second->posicion, w);
 
     Vector3 asesino = origen_golpe_;
     if (atacante_id_ != 0) {
         for (size_t k = ia + 1; k-- > 0;)
             if (auto it = historial_[k].actores.find(atacante_id_); it != historial_[k].actores.end()) {
-                asesino = it->second.posicion;
+                asesino = it->second->posicion;
                 break;
             }
-        if (auto it = b.actores.find(atacante_id_); it != b.actores.end()) asesino = asesino.lerp(it->second.posicion, w);
+        if (auto it = b.actores.find(atacante_id_); it != b.actores.end()) asesino = asesino.lerp(it->second->posicion, w);
     }
     Vector3 centro;
     const Vector3 posicion = posicion_camara(victima, asesino, tau - historial_.front().t, &centro);
@@ -276,7 +276,8 @@ void repeticion_muerte::mostrar_indicadores(const Muestra& a) {
     engine::CanvasLayer* c = capa();
     engine::Camera3D* cam = camara();
     if (!c || !cam) return;
-    for (const auto& [id, r] : a.actores) {
+    for (const auto& [id, registro] : a.actores) {
+        const RegistroActor& r = *registro;
         if (!r.enemigo || !r.vivo) continue;
         engine::ObjectRef<Node>& ref = barras_[id];
         auto* barra = dynamic_cast<engine::ProgressBar*>(ref.get());

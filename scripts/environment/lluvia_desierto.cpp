@@ -48,6 +48,7 @@ void lluvia_desierto::leer_suelo() {
                 return;
         }
     columnas = lado;
+    caja_suelo = caja;
 }
 
 double lluvia_desierto::altura_suelo(double x, double z) const {
@@ -55,7 +56,7 @@ double lluvia_desierto::altura_suelo(double x, double z) const {
     const engine::Transform3D& global = suelo->get_global_transform();
     const Vector3 local = global.xform_inv(Vector3(x, 0.0, z));
     if (columnas < 2) return global.xform(Vector3(local.x, 0.0, local.z)).y;
-    const engine::AABB caja = suelo->get_mesh()->get_aabb();
+    const engine::AABB& caja = caja_suelo;
     const double px = (local.x - caja.position.x) / caja.size.x * (columnas - 1);
     const double pz = (local.z - caja.position.z) / caja.size.z * (columnas - 1);
     const int ix = std::clamp(static_cast<int>(std::floor(px)), 0, columnas - 2);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/math/aabb.h"
 #include "engine/math/vector3.h"
 #include "scripts/environment/efecto_meteorologico.h"
 
@@ -45,6 +46,7 @@ public:
     std::vector<engine::Vector3> vertices_suelo;
     // Vertices per grid row; 0 when the ground is no full square grid.
     int columnas = 0;
+    engine::AABB caja_suelo;  // the grid's box, read once with the vertices
     SonidoAmbiental* audio = nullptr;
 
     // World height of the ground at world (x, z): on the grid, bilinear over

@@ -14,96 +14,94 @@ using engine::UniformType;
 
 namespace {
 
-// Calls f(name, value) for every animated value of the material.
-template <class F>
-void visitar_valores(const engine::Material& material, F&& f) {
-    static const std::string ALBEDO = "albedo_color", TRANSPARENCIA = "transparency", EMISION = "emission",
-                             ENERGIA = "emission_energy_multiplier";
-    if (const auto* m = dynamic_cast<const engine::StandardMaterial3D*>(&material)) {
-        f(ALBEDO, ShaderValue(m->albedo_color));
-        f(TRANSPARENCIA, ShaderValue(static_cast<int64_t>(m->transparency)));
-        f(EMISION, ShaderValue(m->emission));
-        f(ENERGIA, ShaderValue(m->emission_energy_multiplier));
-    } else if (const auto* m = dynamic_cast<const engine::ShaderMaterial*>(&material)) {
-        if (const auto& shader = m->get_shader())
-            for (const engine::ShaderUniform& u : shader->get_uniform_list()) f(u.name, m->get_shader_parameter(u.name));
-    }
+using ValoresShader = std::vector<std::pair<std::string, ShaderValue>>;
+
+materiales_repeticion::ValoresEstandar leer_estandar(const engine::StandardMaterial3D& m) {
+    return {m.albedo_color, m.emission, static_cast<int64_t>(m.transparency), m.emission_energy_multiplier};
 }
 
-std::map<std::string, ShaderValue> leer_valores(const engine::Material& material) {
-    std::map<std::string, ShaderValue> valores;
-    visitar_valores(material, [&](const std::string& nombre, ShaderValue v) { valores[nombre] = std::move(v); });
+// Compared in place: a sample of an unchanged shader material allocates nothing.
+bool mismos_uniformes(const engine::ShaderMaterial& m, const ValoresShader& valores) {
+    const auto& shader = m.get_shader();
+    if (!shader) return valores.empty();
+    const auto& uniformes = shader->get_uniform_list();
+    if (uniformes.size() != valores.size()) return false;
+    const auto& puestos = m.get_parameters();
+    for (size_t i = 0; i < uniformes.size(); ++i) {
+        if (valores[i].first != uniformes[i].name) return false;
+        // As get_shader_parameter reads it, without the copy.
+        const auto it = puestos.find(uniformes[i].name);
+        if (!(valores[i].second == (it != puestos.end() ? it->second : uniformes[i].default_value))) return false;
+    }
+    return true;
+}
+
+ValoresShader leer_uniformes(const engine::ShaderMaterial& m) {
+    ValoresShader valores;
+    if (const auto& shader = m.get_shader()) {
+        valores.reserve(shader->get_uniform_list().size());
+        for (const engine::ShaderUniform& u : shader->get_uniform_list())
+            valores.emplace_back(u.name, m.get_shader_parameter(u.name));
+    }
     return valores;
 }
 
-// Compared in place: a sample of an unchanged material allocates nothing.
-bool sin_cambios(const engine::Material& material, const materiales_repeticion::Estado& estado) {
-    bool iguales = true;
-    size_t vistos = 0;
-    visitar_valores(material, [&](const std::string& nombre, const ShaderValue& v) {
-        if (!iguales) return;
-        ++vistos;
-        auto it = estado.valores.find(nombre);
-        iguales = it != estado.valores.end() && it->second == v;
-    });
-    return iguales && vistos == estado.valores.size();
-}
-
 void aplicar(engine::Material& material, const std::string& nombre, const ShaderValue& valor) {
-    if (auto* m = dynamic_cast<engine::ShaderMaterial*>(&material)) {
-        m->set_shader_parameter(nombre, valor);
-        return;
-    }
-    auto* m = dynamic_cast<engine::StandardMaterial3D*>(&material);
-    if (!m) return;
-    if (nombre == "albedo_color") m->albedo_color = valor.as_color();
-    else if (nombre == "transparency")
-        m->transparency = static_cast<engine::StandardMaterial3D::Transparency>(std::clamp<int64_t>(valor.as_int(), 0, 2));
-    else if (nombre == "emission") m->emission = valor.as_color();
-    else if (nombre == "emission_energy_multiplier") m->emission_energy_multiplier = valor.as_float();
+    if (auto* m = dynamic_cast<engine::ShaderMaterial*>(&material)) m->set_shader_parameter(nombre, valor);
 }
 
 }  // namespace
 
-void materiales_repeticion::comenzar_muestra() { vistos_.clear(); }
+void materiales_repeticion::comenzar_muestra() { ++muestra_; }
 
 materiales_repeticion::EstadoPtr materiales_repeticion::capturar(const std::shared_ptr<engine::Material>& material) {
     if (!material) return nullptr;
-    const uint64_t id = material->get_instance_id();
-    if (auto it = vistos_.find(id); it != vistos_.end()) return it->second;
+    // Element references outlive a rehash, so the recursion below cannot move `c`.
+    Conocido& c = conocidos_[material->get_instance_id()];
+    if (c.visto == muestra_) return c.estado;
+    if (c.visto == 0)
+        c.tipo = dynamic_cast<const engine::StandardMaterial3D*>(material.get())  ? Tipo::Estandar
+                 : dynamic_cast<const engine::ShaderMaterial*>(material.get()) ? Tipo::Shader
+                                                                              : Tipo::Otro;
+    c.visto = muestra_;
 
     // An unchanged next pass keeps its state, so pointers tell whether it changed.
     EstadoPtr siguiente = material->next_pass ? capturar(material->next_pass) : nullptr;
-    EstadoPtr resultado;
-    if (auto it = anteriores_.find(id);
-        it != anteriores_.end() && it->second->siguiente == siguiente && sin_cambios(*material, *it->second)) {
-        resultado = it->second;
-    } else {
-        auto estado = std::make_shared<Estado>();
-        estado->id = id;
-        estado->valores = leer_valores(*material);
-        estado->siguiente = std::move(siguiente);
-        estado->base = material->duplicate();
-        resultado = estado;
-        anteriores_[id] = resultado;
+    const auto* estandar =
+        c.tipo == Tipo::Estandar ? static_cast<const engine::StandardMaterial3D*>(material.get()) : nullptr;
+    const auto* de_shader = c.tipo == Tipo::Shader ? static_cast<const engine::ShaderMaterial*>(material.get()) : nullptr;
+    if (c.estado) {
+        const Estado& a = *c.estado;
+        const bool igual = a.siguiente == siguiente &&
+                           (estandar ? a.estandar && a.valores_estandar == leer_estandar(*estandar)
+                                     : !a.estandar && (de_shader ? mismos_uniformes(*de_shader, a.valores) : a.valores.empty()));
+        if (igual) return c.estado;
     }
-    vistos_[id] = resultado;
-    return resultado;
+    auto estado = std::make_shared<Estado>();
+    estado->id = material->get_instance_id();
+    estado->estandar = estandar != nullptr;
+    if (estandar) estado->valores_estandar = leer_estandar(*estandar);
+    else if (de_shader) estado->valores = leer_uniformes(*de_shader);
+    estado->siguiente = std::move(siguiente);
+    estado->base = c.estado ? c.estado->base : material->duplicate();
+    c.estado = std::move(estado);
+    return c.estado;
 }
 
 void materiales_repeticion::depurar_no_vistos() {
-    std::erase_if(anteriores_, [&](const auto& par) { return !vistos_.count(par.first); });
-    std::erase_if(activos_, [&](const auto& par) { return !vistos_.count(par.first); });
+    std::erase_if(conocidos_, [&](const auto& par) { return par.second.visto + MUESTRAS_RETENIDAS < muestra_; });
+    std::erase_if(activos_, [&](const auto& par) { return !conocidos_.count(par.first); });
 }
 
 std::unordered_set<uint64_t> materiales_repeticion::ids_vistos() const {
     std::unordered_set<uint64_t> ids;
-    for (const auto& [id, estado] : vistos_) ids.insert(id);
+    for (const auto& [id, c] : conocidos_)
+        if (c.visto == muestra_) ids.insert(id);
     return ids;
 }
 
 void materiales_repeticion::depurar(const std::unordered_set<uint64_t>& retenidos) {
-    std::erase_if(anteriores_, [&](const auto& par) { return !retenidos.count(par.first); });
+    std::erase_if(conocidos_, [&](const auto& par) { return !retenidos.count(par.first); });
     std::erase_if(activos_, [&](const auto& par) { return !retenidos.count(par.first); });
 }
 
@@ -141,10 +139,28 @@ std::shared_ptr<engine::Material> materiales_repeticion::reproducir(const Estado
     if (!copia) return nullptr;
 
     const EstadoPtr& destino = (b && b->id == a->id) ? b : a;
-    const bool de_shader = dynamic_cast<engine::ShaderMaterial*>(copia.get()) != nullptr;
-    for (const auto& [nombre, valor] : a->valores) {
-        auto it = destino->valores.find(nombre);
-        aplicar(*copia, nombre, it == destino->valores.end() ? valor : mezclar(nombre, de_shader, valor, it->second, peso));
+    if (a->estandar) {
+        if (auto* m = dynamic_cast<engine::StandardMaterial3D*>(copia.get())) {
+            const ValoresEstandar& x = a->valores_estandar;
+            const ValoresEstandar& y = destino->estandar ? destino->valores_estandar : x;
+            const double w = peso;
+            m->albedo_color = x.albedo.lerp(y.albedo, w);
+            m->transparency = static_cast<engine::StandardMaterial3D::Transparency>(std::clamp<int64_t>(x.transparencia, 0, 2));
+            m->emission = x.emision.lerp(y.emision, w);
+            m->emission_energy_multiplier = x.energia + (y.energia - x.energia) * w;
+        }
+    } else {
+        const bool de_shader = dynamic_cast<engine::ShaderMaterial*>(copia.get()) != nullptr;
+        for (size_t i = 0; i < a->valores.size(); ++i) {
+            const auto& [nombre, valor] = a->valores[i];
+            // The same shader keeps its order; otherwise look the name up.
+            const ShaderValue* hacia = nullptr;
+            if (i < destino->valores.size() && destino->valores[i].first == nombre) hacia = &destino->valores[i].second;
+            else
+                for (const auto& [otro, v] : destino->valores)
+                    if (otro == nombre) hacia = &v;
+            aplicar(*copia, nombre, hacia ? mezclar(nombre, de_shader, valor, *hacia, peso) : valor);
+        }
     }
     if (a->siguiente) {
         const EstadoPtr& siguiente_b = (destino->siguiente) ? destino->siguiente : a->siguiente;

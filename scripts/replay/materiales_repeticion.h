@@ -6,6 +6,10 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "engine/math/color.h"
 
 #include "engine/render/shader_value.h"
 
@@ -21,10 +25,21 @@ public:
     static constexpr double PERIODO_CICLO_VIENTO = 1.0;
     static constexpr double PERIODO_DESPLAZAMIENTO_VIENTO = 28.0;
 
+    // A standard material's animated values.
+    struct ValoresEstandar {
+        engine::Color albedo, emision;
+        int64_t transparencia = 0;
+        double energia = 1.0;
+        bool operator==(const ValoresEstandar&) const = default;
+    };
     struct Estado {
         uint64_t id = 0;
-        std::shared_ptr<engine::Material> base;  // copy taken when the state was made
-        std::map<std::string, engine::ShaderValue> valores;
+        // Copy of the material taken at its first state; later states of the
+        // same material share it (only the values below are played back).
+        std::shared_ptr<engine::Material> base;
+        bool estandar = false;
+        ValoresEstandar valores_estandar;
+        std::vector<std::pair<std::string, engine::ShaderValue>> valores;  // a shader's uniforms, in its order
         std::shared_ptr<const Estado> siguiente;  // the next pass; null for none
     };
     using EstadoPtr = std::shared_ptr<const Estado>;
@@ -34,14 +49,16 @@ public:
     EstadoPtr capturar(const std::shared_ptr<engine::Material>& material);
     // Forgets every material outside `retenidos` (states and copies).
     void depurar(const std::unordered_set<uint64_t>& retenidos);
-    // The same for the materials not captured since comenzar_muestra.
+    // The same for the materials not captured in the last few samples (a
+    // quiet track is not read at every sample).
     void depurar_no_vistos();
+    static constexpr uint64_t MUESTRAS_RETENIDAS = 8;
     // The playback copy of a's material showing a blended toward b; null for an empty a.
     std::shared_ptr<engine::Material> reproducir(const EstadoPtr& a, const EstadoPtr& b, double peso);
 
     // Ids of the materials captured since comenzar_muestra (next passes included).
     std::unordered_set<uint64_t> ids_vistos() const;
-    size_t estados_conocidos() const { return anteriores_.size(); }
+    size_t estados_conocidos() const { return conocidos_.size(); }
     size_t copias_activas() const { return activos_.size(); }
 
     // x toward y by the shorter way round the period p; the result lies in [0, p).
@@ -50,7 +67,13 @@ public:
                                        const engine::ShaderValue& b, double peso);
 
 private:
-    std::unordered_map<uint64_t, EstadoPtr> vistos_;
-    std::unordered_map<uint64_t, EstadoPtr> anteriores_;
+    enum class Tipo : uint8_t { Otro, Estandar, Shader };
+    struct Conocido {
+        EstadoPtr estado;    // the newest state
+        uint64_t visto = 0;  // the sample that last captured it
+        Tipo tipo = Tipo::Otro;  // an object's class never changes: looked up once
+    };
+    std::unordered_map<uint64_t, Conocido> conocidos_;
+    uint64_t muestra_ = 1;
     std::unordered_map<uint64_t, std::shared_ptr<engine::Material>> activos_;
 };

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 #include "engine/render/camera_3d.h"
 #include "engine/render/label_3d.h"
@@ -29,6 +28,8 @@ using engine::Vector3;
 
 namespace {
 
+constexpr int ESTABLES_PARA_ESPACIAR = 10;
+
 constexpr const char* GRUPOS_GRABADOS[] = {
     "desmontajes_repeticion", "proyectiles_plasma", "proyectiles_prueba", "visuales_repeticion",
     "botin_pendiente",        "chispas_impacto",    "numeros_dano",       "teletransportes_repeticion",
@@ -45,7 +46,9 @@ void visuales_de(Node* n, std::vector<Node*>& salida) {
     for (int i = 0; i < n->get_child_count(); ++i) visuales_de(n->get_child(i), salida);
 }
 
-double opacidad_de(const Node* actor) { return actor->get_meta("opacidad_repeticion", 1.0).as_real(1.0); }
+double opacidad_de(const Node* actor) {
+    return actor->has_meta("opacidad_repeticion") ? actor->get_meta("opacidad_repeticion").as_real(1.0) : 1.0;
+}
 
 void leer_poses(const engine::Skeleton3D& esq, std::vector<Transform3D>& poses) {
     poses.clear();
@@ -183,9 +186,11 @@ repeticion_muerte::Pista* repeticion_muerte::_asegurar(Node* actor) {
     if (!actor || !visuales_) return nullptr;
     const uint64_t id = actor->get_instance_id();
     if (auto it = pistas_.find(id); it != pistas_.end()) return &it->second;
+    auto* actor3d = dynamic_cast<Node3D*>(actor);
+    if (!actor3d) return nullptr;
 
     Pista pista;
-    pista.actor = actor;
+    pista.actor = actor3d;
     pista.desmontaje = actor->has_meta("registro_desmontaje");
     pista.enemigo = objetivos::como_enemigo(actor) != nullptr;
     auto* raiz = visuales_->add_child<Node3D>("P" + std::to_string(id));
@@ -317,21 +322,20 @@ void repeticion_muerte::restaurar_ambiente(const std::map<uint64_t, engine::Dict
 void repeticion_muerte::_capturar() {
     engine::SceneTree* arbol = get_tree();
     if (!arbol || !visuales_) return;
-    std::unordered_set<uint64_t> seleccion;
+    const uint64_t muestra = ++muestras_;
     auto elegir = [&](Node* n) {
-        if (Pista* p = _asegurar(n)) seleccion.insert(p->actor.instance_id());
+        if (Pista* p = _asegurar(n)) p->elegida = muestra;
     };
-    for (Node* n : arbol->get_nodes_in_group("enemigos_prueba"))
-        if (dynamic_cast<Node3D*>(n)) elegir(n);
-    if (Node* j = jugador_.get()) {
-        seleccion.insert(j->get_instance_id());
-        _asegurar(j);
-    }
-    if (atacante_id_ != 0) seleccion.insert(atacante_id_);
+    // Tracks are made of 3D nodes only (_asegurar checks once, when it makes one).
+    for (Node* n : arbol->get_nodes_in_group("enemigos_prueba")) elegir(n);
+    if (Node* j = jugador_.get()) elegir(j);
+    if (atacante_id_ != 0)
+        if (auto it = pistas_.find(atacante_id_); it != pistas_.end()) it->second.elegida = muestra;
     for (const char* grupo : GRUPOS_GRABADOS)
         for (Node* n : arbol->get_nodes_in_group(grupo)) {
-            if (!dynamic_cast<Node3D*>(n)) continue;
-            elegir(n);
+            Pista* p = _asegurar(n);
+            if (!p) continue;
+            p->elegida = muestra;
             if (std::string_view(grupo) == "teletransportes_repeticion")
                 if (auto* llegada = dynamic_cast<llegada_teletransporte*>(n)) elegir(llegada->enemigo.get());
         }
@@ -342,12 +346,29 @@ void repeticion_muerte::_capturar() {
     std::map<uint64_t, RegistroPtr> libres;
     libres.swap(m.actores);
     for (uint64_t id : orden_pistas_) {
-        if (!seleccion.count(id)) continue;
         Pista& pista = pistas_[id];
-        auto* actor = dynamic_cast<Node3D*>(pista.actor.get());
+        if (pista.elegida != muestra) continue;
+        Node3D* actor = pista.actor.get();
         if (!actor || !actor->is_inside_tree()) continue;
-        registrar_actor(pista, actor, borrador_);
-        if (!pista.ultimo || !(*pista.ultimo == borrador_)) pista.ultimo = std::make_shared<RegistroActor>(borrador_);
+        const bool siempre = pista.enemigo || id == jugador_.instance_id() || id == atacante_id_;
+        const bool quieta = !siempre && pista.ultimo && pista.estables >= ESTABLES_PARA_ESPACIAR &&
+                            (muestra + id) % 4 != 0 && actor->get_global_position() == pista.ultimo->posicion &&
+                            actor->is_visible_in_tree() == pista.visible_raiz;
+        if (!quieta) {
+            registrar_actor(pista, actor, borrador_);
+            pista.visible_raiz = actor->is_visible_in_tree();
+            if (pista.ultimo && *pista.ultimo == borrador_) {
+                ++pista.estables;
+            } else {
+                pista.estables = 0;
+                pista.ultimo = std::make_shared<RegistroActor>(std::move(borrador_));
+                borrador_ = RegistroActor();
+                if (!registros_libres_.empty()) {
+                    borrador_ = std::move(registros_libres_.back());
+                    registros_libres_.pop_back();
+                }
+            }
+        }
         pista.ultima_muestra = reloj_;
         if (!libres.empty()) {
             auto nodo = libres.extract(libres.begin());
@@ -372,7 +393,13 @@ void repeticion_muerte::_capturar() {
     const double limite = (instante_muerte_ >= 0.0 ? instante_muerte_ : reloj_) - ANTES;
     size_t quitar = 0;
     while (historial_.size() - quitar > 2 && historial_[quitar + 1].t <= limite) ++quitar;
-    for (size_t k = 0; k < quitar && reciclaje_.size() < 2; ++k) reciclaje_.push_back(std::move(historial_[k]));
+    for (size_t k = 0; k < quitar; ++k) {
+        // A record only this sample holds goes back to the drafts (made non-const by make_shared).
+        for (auto& [id, registro] : historial_[k].actores)
+            if (registro.use_count() == 1 && registros_libres_.size() < 256)
+                registros_libres_.push_back(std::move(const_cast<RegistroActor&>(*registro)));
+        if (reciclaje_.size() < 2) reciclaje_.push_back(std::move(historial_[k]));
+    }
     historial_.erase(historial_.begin(), historial_.begin() + static_cast<std::ptrdiff_t>(quitar));
     if (historial_.size() > MAXIMO_MUESTRAS) aclarar(historial_);
     soltar_pistas();

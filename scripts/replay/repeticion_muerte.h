@@ -81,12 +81,17 @@ public:
     };
     enum class TipoVisual : uint8_t { Malla, Esqueleto, Etiqueta, Luz };
     struct Pista {
-        engine::ObjectRef<engine::Node> actor;
+        engine::ObjectRef<engine::Node3D> actor;
         engine::ObjectRef<engine::Node3D> raiz;
         std::vector<engine::ObjectRef<engine::Node>> originales;
         std::vector<TipoVisual> tipos;  // one per original
         double ultima_muestra = -1.0e300;  // time of the newest sample that recorded it
         RegistroPtr ultimo;                 // its record in that sample
+        uint64_t elegida = 0;               // the sample that picked it
+        // A scenery track unchanged for a while is read in full only every
+        // fourth sample, and at once when it moves or shows or hides.
+        int estables = 0;
+        bool visible_raiz = false;
         std::vector<engine::ObjectRef<engine::Node3D>> copias;
         std::vector<Fundido> fundidos;
         bool desmontaje = false;
@@ -159,6 +164,8 @@ private:
     std::vector<Muestra> historial_;
     std::vector<Muestra> reciclaje_;  // samples dropped from the history, reused for their buffers
     RegistroActor borrador_;          // where an actor is read before it is compared with its last record
+    std::vector<RegistroActor> registros_libres_;  // records no sample holds any more, for their buffers
+    uint64_t muestras_ = 0;
     std::unordered_map<uint64_t, Pista> pistas_;
     std::vector<uint64_t> orden_pistas_;  // track ids in the order they were made
     std::unordered_map<uint64_t, uint64_t> propietarios_;

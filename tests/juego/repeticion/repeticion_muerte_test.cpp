@@ -127,6 +127,37 @@ public:
     std::shared_ptr<engine::StandardMaterial3D> material;
 };
 
+// Scenery that stayed still is read in full only every few samples, but a
+// move or a show is recorded at once and a material change within 4 samples.
+TEST_F(RepeticionTest, StillSceneryShowsAMoveAtOnceAndAMaterialChangeSoon) {
+    auto* piedra = partida->add_child<engine::MeshInstance3D>("Piedra");
+    piedra->set_mesh(std::make_shared<engine::BoxMesh>());
+    auto tinte = std::make_shared<engine::StandardMaterial3D>();
+    piedra->material_override = tinte;
+    piedra->add_to_group("visuales_repeticion");
+    frames(3 * 15);  // 15 samples: the track is quiet
+    const uint64_t id = piedra->get_instance_id();
+    auto registro = [&] { return repeticion->historial().back().actores.at(id); };
+
+    piedra->set_position(Vector3(1.0, 0.0, 0.0));
+    frames(3);
+    EXPECT_EQ(registro()->posicion, Vector3(1.0, 0.0, 0.0));
+    frames(3 * 15);
+    piedra->hide();
+    frames(3);
+    EXPECT_FALSE(registro()->estados.at(0).visible);
+    piedra->show();
+    frames(3 * 15);
+
+    const auto antes = registro()->estados.at(0).materiales.at(0);
+    tinte->albedo_color = engine::Color(0.1, 0.9, 0.1, 1.0);
+    frames(3 * 4);
+    const auto despues = registro()->estados.at(0).materiales.at(0);
+    ASSERT_TRUE(despues);
+    EXPECT_NE(antes, despues);
+    EXPECT_EQ(despues->valores_estandar.albedo, engine::Color(0.1, 0.9, 0.1, 1.0));
+}
+
 TEST_F(RepeticionTest, WindowStartsTwoSecondsBeforeTheDeathAndSamplesAt20Hz) {
     grabar_muerte(5.0, 1.0);
     const auto& h = repeticion->historial();

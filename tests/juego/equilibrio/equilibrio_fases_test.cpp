@@ -1,8 +1,8 @@
 // Balance across phases: a fresh cowboy plays phases 1 to 3 in one run,
 // shopping between them with the simple policy of the fixture, and tries a
 // lost phase again as the game offers after a death. Phase 1 is always won
-// at once, phase 2 at once in most seeds, and phase 3 is hard: never at
-// once, but some seeds get through it within the retries.
+// at once, phase 2 at once in most seeds, and phase 3 is hard: won at once
+// in fewer seeds than phase 2 and not in all, but not a wall either.
 #include <vector>
 
 #include "tests/juego/equilibrio/equilibrio_fixture.h"
@@ -34,10 +34,11 @@ TEST_F(EquilibrioFasesTest, LasFasesCrecenDeJugableADificil) {
     EXPECT_GT(2 * a_la_primera[2], n);
     EXPECT_LE(a_la_primera[3], a_la_primera[2]);
     EXPECT_LE(ganadas[3], ganadas[2]);
-#if !defined(__SANITIZE_ADDRESS__)
-    // One seed under the sanitizer proves nothing about the odds.
-    EXPECT_GE(ganadas[3], 1) << "phase 3 is a wall";
-#endif
+    // A seed or two (the sanitizer build runs one) says nothing about odds.
+    if (n >= 5) {
+        EXPECT_LT(a_la_primera[3], n) << "phase 3 is not hard";
+        EXPECT_GE(ganadas[3], 1) << "phase 3 is a wall";
+    }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 // the phase again). Every generator gets the run's seed.
 //
 // JUEGO_EQUILIBRIO_SEMILLAS=n runs n seeds instead of the default ten;
-// JUEGO_EQUILIBRIO_INTENTOS=n allows n attempts at a phase instead of ten.
+// JUEGO_EQUILIBRIO_INTENTOS=n allows n attempts at a phase instead of six.
 
 #include <algorithm>
 #include <cstdio>
@@ -67,6 +67,7 @@ struct Resultado {
     int64_t eliminados = 0;
     double monedas = 0.0;  // coins at the end of the phase, before shopping
     int64_t compras = 0;   // upgrades bought before this phase
+    std::string compradas;  // what was bought right before this attempt
     int64_t intento = 1;   // attempt at this phase within the run
     double monedas_ganadas = 0.0;
     double cristales_ganados = 0.0;  // weapon, character and game crystals
@@ -85,7 +86,7 @@ struct Resultado {
     std::map<std::string, PorTipo> por_tipo;
 };
 
-inline constexpr int INTENTOS_POR_DEFECTO = 10;
+inline constexpr int INTENTOS_POR_DEFECTO = 6;
 
 inline int entero_pedido(const char* variable, int por_defecto) {
     if (const char* texto = std::getenv(variable)) {
@@ -102,6 +103,8 @@ inline uint64_t semilla_de(int i) { return 1000 + 7919 * static_cast<uint64_t>(i
 
 class EquilibrioFixture : public partida_test::PartidaFixture {
 protected:
+    std::vector<std::string> compradas_;  // ids bought since the last attempt
+
     void TearDown() override {
         engine::SceneRegistry::register_scene(EstadoPartida::RUTA_JUEGO, [] {
             return std::unique_ptr<engine::Node>(escenas::construir_partida_fase1());
@@ -118,7 +121,7 @@ protected:
 
     // Tries the ids cheapest first and buys the first one `comprar` accepts,
     // again and again; the number bought.
-    static int64_t comprar_baratas(std::vector<std::string> ids, const std::function<double(const std::string&)>& precio,
+    int64_t comprar_baratas(std::vector<std::string> ids, const std::function<double(const std::string&)>& precio,
                                    const std::function<bool(const std::string&)>& comprar) {
         int64_t compradas = 0;
         for (int vuelta = 0; vuelta < 200; ++vuelta) {
@@ -127,6 +130,7 @@ protected:
             bool alguna = false;
             for (const std::string& id : ids)
                 if (comprar(id)) {
+                    compradas_.push_back(id);
                     ++compradas;
                     alguna = true;
                     break;
@@ -137,7 +141,7 @@ protected:
     }
 
     // The between-phase policy: coin upgrades, then each crystal shop.
-    static int64_t comprar_entre_fases() {
+    int64_t comprar_entre_fases() {
         using E = EstadoPartida;
         int64_t n = comprar_baratas(
             {"fuerza", "vida", "monedas", "frecuencia_monedas"},
@@ -163,6 +167,14 @@ protected:
             [](const std::string& id) { return E::CONFIG_JUEGO->precio(id, E::compras_de(E::compras_juego, id)); },
             [](const std::string& id) { return E::comprar_mejora_juego(id); });
         return n;
+    }
+
+    // After a match, the result screen's next step opens the preparation
+    // screen (the shops draw new offers), and the policy shops there.
+    int64_t ir_a_tiendas() {
+        EstadoPartida::continuar_partida();
+        step();
+        return comprar_entre_fases();
     }
 
     // Plays the phase the run state points at (the first one, or the one a
@@ -302,18 +314,21 @@ protected:
         EstadoPartida::configurar_personaje("vaquero");
         std::vector<Resultado> jugadas;
         int64_t compras = 0;
+        compradas_.clear();
         for (int f = 1; f <= fases; ++f) {
             for (int intento = 1; intento <= intentos; ++intento) {
                 Resultado r = jugar_fase(semilla + 101 * static_cast<uint64_t>(intento - 1), inmortal, !jugadas.empty());
                 r.semilla = semilla;
                 r.compras = compras;
+                for (const std::string& id : compradas_) r.compradas += (r.compradas.empty() ? "" : " ") + id;
+                compradas_.clear();
                 r.intento = intento;
                 jugadas.push_back(r);
                 if (r.sobrevivio || intento == intentos) break;
-                compras += comprar_entre_fases();
+                compras += ir_a_tiendas();
             }
             if (!jugadas.back().sobrevivio) break;
-            if (f < fases) compras += comprar_entre_fases();
+            if (f < fases) compras += ir_a_tiendas();
         }
         return jugadas;
     }
@@ -330,6 +345,7 @@ protected:
                         static_cast<long long>(r.nivel_final), static_cast<long long>(r.eliminados), r.monedas,
                         r.monedas_ganadas, r.cristales_ganados, static_cast<long long>(r.compras), r.vida_maxima,
                         r.dano_bala, r.cadencia);
+            if (!r.compradas.empty()) std::printf("         compras: %s\n", r.compradas.c_str());
             for (const auto& [tipo, t] : r.por_tipo)
                 std::printf("         %-18s dano %6.1f en %3lld golpes, %3lld bajas, %5.1f s por baja\n", tipo.c_str(), t.dano,
                             static_cast<long long>(t.golpes), static_cast<long long>(t.bajas),

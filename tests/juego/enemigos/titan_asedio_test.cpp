@@ -221,14 +221,14 @@ TEST_F(TitanTest, UnGolpeMortalLoDesmontaYComoJefeLosPerdigonesLoEmpujanUnCuarto
     EXPECT_EQ(escena->find_children_of_type<muerte_robot>("*").size(), 1u);
 }
 
-TEST(TitanJefe, EsElJefeDeLaFaseTresConSuEscenaEnElCatalogo) {
+TEST(TitanJefe, EsElJefeDeLaFaseCuatroConSuEscenaEnElCatalogo) {
     engine::Package::reset();
     registrar_escenas_enemigos();
     auto catalogo = CatalogoEnemigos::cargar(CatalogoEnemigos::RUTA);
     ASSERT_TRUE(catalogo && catalogo->por_id("titan_asedio"));
     EXPECT_EQ(catalogo->por_id("titan_asedio")->escena, escena_titan_asedio::RUTA);
     ConfigOleadas config = *ConfigOleadas::cargar(ConfigOleadas::RUTA_FASE1);
-    config.fase = 3;
+    config.fase = 4;
     EscaladoFase::aplicar_oleadas(config);
     EXPECT_EQ(config.jefe_id, "titan_asedio");
     EXPECT_TRUE(config.problemas_catalogo(catalogo.get()).empty());

@@ -4,22 +4,28 @@
 // with a simple policy: he stands where he spawns and shoots what his aim
 // picks, always takes the first bonus card, and between phases buys the
 // cheapest upgrade he can afford in the coin screen and in each crystal
-// shop until nothing more is affordable. Every generator gets the run's seed.
+// shop until nothing more is affordable (after a death too, before he tries
+// the phase again). Every generator gets the run's seed.
 //
-// JUEGO_EQUILIBRIO_SEMILLAS=n runs n seeds instead of the default ten.
+// JUEGO_EQUILIBRIO_SEMILLAS=n runs n seeds instead of the default ten;
+// JUEGO_EQUILIBRIO_INTENTOS=n allows n attempts at a phase instead of six.
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/random.h"
 #include "engine/scene/scene_registry.h"
 #include "scenes/game/partida_fase1.h"
 #include "scripts/characters/apuntar_objetivo.h"
+#include "scripts/characters/disparo_prueba.h"
+#include "scripts/characters/objetivo_enemigo.h"
 #include "scripts/enemies/altura_vuelo.h"
 #include "scripts/enemies/centinela_plasma.h"
 #include "scripts/enemies/dron_interceptor.h"
@@ -61,24 +67,49 @@ struct Resultado {
     int64_t eliminados = 0;
     double monedas = 0.0;  // coins at the end of the phase, before shopping
     int64_t compras = 0;   // upgrades bought before this phase
+    std::string compradas;  // what was bought right before this attempt
+    int64_t intento = 1;   // attempt at this phase within the run
+    double monedas_ganadas = 0.0;
+    double cristales_ganados = 0.0;  // weapon, character and game crystals
+    // What he entered the phase with.
+    double vida_maxima = 0.0;
+    double dano_bala = 0.0;  // weapon plus character damage per shot
+    double cadencia = 0.0;
+    // Per enemy kind: damage dealt to him (each hit charged to the nearest
+    // living enemy), kills and the seconds from spawn to death.
+    struct PorTipo {
+        double dano = 0.0;
+        int64_t golpes = 0;
+        int64_t bajas = 0;
+        double segundos_baja = 0.0;
+    };
+    std::map<std::string, PorTipo> por_tipo;
 };
 
-inline int semillas_pedidas() {
-    if (const char* texto = std::getenv("JUEGO_EQUILIBRIO_SEMILLAS")) {
+inline constexpr int INTENTOS_POR_DEFECTO = 6;
+
+inline int entero_pedido(const char* variable, int por_defecto) {
+    if (const char* texto = std::getenv(variable)) {
         const int n = std::atoi(texto);
         if (n > 0) return n;
     }
-    return SEMILLAS_POR_DEFECTO;
+    return por_defecto;
 }
+
+inline int semillas_pedidas() { return entero_pedido("JUEGO_EQUILIBRIO_SEMILLAS", SEMILLAS_POR_DEFECTO); }
+inline int intentos_pedidos() { return entero_pedido("JUEGO_EQUILIBRIO_INTENTOS", INTENTOS_POR_DEFECTO); }
 
 inline uint64_t semilla_de(int i) { return 1000 + 7919 * static_cast<uint64_t>(i); }
 
 class EquilibrioFixture : public partida_test::PartidaFixture {
 protected:
+    std::vector<std::string> compradas_;  // ids bought since the last attempt
+
     void TearDown() override {
         engine::SceneRegistry::register_scene(EstadoPartida::RUTA_JUEGO, [] {
             return std::unique_ptr<engine::Node>(escenas::construir_partida_fase1());
         });
+        engine::GlobalRandom::reset();
         PartidaFixture::TearDown();
     }
 
@@ -90,7 +121,7 @@ protected:
 
     // Tries the ids cheapest first and buys the first one `comprar` accepts,
     // again and again; the number bought.
-    static int64_t comprar_baratas(std::vector<std::string> ids, const std::function<double(const std::string&)>& precio,
+    int64_t comprar_baratas(std::vector<std::string> ids, const std::function<double(const std::string&)>& precio,
                                    const std::function<bool(const std::string&)>& comprar) {
         int64_t compradas = 0;
         for (int vuelta = 0; vuelta < 200; ++vuelta) {
@@ -99,6 +130,7 @@ protected:
             bool alguna = false;
             for (const std::string& id : ids)
                 if (comprar(id)) {
+                    compradas_.push_back(id);
                     ++compradas;
                     alguna = true;
                     break;
@@ -109,7 +141,7 @@ protected:
     }
 
     // The between-phase policy: coin upgrades, then each crystal shop.
-    static int64_t comprar_entre_fases() {
+    int64_t comprar_entre_fases() {
         using E = EstadoPartida;
         int64_t n = comprar_baratas(
             {"fuerza", "vida", "monedas", "frecuencia_monedas"},
@@ -135,6 +167,14 @@ protected:
             [](const std::string& id) { return E::CONFIG_JUEGO->precio(id, E::compras_de(E::compras_juego, id)); },
             [](const std::string& id) { return E::comprar_mejora_juego(id); });
         return n;
+    }
+
+    // After a match, the result screen's next step opens the preparation
+    // screen (the shops draw new offers), and the policy shops there.
+    int64_t ir_a_tiendas() {
+        EstadoPartida::continuar_partida();
+        step();
+        return comprar_entre_fases();
     }
 
     // Plays the phase the run state points at (the first one, or the one a
@@ -165,7 +205,20 @@ protected:
         apuntar_objetivo* vaquero = g->jugador.get();
         vaquero->rng_defensa.set_seed(semilla + 2);
         uint64_t apariciones = 0;
-        g->gestor_oleadas->enemigo_aparecido.connect([&](std::string, engine::Node* nodo) {
+        struct Seguido {
+            engine::ObjectRef<engine::Node3D> nodo;
+            ObjetivoEnemigo* objetivo = nullptr;
+            std::string tipo;
+            int aparicion = 0;
+            bool vivo = true;
+        };
+        std::vector<Seguido> seguidos;
+        int pasos_juego = 0;
+        g->gestor_oleadas->enemigo_aparecido.connect([&](std::string tipo, engine::Node* nodo) {
+            auto* nodo3 = dynamic_cast<engine::Node3D*>(nodo);
+            seguidos.push_back({engine::ObjectRef<engine::Node3D>(nodo3), dynamic_cast<ObjetivoEnemigo*>(nodo), tipo,
+                                pasos_juego, true});
+            r.por_tipo[tipo];
             const uint64_t s = semilla * 1000 + ++apariciones;
             if (auto* c = dynamic_cast<centinela_plasma*>(nodo))
                 if (c->altura_vuelo) c->altura_vuelo->rng.set_seed(s);
@@ -182,7 +235,17 @@ protected:
         auto* interfaz = g->get_node<controlador_partida>("Interfaz");
 
         r.vida_minima = vaquero->health;
-        int pasos_juego = 0;
+        r.vida_maxima = vaquero->max_health;
+        if (vaquero->shooting) {
+            r.dano_bala = vaquero->shooting->dano_total(vaquero->contact_damage);
+            r.cadencia = vaquero->shooting->shots_per_second;
+        }
+        auto cristales = [] {
+            return EstadoPartida::saldo("cristales") + EstadoPartida::saldo("cristales_personaje") +
+                   EstadoPartida::saldo("cristales_juego");
+        };
+        const double monedas_antes = EstadoPartida::saldo("monedas");
+        const double cristales_antes = cristales();
         for (int i = 0; i < MAXIMO_PASOS && EstadoPartida::estado_partida == "en_curso"; ++i) {
             // A new level pauses the game on the card panel: take the first card.
             for (int k = 0; k < 20 && interfaz && interfaz->seleccion()->is_visible(); ++k)
@@ -200,6 +263,27 @@ protected:
                 ventana.pop_front();
             }
             r.peor_30s = std::max(r.peor_30s, en_ventana);
+            Seguido* cercano = nullptr;
+            double distancia = 0.0;
+            for (Seguido& e : seguidos) {
+                if (!e.vivo) continue;
+                if (!e.nodo || (e.objetivo && !e.objetivo->alive)) {
+                    e.vivo = false;
+                    Resultado::PorTipo& t = r.por_tipo[e.tipo];
+                    ++t.bajas;
+                    t.segundos_baja += (pasos_juego - e.aparicion) * PASO;
+                    continue;
+                }
+                const double d = e.nodo->get_global_position().distance_to(vaquero->get_global_position());
+                if (!cercano || d < distancia) {
+                    cercano = &e;
+                    distancia = d;
+                }
+            }
+            if (dano_paso > 0.0 && cercano) {
+                r.por_tipo[cercano->tipo].dano += dano_paso;
+                ++r.por_tipo[cercano->tipo].golpes;
+            }
             if (vaquero->health > 0.0)
                 r.vida_minima = std::min(r.vida_minima, vaquero->health);
             else
@@ -211,37 +295,62 @@ protected:
         r.oleada_final = g->gestor_oleadas->oleada_actual;
         r.nivel_final = g->progresion ? g->progresion->nivel : 0;
         r.monedas = EstadoPartida::saldo("monedas");
+        r.monedas_ganadas = r.monedas - monedas_antes;
+        r.cristales_ganados = cristales() - cristales_antes;
         // The scene goes now, while the locals its signals reach still live.
         for (engine::Node* n : root()->get_children()) n->free_now();
         return r;
     }
 
-    // One fresh run from phase 1 up to `fases`, shopping between phases;
-    // it stops at the first phase lost.
-    std::vector<Resultado> jugar_run(uint64_t semilla, bool inmortal, int fases) {
+    // One fresh run from phase 1 up to `fases`, shopping between phases.
+    // A lost phase is tried again, as the game offers after a death (with
+    // what the attempt collected), up to `intentos` attempts; then the run
+    // stops. Every attempt is one entry of the result.
+    std::vector<Resultado> jugar_run(uint64_t semilla, bool inmortal, int fases, int intentos = 1) {
         limpiar();
+        // The shops draw their offers from the shared generator.
+        engine::GlobalRandom::seed(semilla + 3);
         juego_test::TempUserFolder carpeta_run;
         EstadoPartida::configurar_personaje("vaquero");
-        std::vector<Resultado> fases_jugadas;
+        std::vector<Resultado> jugadas;
         int64_t compras = 0;
+        compradas_.clear();
         for (int f = 1; f <= fases; ++f) {
-            Resultado r = jugar_fase(semilla, inmortal, f > 1);
-            r.compras = compras;
-            fases_jugadas.push_back(r);
-            if (!r.sobrevivio) break;
-            if (f < fases) compras += comprar_entre_fases();
+            for (int intento = 1; intento <= intentos; ++intento) {
+                Resultado r = jugar_fase(semilla + 101 * static_cast<uint64_t>(intento - 1), inmortal, !jugadas.empty());
+                r.semilla = semilla;
+                r.compras = compras;
+                for (const std::string& id : compradas_) r.compradas += (r.compradas.empty() ? "" : " ") + id;
+                compradas_.clear();
+                r.intento = intento;
+                jugadas.push_back(r);
+                if (r.sobrevivio || intento == intentos) break;
+                compras += ir_a_tiendas();
+            }
+            if (!jugadas.back().sobrevivio) break;
+            if (f < fases) compras += ir_a_tiendas();
         }
-        return fases_jugadas;
+        return jugadas;
     }
 
     static void imprimir(const std::vector<Resultado>& resultados) {
-        std::printf("semilla  fase  sobrevive  segundos  vida_min  dano_total  peor_30s  oleada  nivel  bajas  monedas  compras\n");
-        for (const Resultado& r : resultados)
-            std::printf("%7llu  %4lld  %9s  %8.1f  %8.1f  %10.1f  %8.1f  %6lld  %5lld  %5lld  %7.1f  %7lld\n",
+        std::printf("semilla  fase  intento  sobrevive  segundos  vida_min  dano_total  peor_30s  oleada  nivel  bajas  "
+                    "monedas  +monedas  +cristales  compras  vida_max  dano_bala  cadencia\n");
+        for (const Resultado& r : resultados) {
+            std::printf("%7llu  %4lld  %7lld  %9s  %8.1f  %8.1f  %10.1f  %8.1f  %6lld  %5lld  %5lld  %7.1f  %8.1f  %10.1f  "
+                        "%7lld  %8.1f  %9.1f  %8.2f\n",
                         static_cast<unsigned long long>(r.semilla), static_cast<long long>(r.fase),
-                        r.sobrevivio ? "si" : "no", r.segundos, r.vida_minima, r.dano_total, r.peor_30s,
-                        static_cast<long long>(r.oleada_final), static_cast<long long>(r.nivel_final),
-                        static_cast<long long>(r.eliminados), r.monedas, static_cast<long long>(r.compras));
+                        static_cast<long long>(r.intento), r.sobrevivio ? "si" : "no", r.segundos, r.vida_minima,
+                        r.dano_total, r.peor_30s, static_cast<long long>(r.oleada_final),
+                        static_cast<long long>(r.nivel_final), static_cast<long long>(r.eliminados), r.monedas,
+                        r.monedas_ganadas, r.cristales_ganados, static_cast<long long>(r.compras), r.vida_maxima,
+                        r.dano_bala, r.cadencia);
+            if (!r.compradas.empty()) std::printf("         compras: %s\n", r.compradas.c_str());
+            for (const auto& [tipo, t] : r.por_tipo)
+                std::printf("         %-18s dano %6.1f en %3lld golpes, %3lld bajas, %5.1f s por baja\n", tipo.c_str(), t.dano,
+                            static_cast<long long>(t.golpes), static_cast<long long>(t.bajas),
+                            t.bajas ? t.segundos_baja / static_cast<double>(t.bajas) : 0.0);
+        }
     }
 };
 

@@ -68,7 +68,7 @@ TEST_F(DatosOleadas, CadaFaseJuegaSuTablaConUnJefe) {
                 EXPECT_NE(catalogo->por_id(id), nullptr) << id;
         if (fase == 1) anterior = config.oleadas.front().total();
         if (fase == 4) {
-            // The phase-3 table grown once more for phase 4.
+            // Phase 4 never ends lighter than phase 3.
             ConfigOleadas tercera = primera;
             tercera.fase = 3;
             EscaladoFase::aplicar_oleadas(tercera);
@@ -79,7 +79,8 @@ TEST_F(DatosOleadas, CadaFaseJuegaSuTablaConUnJefe) {
     EXPECT_GT(anterior, 0);
     EXPECT_EQ(primera.tabla_de_fase(1), "");
     EXPECT_EQ(primera.tabla_de_fase(2), "assets/data/oleadas_fase2");
-    EXPECT_EQ(primera.tabla_de_fase(7), "assets/data/oleadas_fase3");
+    EXPECT_EQ(primera.tabla_de_fase(3), "assets/data/oleadas_fase3");
+    EXPECT_EQ(primera.tabla_de_fase(7), "assets/data/oleadas_fase4");
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 

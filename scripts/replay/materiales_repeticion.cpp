@@ -20,20 +20,10 @@ materiales_repeticion::ValoresEstandar leer_estandar(const engine::StandardMater
     return {m.albedo_color, m.emission, static_cast<int64_t>(m.transparency), m.emission_energy_multiplier};
 }
 
-// Compared in place: a sample of an unchanged shader material allocates nothing.
-bool mismos_uniformes(const engine::ShaderMaterial& m, const ValoresShader& valores) {
-    const auto& shader = m.get_shader();
-    if (!shader) return valores.empty();
-    const auto& uniformes = shader->get_uniform_list();
-    if (uniformes.size() != valores.size()) return false;
-    const auto& puestos = m.get_parameters();
-    for (size_t i = 0; i < uniformes.size(); ++i) {
-        if (valores[i].first != uniformes[i].name) return false;
-        // As get_shader_parameter reads it, without the copy.
-        const auto it = puestos.find(uniformes[i].name);
-        if (!(valores[i].second == (it != puestos.end() ? it->second : uniformes[i].default_value))) return false;
-    }
-    return true;
+// The program and the set parameters make a shader material's values (the
+// program's defaults fill the rest): equal maps, equal values.
+bool mismos_uniformes(const engine::ShaderMaterial& m, const materiales_repeticion::Estado& estado) {
+    return m.get_shader() == estado.shader && m.get_parameters() == estado.parametros;
 }
 
 ValoresShader leer_uniformes(const engine::ShaderMaterial& m) {
@@ -74,14 +64,18 @@ materiales_repeticion::EstadoPtr materiales_repeticion::capturar(const std::shar
         const Estado& a = *c.estado;
         const bool igual = a.siguiente == siguiente &&
                            (estandar ? a.estandar && a.valores_estandar == leer_estandar(*estandar)
-                                     : !a.estandar && (de_shader ? mismos_uniformes(*de_shader, a.valores) : a.valores.empty()));
+                                     : !a.estandar && (de_shader ? mismos_uniformes(*de_shader, a) : a.valores.empty()));
         if (igual) return c.estado;
     }
     auto estado = std::make_shared<Estado>();
     estado->id = material->get_instance_id();
     estado->estandar = estandar != nullptr;
     if (estandar) estado->valores_estandar = leer_estandar(*estandar);
-    else if (de_shader) estado->valores = leer_uniformes(*de_shader);
+    else if (de_shader) {
+        estado->valores = leer_uniformes(*de_shader);
+        estado->shader = de_shader->get_shader();
+        estado->parametros = de_shader->get_parameters();
+    }
     estado->siguiente = std::move(siguiente);
     estado->base = c.estado ? c.estado->base : material->duplicate();
     c.estado = std::move(estado);

@@ -15,6 +15,7 @@
 
 namespace engine {
 class Material;
+class Shader;
 }
 
 // The animated values of the materials seen on recorded meshes, one state per
@@ -40,6 +41,9 @@ public:
         bool estandar = false;
         ValoresEstandar valores_estandar;
         std::vector<std::pair<std::string, engine::ShaderValue>> valores;  // a shader's uniforms, in its order
+        // What a shader material's values come from: compared whole, in one walk.
+        std::shared_ptr<const engine::Shader> shader;
+        std::map<std::string, engine::ShaderValue> parametros;
         std::shared_ptr<const Estado> siguiente;  // the next pass; null for none
     };
     using EstadoPtr = std::shared_ptr<const Estado>;

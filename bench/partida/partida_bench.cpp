@@ -6,6 +6,8 @@
 // scene and with parts of its interface taken out, and the minimum, median and
 // maximum of the mixed wave's whole scene over the repeated runs.
 // Run by hand: build-*/bench/partida/bench_partida [seconds of play, default 60] [runs, default 5] [solo]
+// With BENCH_SIN_REPETICION set, the death replay's recorder is switched off
+// (as its option does), to tell its share of the step.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

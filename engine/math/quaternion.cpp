@@ -53,13 +53,6 @@ Vector3 Quaternion::xform(const Vector3& v) const {
     return v + t * w + u.cross(t);
 }
 
-double Quaternion::length() const { return std::sqrt(length_squared()); }
-
-Quaternion Quaternion::normalized() const {
-    const double l = length();
-    if (l == 0.0) return {};
-    return *this * (1.0 / l);
-}
 
 bool Quaternion::is_normalized() const { return math::is_equal_approx(length_squared(), 1.0); }
 

@@ -47,9 +47,13 @@ struct Quaternion {
 
     constexpr double dot(const Quaternion& q) const { return x * q.x + y * q.y + z * q.z + w * q.w; }
     constexpr double length_squared() const { return dot(*this); }
-    double length() const;
+    double length() const { return std::sqrt(length_squared()); }
     // Unit quaternion; identity for a zero quaternion.
-    Quaternion normalized() const;
+    Quaternion normalized() const {
+        const double l = length();
+        if (l == 0.0) return {};
+        return *this * (1.0 / l);
+    }
     bool is_normalized() const;
     // Inverse rotation (the conjugate; the quaternion is taken as unit).
     constexpr Quaternion inverse() const { return {-x, -y, -z, w}; }

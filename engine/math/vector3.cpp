@@ -7,16 +7,7 @@
 
 namespace engine {
 
-double Vector3::length() const { return std::sqrt(length_squared()); }
-
-Vector3 Vector3::normalized() const {
-    const double l = length();
-    return l == 0.0 ? Vector3() : *this / l;
-}
-
 bool Vector3::is_normalized() const { return math::is_equal_approx(length_squared(), 1.0); }
-
-double Vector3::distance_to(const Vector3& o) const { return (o - *this).length(); }
 
 Vector3 Vector3::direction_to(const Vector3& o) const { return (o - *this).normalized(); }
 
@@ -59,9 +50,6 @@ Vector3 Vector3::any_perpendicular() const {
     return cross(axis).normalized();
 }
 
-Vector3 Vector3::abs() const { return {std::fabs(x), std::fabs(y), std::fabs(z)}; }
-Vector3 Vector3::min(const Vector3& o) const { return {std::min(x, o.x), std::min(y, o.y), std::min(z, o.z)}; }
-Vector3 Vector3::max(const Vector3& o) const { return {std::max(x, o.x), std::max(y, o.y), std::max(z, o.z)}; }
 
 Vector3 Vector3::slide(const Vector3& n) const { return *this - n * dot(n); }
 Vector3 Vector3::reflect(const Vector3& n) const { return *this - n * (2.0 * dot(n)); }

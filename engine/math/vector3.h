@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace engine {
 
 struct Vector3 {
@@ -34,11 +36,15 @@ struct Vector3 {
         return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
     }
     constexpr double length_squared() const { return x * x + y * y + z * z; }
-    double length() const;
+    // The small ones are inline: the walk and the aim call them thousands of times a step.
+    double length() const { return std::sqrt(length_squared()); }
     // Unit vector, or the zero vector for a zero vector.
-    Vector3 normalized() const;
+    Vector3 normalized() const {
+        const double l = length();
+        return l == 0.0 ? Vector3() : *this / l;
+    }
     bool is_normalized() const;
-    double distance_to(const Vector3& o) const;
+    double distance_to(const Vector3& o) const { return (o - *this).length(); }
     constexpr double distance_squared_to(const Vector3& o) const { return (o - *this).length_squared(); }
     Vector3 direction_to(const Vector3& o) const;
 
@@ -57,9 +63,14 @@ struct Vector3 {
     // Some unit vector perpendicular to this one; (1, 0, 0) for a zero vector.
     Vector3 any_perpendicular() const;
 
-    Vector3 abs() const;
-    Vector3 min(const Vector3& o) const;
-    Vector3 max(const Vector3& o) const;
+    Vector3 abs() const { return {std::fabs(x), std::fabs(y), std::fabs(z)}; }
+    // As std::min and std::max, component by component.
+    constexpr Vector3 min(const Vector3& o) const {
+        return {o.x < x ? o.x : x, o.y < y ? o.y : y, o.z < z ? o.z : z};
+    }
+    constexpr Vector3 max(const Vector3& o) const {
+        return {x < o.x ? o.x : x, y < o.y ? o.y : y, z < o.z ? o.z : z};
+    }
 
     // Component along n removed (n unit).
     Vector3 slide(const Vector3& n) const;

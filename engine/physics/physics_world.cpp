@@ -63,9 +63,74 @@ std::vector<std::pair<uint64_t, PhysicsWorld*>>& attached_worlds() {
 
 }  // namespace
 
+// The leaves of a compound with many children (a tiled ground) sorted into
+// a grid over the compound's own x-z plane. A vertical ray, the ground probe
+// every walker casts each step, reads the one cell it falls in instead of
+// walking the tree; each cell keeps its leaves in the order the tree walk
+// meets them, so ties between equally near faces resolve as they did.
+struct VerticalGrid {
+    double x0 = 0.0, z0 = 0.0, inverse_cell = 1.0;
+    int nx = 0, nz = 0;
+    std::vector<uint32_t> start;  // nx * nz + 1 offsets into leaves
+    std::vector<const btDbvtNode*> leaves;
+
+    static constexpr int kMinChildren = 64;
+
+    int column(double x) const { return std::clamp(int(std::floor((x - x0) * inverse_cell)), 0, nx - 1); }
+    int row(double z) const { return std::clamp(int(std::floor((z - z0) * inverse_cell)), 0, nz - 1); }
+
+    static std::unique_ptr<VerticalGrid> build(const btCompoundShape& compound) {
+        const btDbvt* tree = compound.getDynamicAabbTree();
+        if (!tree || !tree->m_root || compound.getNumChildShapes() < kMinChildren) return nullptr;
+        // Leaves in the walk's order: children pushed 0 then 1, so 1 comes first.
+        std::vector<const btDbvtNode*> order;
+        std::vector<const btDbvtNode*> stack{tree->m_root};
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+            } else {
+                order.push_back(node);
+            }
+        }
+        double x1 = -std::numeric_limits<double>::infinity(), z1 = x1;
+        auto g = std::make_unique<VerticalGrid>();
+        g->x0 = g->z0 = std::numeric_limits<double>::infinity();
+        for (const btDbvtNode* n : order) {
+            g->x0 = std::min(g->x0, double(n->volume.Mins().x()));
+            g->z0 = std::min(g->z0, double(n->volume.Mins().z()));
+            x1 = std::max(x1, double(n->volume.Maxs().x()));
+            z1 = std::max(z1, double(n->volume.Maxs().z()));
+        }
+        const double area = (x1 - g->x0) * (z1 - g->z0);
+        if (!(area > 0.0) || !std::isfinite(area)) return nullptr;
+        // About one leaf per cell.
+        const double cell = std::sqrt(area / double(order.size()));
+        g->inverse_cell = 1.0 / cell;
+        g->nx = std::clamp(int(std::ceil((x1 - g->x0) * g->inverse_cell)), 1, 1024);
+        g->nz = std::clamp(int(std::ceil((z1 - g->z0) * g->inverse_cell)), 1, 1024);
+        std::vector<uint32_t> count(std::size_t(g->nx) * g->nz + 1, 0);
+        auto each_cell = [&](const btDbvtNode* n, auto&& fn) {
+            const int c0 = g->column(n->volume.Mins().x()), c1 = g->column(n->volume.Maxs().x());
+            const int r0 = g->row(n->volume.Mins().z()), r1 = g->row(n->volume.Maxs().z());
+            for (int r = r0; r <= r1; ++r)
+                for (int c = c0; c <= c1; ++c) fn(std::size_t(r) * g->nx + c);
+        };
+        for (const btDbvtNode* n : order) each_cell(n, [&](std::size_t i) { ++count[i + 1]; });
+        for (std::size_t i = 1; i < count.size(); ++i) count[i] += count[i - 1];
+        g->start = count;
+        g->leaves.resize(count.back());
+        for (const btDbvtNode* n : order) each_cell(n, [&](std::size_t i) { g->leaves[count[i]++] = n; });
+        return g;
+    }
+};
+
 struct PhysicsWorld::Impl {
     struct Body {
         std::vector<std::unique_ptr<btCollisionShape>> shapes;  // the body's shape last
+        std::unique_ptr<VerticalGrid> grid;                      // of a compound of many children
         std::unique_ptr<btRigidBody> body;
         ObjectRef<Object> owner;
         btScalar mass = 0;
@@ -172,6 +237,8 @@ BodyId PhysicsWorld::add_body(const BodySettings& s) {
         // Built one child at a time the tree grows lopsided (a tiled ground
         // has thousands of children): rebuild it balanced for the ray casts.
         if (btDbvt* tree = compound->getDynamicAabbTree()) tree->optimizeTopDown();
+        b.grid = VerticalGrid::build(*compound);
+        compound->setUserPointer(b.grid.get());
         shape = compound.get();
         b.shapes.push_back(std::move(compound));
     }
@@ -530,6 +597,22 @@ struct PhysicsWorld::RayCaster : btBroadphaseRayCallback {
         // The children's boxes in the compound's frame; nodes beyond the
         // closest hit so far are skipped.
         const SlabSegment local(to_local(seg, placement));
+        const auto* grid = static_cast<const VerticalGrid*>(compound->getUserPointer());
+        if (grid && std::isinf(local.inverse[0]) && std::isinf(local.inverse[2])) {
+            const double x = local.from[0], z = local.from[2];
+            // Off the grid every leaf's box misses the ray.
+            if (!(x >= grid->x0 && z >= grid->z0)) return;
+            const double cx = (x - grid->x0) * grid->inverse_cell, cz = (z - grid->z0) * grid->inverse_cell;
+            if (!(cx < grid->nx + 1.0 && cz < grid->nz + 1.0)) return;
+            const std::size_t cell = std::size_t(grid->row(z)) * grid->nx + grid->column(x);
+            for (uint32_t k = grid->start[cell]; k < grid->start[cell + 1]; ++k) {
+                const btDbvtNode* node = grid->leaves[k];
+                if (!crosses_aabb(local, node->volume.Mins(), node->volume.Maxs(), best.hit ? best.t : 1.0)) continue;
+                const int i = node->dataAsInt;
+                test_shape(object, compound->getChildShape(i), placement * compound->getChildTransform(i));
+            }
+            return;
+        }
         auto& stack = impl.ray_stack;
         const size_t base = stack.size();  // a nested compound walks above ours
         stack.push_back(tree->m_root);

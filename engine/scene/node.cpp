@@ -443,13 +443,13 @@ bool Node::can_process() const {
 void Node::process(double) {
     if (process_empty_) return;
     process_empty_ = true;
-    if (inside_tree_) tree_->forget_empty_hooks();
+    if (inside_tree_) tree_->forget_empty_hook(this, SceneTree::ListKind::Process);
 }
 
 void Node::physics_process(double) {
     if (physics_process_empty_) return;
     physics_process_empty_ = true;
-    if (inside_tree_) tree_->forget_empty_hooks();
+    if (inside_tree_) tree_->forget_empty_hook(this, SceneTree::ListKind::Physics);
 }
 
 void Node::set_process(bool enabled) {

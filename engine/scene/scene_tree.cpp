@@ -182,58 +182,40 @@ void SceneTree::mark_lists_dirty_for(const Node* node, bool entering) {
     }
 }
 
-namespace {
-
-// Pre-order comparison of two nodes of one tree: an ancestor comes first,
-// else the branch of the lower child index at the first fork.
-bool before_in_tree(const Node* a, const Node* b) {
-    if (a == b) return false;
-    std::vector<const Node*> ca, cb;
-    for (const Node* n = a; n; n = n->get_parent()) ca.push_back(n);
-    for (const Node* n = b; n; n = n->get_parent()) cb.push_back(n);
-    auto ia = ca.rbegin(), ib = cb.rbegin();
-    while (ia != ca.rend() && ib != cb.rend() && *ia == *ib) {
-        ++ia;
-        ++ib;
-    }
-    if (ia == ca.rend()) return true;   // a is an ancestor of b
-    if (ib == cb.rend()) return false;  // b is an ancestor of a
-    return (*ia)->get_index() < (*ib)->get_index();
-}
-
-}  // namespace
-
 void SceneTree::merge_list_changes(ProcessList& pl, ListKind kind) {
     auto priority = [kind](const Node* n) {
         return kind == ListKind::Process ? n->process_priority_ : n->physics_priority_;
     };
-    auto out = std::make_shared<NodeList>();
-    out->reserve(pl.nodes->size() + pl.added.size());
-    for (const auto& ref : *pl.nodes) {
+    // A loop still walking the list keeps its copy; else it changes in place.
+    std::shared_ptr<NodeList> copy;
+    if (pl.nodes.use_count() > 1) copy = std::make_shared<NodeList>(*pl.nodes);
+    NodeList& out = copy ? *copy : *pl.nodes;
+    std::sort(pl.removed.begin(), pl.removed.end());
+    std::erase_if(out, [&](const ObjectRef<Node>& ref) {
         const Node* n = ref.get();
-        if (!n || std::find(pl.removed.begin(), pl.removed.end(), n) != pl.removed.end()) continue;
-        out->push_back(ref);
-    }
+        return !n || std::binary_search(pl.removed.begin(), pl.removed.end(), n);
+    });
     for (const auto& ref : pl.added) {
         Node* n = ref.get();
         if (!n || n->tree_ != this || !in_list(n, kind)) continue;
-        if (std::any_of(out->begin(), out->end(), [n](const ObjectRef<Node>& r) { return r.get() == n; })) continue;
+        if (std::any_of(out.begin(), out.end(), [n](const ObjectRef<Node>& r) { return r.get() == n; })) continue;
         // After every entry of a lower priority, or of the same one earlier in the tree.
-        auto at = std::upper_bound(out->begin(), out->end(), n, [&](const Node* x, const ObjectRef<Node>& r) {
+        auto at = std::upper_bound(out.begin(), out.end(), n, [&](const Node* x, const ObjectRef<Node>& r) {
             const Node* y = r.get();
             if (priority(x) != priority(y)) return priority(x) < priority(y);
-            return before_in_tree(x, y);
+            return tree_order_less(x, y);
         });
-        out->insert(at, ref);
+        out.insert(at, ref);
     }
-    pl.nodes = std::move(out);
+    if (copy) pl.nodes = std::move(copy);
     pl.added.clear();
     pl.removed.clear();
 }
 
-void SceneTree::forget_empty_hooks() {
-    ++lists_[static_cast<int>(ListKind::Process)].stale;
-    ++lists_[static_cast<int>(ListKind::Physics)].stale;
+void SceneTree::forget_empty_hook(const Node* node, ListKind kind) {
+    ProcessList& pl = lists_[static_cast<int>(kind)];
+    // A list to be rebuilt leaves the node out by itself.
+    if (!pl.dirty && pl.nodes) pl.removed.push_back(node);
 }
 
 void SceneTree::mark_tree_order_changed() {
@@ -357,7 +339,7 @@ void SceneTree::flush_deletes() {
 std::shared_ptr<const SceneTree::NodeList> SceneTree::list(ListKind kind) {
     ProcessList& pl = lists_[static_cast<int>(kind)];
     const std::size_t limit = std::max<std::size_t>(32, pl.nodes ? pl.nodes->size() / 4 : 0);
-    if (!pl.dirty && pl.nodes && pl.stale <= limit && pl.added.size() + pl.removed.size() <= limit) {
+    if (!pl.dirty && pl.nodes && pl.added.size() + pl.removed.size() <= limit) {
         if (!pl.added.empty() || !pl.removed.empty()) merge_list_changes(pl, kind);
         return pl.nodes;
     }
@@ -384,7 +366,6 @@ std::shared_ptr<const SceneTree::NodeList> SceneTree::list(ListKind kind) {
     for (Node* n : picked) out->emplace_back(n);
     pl.nodes = std::move(out);
     pl.dirty = false;
-    pl.stale = 0;
     pl.added.clear();
     pl.removed.clear();
     return pl.nodes;

@@ -124,13 +124,12 @@ private:
 
     using NodeList = std::vector<ObjectRef<Node>>;
     struct ProcessList {
-        std::shared_ptr<const NodeList> nodes;
+        // Shared with a loop walking it; changed in place when nobody is.
+        std::shared_ptr<NodeList> nodes;
         bool dirty = true;
-        // Entries whose hook turned out empty: calling them is harmless, so
-        // the list is rebuilt for them only once they are many.
-        std::size_t stale = 0;
-        // Nodes that entered or left since the list was built: merged into a
-        // copy of it instead of walking the whole tree again.
+        // Nodes that entered or left since the list was built, or whose hook
+        // turned out empty: merged into it instead of walking the whole tree
+        // again.
         std::vector<ObjectRef<Node>> added;
         std::vector<const Node*> removed;
     };
@@ -158,7 +157,7 @@ private:
     void merge_list_changes(ProcessList& pl, ListKind kind);
     static bool in_list(const Node* node, ListKind kind);
     // A node turned out not to override process or physics_process.
-    void forget_empty_hooks();
+    void forget_empty_hook(const Node* node, ListKind kind);
     void mark_tree_order_changed();
 
     std::shared_ptr<const NodeList> list(ListKind kind);

@@ -76,20 +76,26 @@ engine::Node* apuntar_objetivo::select_nearest() {
     engine::SceneTree* arbol = get_tree();
     if (!arbol) return nearest;
     const auto miembros = arbol->get_nodes_in_group("enemigos_prueba");
-    // One cross-cast per member and step: they are most of this search's cost.
-    enemigos_cercanos_.clear();
-    for (engine::Node* n : miembros) enemigos_cercanos_.push_back(objetivos::como_enemigo(n));
+    // The cross-casts were most of this search's cost: made once per member.
+    enemigos_cercanos_.resize(miembros.size());
     for (std::size_t i = 0; i < miembros.size(); ++i) {
-        const ObjetivoEnemigo* e = enemigos_cercanos_[i];
-        if (!e || !e->alive) continue;
-        const double r = distancia(miembros[i]);
+        MiembroEnemigo& c = enemigos_cercanos_[i];
+        if (c.nodo.get() == miembros[i]) continue;
+        c.nodo = miembros[i];
+        c.enemigo = objetivos::como_enemigo(miembros[i]);
+        c.nodo3d = dynamic_cast<engine::Node3D*>(miembros[i]);
+    }
+    for (std::size_t i = 0; i < miembros.size(); ++i) {
+        const MiembroEnemigo& c = enemigos_cercanos_[i];
+        if (!c.enemigo || !c.enemigo->alive) continue;
+        const double r = c.nodo3d ? horizontal(c.nodo3d->get_global_position() - aqui).length() : INFINITO;
         if (!nearest || r < best - 0.02) {
             nearest = miembros[i];
             best = r;
         }
     }
     for (std::size_t i = 0; i < miembros.size(); ++i)
-        if (ObjetivoEnemigo* e = enemigos_cercanos_[i]) e->set_selected(miembros[i] == nearest);
+        if (ObjetivoEnemigo* e = enemigos_cercanos_[i].enemigo) e->set_selected(miembros[i] == nearest);
     return nearest;
 }
 

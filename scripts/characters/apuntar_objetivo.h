@@ -85,6 +85,12 @@ protected:
     void paso_base(double delta);
 
 private:
-    // Scratch of select_nearest, kept to avoid an allocation per step.
-    std::vector<ObjetivoEnemigo*> enemigos_cercanos_;
+    // The casts of each member of the enemy group, kept while the member
+    // stays the same live node at the same place in the group.
+    struct MiembroEnemigo {
+        engine::ObjectRef<engine::Node> nodo;
+        ObjetivoEnemigo* enemigo = nullptr;
+        engine::Node3D* nodo3d = nullptr;
+    };
+    std::vector<MiembroEnemigo> enemigos_cercanos_;
 };

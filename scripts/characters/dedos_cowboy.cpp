@@ -67,6 +67,7 @@ std::optional<dedos_cowboy::Poses> dedos_cowboy::leer_poses(const engine::Varian
 void dedos_cowboy::setup(engine::Skeleton3D* esqueleto, const std::string& ruta) {
     rig = esqueleto;
     dedos.clear();
+    escritos_.clear();
     poses = Poses();
     const std::optional<engine::Variant> datos = engine::ResourceLoader::load(ruta);
     if (!datos) return;  // the loader has logged the missing or broken file
@@ -112,7 +113,9 @@ void dedos_cowboy::advance(apuntar_objetivo* model, double delta) {
         }
         cierre[mano] = m::move_toward(cierre[mano], meta, paso);
     }
-    for (const Dedo& dedo : dedos) {
+    escritos_.resize(dedos.size());
+    for (std::size_t k = 0; k < dedos.size(); ++k) {
+        const Dedo& dedo = dedos[k];
         if (dedo.indice < 0 || dedo.indice >= esqueleto->get_bone_count() || dedo.dedo < 1 || dedo.dedo > 5 ||
             dedo.falange < 1 || dedo.falange > 3)
             continue;
@@ -120,15 +123,28 @@ void dedos_cowboy::advance(apuntar_objetivo* model, double delta) {
         const Tabla& tabla = mano == 1 && !doble ? poses.apoyo : poses.arma;
         const double c = cierre[mano];
         const double grados = tabla[dedo.dedo - 1][dedo.falange - 1];
-        const Vector3 eje = vectores::normalizado(dedo.eje_flexion.value_or(Vector3(1, 0, 0)));
-        Quaternion flexion = eje == Vector3() ? Quaternion() : Quaternion::from_axis_angle(eje, m::deg_to_rad(grados) * c);
-        if (dedo.dedo == 1 && dedo.falange == 1) {
-            const double signo = dedo.signo_pulgar.value_or(mano == 0 ? 1.0 : -1.0);
-            flexion = Quaternion::from_axis_angle(Vector3(0, 1, 0), m::deg_to_rad(poses.oposicion_pulgar) * signo * c) * flexion;
-        }
+        const Vector3 eje_dado = dedo.eje_flexion.value_or(Vector3(1, 0, 0));
+        const double angulo = m::deg_to_rad(grados) * c;
+        const bool pulgar = dedo.dedo == 1 && dedo.falange == 1;
+        const double oposicion =
+            pulgar ? m::deg_to_rad(poses.oposicion_pulgar) * dedo.signo_pulgar.value_or(mano == 0 ? 1.0 : -1.0) * c
+                   : 0.0;
+        Escrito& e = escritos_[k];
+        if (e.valido && e.indice == dedo.indice && e.eje == eje_dado && e.flexion == angulo &&
+            e.oposicion == oposicion && e.reposo == dedo.reposo &&
+            esqueleto->get_bone_pose_position(dedo.indice) == e.posicion &&
+            esqueleto->get_bone_pose_rotation(dedo.indice) == e.rotacion &&
+            esqueleto->get_bone_pose_scale(dedo.indice) == e.escala)
+            continue;
+        const Vector3 eje = vectores::normalizado(eje_dado);
+        Quaternion flexion = eje == Vector3() ? Quaternion() : Quaternion::from_axis_angle(eje, angulo);
+        if (pulgar) flexion = Quaternion::from_axis_angle(Vector3(0, 1, 0), oposicion) * flexion;
         engine::Transform3D pose = esqueleto->get_bone_pose(dedo.indice);
         const Vector3 escala = pose.basis.get_scale();
         pose.basis = engine::Basis(dedo.reposo * flexion).scaled_local(escala);
         esqueleto->set_bone_pose(dedo.indice, pose);
+        e = {true, dedo.indice, eje_dado, angulo, oposicion, dedo.reposo,
+             esqueleto->get_bone_pose_position(dedo.indice), esqueleto->get_bone_pose_scale(dedo.indice),
+             esqueleto->get_bone_pose_rotation(dedo.indice)};
     }
 }

@@ -57,4 +57,19 @@ public:
     // rows of three finite numbers each) and a finite "oposicion_pulgar".
     // Anything else gives nullopt and the reason in *error.
     static std::optional<Poses> leer_poses(const engine::Variant& datos, std::string* error = nullptr);
+
+private:
+    // What each finger bone was last given, and what the skeleton kept of it:
+    // a hand that holds still writes its fingers once, not every step, while
+    // a bone something else moved meanwhile is written again.
+    struct Escrito {
+        bool valido = false;
+        int indice = -1;
+        engine::Vector3 eje;
+        double flexion = 0.0, oposicion = 0.0;
+        engine::Quaternion reposo;
+        engine::Vector3 posicion, escala;
+        engine::Quaternion rotacion;
+    };
+    std::vector<Escrito> escritos_;
 };

@@ -51,22 +51,32 @@ desenfundar_pistola::~desenfundar_pistola() = default;
 
 bool desenfundar_pistola::activo() const { return rig.is_valid() && arms.size() == 2 && gun.is_valid(); }
 
-const GanchosBrazos* desenfundar_pistola::ganchos() const { return dynamic_cast<const GanchosBrazos*>(model.get()); }
+const desenfundar_pistola::Moldes& desenfundar_pistola::moldes() const {
+    engine::Node3D* m = model.get();
+    if (!m || moldes_.de.get() != m) {
+        moldes_.de = m;
+        moldes_.ganchos = dynamic_cast<const GanchosBrazos*>(m);
+        moldes_.personaje = dynamic_cast<const apuntar_objetivo*>(m);
+    }
+    return moldes_;
+}
+
+const GanchosBrazos* desenfundar_pistola::ganchos() const { return moldes().ganchos; }
 
 Transform3D desenfundar_pistola::skeleton_global() const {
     return rig ? rig->get_global_transform() : Transform3D();
 }
 
 double desenfundar_pistola::reload_remaining() const {
-    auto* p = dynamic_cast<apuntar_objetivo*>(model.get());
+    const apuntar_objetivo* p = moldes().personaje;
     return p && p->shooting ? p->shooting->reload_remaining : 0.0;
 }
 double desenfundar_pistola::reload_seconds() const {
-    auto* p = dynamic_cast<apuntar_objetivo*>(model.get());
+    const apuntar_objetivo* p = moldes().personaje;
     return p && p->shooting ? p->shooting->reload_seconds : 1.0;
 }
 bool desenfundar_pistola::weapon_dual() const {
-    auto* p = dynamic_cast<apuntar_objetivo*>(model.get());
+    const apuntar_objetivo* p = moldes().personaje;
     return p && p->shooting && p->shooting->dual;
 }
 

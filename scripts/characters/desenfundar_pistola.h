@@ -87,4 +87,15 @@ protected:
     const GanchosBrazos* ganchos() const;
     engine::Transform3D skeleton_global() const;
     void place_gun(engine::Node3D* arma, const engine::Vector3& origin, const engine::Quaternion& rotation);
+
+private:
+    // The model's casts, asked several times a step: kept while it is the
+    // same live node.
+    struct Moldes {
+        engine::ObjectRef<engine::Node3D> de;
+        const GanchosBrazos* ganchos = nullptr;
+        const apuntar_objetivo* personaje = nullptr;
+    };
+    mutable Moldes moldes_;
+    const Moldes& moldes() const;
 };

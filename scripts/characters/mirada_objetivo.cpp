@@ -37,12 +37,23 @@ void mirada_objetivo::setup(engine::Node3D* character) {
     anadir(bones, "Head", 0.65);
 }
 
+namespace {
+
+// The world frame of a bone's parent, from the skeleton's own (orthonormal) frame.
+Basis marco_padre(const engine::Skeleton3D* esq, const Basis& esqueleto, int bone) {
+    const int p = esq->get_bone_parent(bone);
+    return p >= 0 ? esqueleto * esq->get_bone_global_pose(p).basis.orthonormalized() : esqueleto;
+}
+
+Vector3 en_marco(const Basis& padre, const Vector3& eje_mundo) {
+    return vectores::normalizado(padre.transposed().xform(eje_mundo));
+}
+
+}  // namespace
+
 Vector3 mirada_objetivo::eje_en_padre(int bone, const Vector3& eje_mundo) const {
     engine::Skeleton3D* esq = rig.get();
-    Basis padre = esq->get_global_basis().orthonormalized();
-    const int p = esq->get_bone_parent(bone);
-    if (p >= 0) padre = padre * esq->get_bone_global_pose(p).basis.orthonormalized();
-    return vectores::normalizado(padre.transposed().xform(eje_mundo));
+    return en_marco(marco_padre(esq, esq->get_global_basis().orthonormalized(), bone), eje_mundo);
 }
 
 void mirada_objetivo::advance(double delta, engine::Node* target) {
@@ -65,8 +76,11 @@ void mirada_objetivo::advance(double delta, engine::Node* target) {
     inclinacion_torso += (lean_goal - inclinacion_torso) * f_torso;
     const Vector3 derecha_mundo = cuerpo.x;
     const Vector3 arriba_mundo = cuerpo.y;
+    // Read once: turning the bones below does not move the skeleton.
+    const Basis esqueleto = esq->get_global_basis().orthonormalized();
     for (const Hueso& h : torso) {
-        const Quaternion giro = Quaternion::from_axis_angle(eje_en_padre(h.index, derecha_mundo), -inclinacion_torso * h.weight);
+        const Quaternion giro = Quaternion::from_axis_angle(en_marco(marco_padre(esq, esqueleto, h.index), derecha_mundo),
+                                                            -inclinacion_torso * h.weight);
         esq->set_bone_pose_rotation(h.index, (giro * h.rest_rotation).normalized());
         esq->set_bone_pose_position(h.index, h.rest.origin);
     }
@@ -75,8 +89,9 @@ void mirada_objetivo::advance(double delta, engine::Node* target) {
     yaw += m::angle_difference(yaw, goal_yaw) * f;
     pitch += (goal_pitch - pitch) * f;
     for (const Hueso& h : bones) {
-        const Quaternion giro_y = Quaternion::from_axis_angle(eje_en_padre(h.index, arriba_mundo), yaw * h.weight);
-        const Quaternion giro_x = Quaternion::from_axis_angle(eje_en_padre(h.index, derecha_mundo), -pitch * h.weight);
+        const Basis padre = marco_padre(esq, esqueleto, h.index);
+        const Quaternion giro_y = Quaternion::from_axis_angle(en_marco(padre, arriba_mundo), yaw * h.weight);
+        const Quaternion giro_x = Quaternion::from_axis_angle(en_marco(padre, derecha_mundo), -pitch * h.weight);
         esq->set_bone_pose_rotation(h.index, (giro_y * giro_x * h.rest_rotation).normalized());
         esq->set_bone_pose_position(h.index, h.rest.origin);
     }

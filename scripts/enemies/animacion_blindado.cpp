@@ -81,10 +81,16 @@ void animacion_blindado::update(double delta, bool walking, double extension, do
     const engine::Node3D* n = model.get();
     const Vector3 derecha = n ? n->get_global_basis().x.normalized() : Vector3(1.0, 0.0, 0.0);
     const double caida = m::lerp(1.12, -0.18, extension);
+    // The arms hang from few bones that these writes do not move: each frame is read once.
+    int padre_leido = -2;
+    Vector3 eje;
     for (const Brazo& b : arms) {
         const int padre = s->get_bone_parent(b.upper);
-        const Basis marco = mundo * (padre >= 0 ? s->get_bone_global_pose(padre).basis : Basis());
-        const Vector3 eje = marco.transposed().xform(derecha).normalized();
+        if (padre != padre_leido) {
+            const Basis marco = mundo * (padre >= 0 ? s->get_bone_global_pose(padre).basis : Basis());
+            eje = marco.transposed().xform(derecha).normalized();
+            padre_leido = padre;
+        }
         const double vaiven = std::sin(marcha) * 0.28 * b.phase * march->motion_blend * (1.0 - extension);
         s->set_bone_pose_rotation(b.upper, engine::Quaternion::from_axis_angle(eje, vaiven) *
                                                engine::Quaternion::from_axis_angle(b.axis, caida) * b.rest_rotation);

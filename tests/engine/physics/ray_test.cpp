@@ -196,3 +196,38 @@ TEST(RayCompound, TurnedBoxIsNotItsBoundingBox) {
     EXPECT_NEAR(hit->position.x, r - 0.2, 1e-6);
     EXPECT_NEAR(hit->normal.distance_to(Vector3(1, 0, 1).normalized()), 0.0, 1e-6);
 }
+
+// A ground of many tilted tiles in one compound (vertical rays take its grid)
+// meets every vertical ray where the same tiles as separate bodies do: the
+// same face, including tile edges, overlaps and points off the ground.
+TEST(RayCompound, ManyTilesAnswerAsSeparateBodies) {
+    PhysicsWorld compuesto, sueltos;
+    engine::BodySettings suelo;
+    suelo.mode = engine::BodyMode::Static;
+    const int lado = 12;
+    for (int i = 0; i < lado; ++i)
+        for (int j = 0; j < lado; ++j) {
+            const Vector3 centro(i - lado * 0.5 + 0.5, 0.3 * std::sin(i * 0.7) + 0.2 * std::cos(j * 1.3), j - lado * 0.5 + 0.5);
+            const engine::Basis giro = engine::Basis::from_euler(Vector3(0.08 * std::cos(j * 0.9), 0.0, 0.1 * std::sin(i * 1.1)));
+            const Transform3D loseta(giro, centro);
+            suelo.shapes.push_back(CollisionShape::box({1.15, 0.4, 1.15}, loseta));
+            engine::BodySettings una = static_box({1.15, 0.4, 1.15}, centro);
+            una.transform = loseta;
+            sueltos.add_body(una);
+        }
+    compuesto.add_body(suelo);
+    int golpes = 0;
+    for (double x = -lado * 0.5 - 1.0; x <= lado * 0.5 + 1.0; x += 0.125)
+        for (double z = -lado * 0.5 - 1.0; z <= lado * 0.5 + 1.0; z += 0.375) {
+            SCOPED_TRACE(testing::Message() << "x " << x << " z " << z);
+            const RayQuery q{{x, 4, z}, {x, -4, z}, 1u, {}};
+            const auto a = compuesto.cast_ray(q);
+            const auto b = sueltos.cast_ray(q);
+            ASSERT_EQ(a.has_value(), b.has_value());
+            if (!a) continue;
+            ++golpes;
+            EXPECT_NEAR(a->position.distance_to(b->position), 0.0, 1e-9);
+            EXPECT_NEAR(a->normal.distance_to(b->normal), 0.0, 1e-9);
+        }
+    EXPECT_GT(golpes, 2000);
+}

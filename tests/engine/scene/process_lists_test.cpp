@@ -74,4 +74,24 @@ TEST_F(ListasTest, LosQueEntranYSalenGuardanElOrdenDelArbol) {
     EXPECT_EQ(un_paso("p:"), (std::vector<std::string>{"B1", "A", "A2", "B", "A1"}));
 }
 
+// Short-lived nodes without hooks (effects spawned every step) come and go
+// through the incremental path, whose order must keep matching the tree.
+TEST_F(ListasTest, NodosSinGanchosQueVanYVienenNoDesordenanLaLista) {
+    auto* a = h.add<Registra>("A");
+    h.add<Registra>("B");
+    h.step(2);
+    std::vector<Node*> efimeros;
+    for (int i = 0; i < 120; ++i) {
+        efimeros.push_back(a->add_child<Node>("Efimero" + std::to_string(i)));
+        if (efimeros.size() > 3) {
+            efimeros.front()->queue_free();
+            efimeros.erase(efimeros.begin());
+        }
+        if (i == 60) a->add_child<Registra>("A1");
+        const std::vector<std::string> esperado =
+            i < 60 ? std::vector<std::string>{"A", "B"} : std::vector<std::string>{"A", "A1", "B"};
+        ASSERT_EQ(un_paso("p:"), esperado) << "paso " << i;
+    }
+}
+
 }  // namespace

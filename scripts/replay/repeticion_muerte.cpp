@@ -250,13 +250,22 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
     r.opacidad = opacidad_de(actor);
     r.estados.resize(pista.originales.size());
     for (size_t k = 0; k < pista.originales.size(); ++k) {
+        // A recycled draft may hold another actor's node: every field is set
+        // anew, so equal nodes compare equal (buffers keep their capacity).
         EstadoNodo& e = r.estados[k];
         e.poses.clear();
         e.con_materiales = false;
         e.materiales.clear();
+        e.texto.clear();
+        e.color = e.borde = e.color_luz = engine::Color();
+        e.energia = 0.0;
         auto* n = static_cast<Node3D*>(pista.originales[k].get());
         e.existe = n != nullptr;
-        if (!n) continue;
+        if (!n) {
+            e.transform = Transform3D();
+            e.visible = false;
+            continue;
+        }
         e.transform = n->get_global_transform();
         e.visible = n->is_visible_in_tree();
         switch (pista.tipos[k]) {

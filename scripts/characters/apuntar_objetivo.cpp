@@ -64,14 +64,13 @@ engine::Node* apuntar_objetivo::select_nearest() {
     engine::Node* nearest = nullptr;
     double best = INFINITO;
     const Vector3 aqui = get_global_position();
-    auto distancia = [&](engine::Node* n) {
-        auto* n3 = dynamic_cast<engine::Node3D*>(n);
+    auto distancia = [&](const engine::Node3D* n3) {
         return n3 ? horizontal(n3->get_global_position() - aqui).length() : INFINITO;
     };
     engine::Node* actual = target.get();
     if (objetivos::vivo(actual) && !actual->has_meta("materializando")) {
         nearest = actual;
-        best = distancia(actual);
+        best = distancia(dynamic_cast<engine::Node3D*>(actual));
     }
     engine::SceneTree* arbol = get_tree();
     if (!arbol) return nearest;
@@ -88,7 +87,7 @@ engine::Node* apuntar_objetivo::select_nearest() {
     for (std::size_t i = 0; i < miembros.size(); ++i) {
         const MiembroEnemigo& c = enemigos_cercanos_[i];
         if (!c.enemigo || !c.enemigo->alive) continue;
-        const double r = c.nodo3d ? horizontal(c.nodo3d->get_global_position() - aqui).length() : INFINITO;
+        const double r = distancia(c.nodo3d);
         if (!nearest || r < best - 0.02) {
             nearest = miembros[i];
             best = r;

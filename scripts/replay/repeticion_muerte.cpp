@@ -29,6 +29,7 @@ using engine::Vector3;
 namespace {
 
 constexpr int ESTABLES_PARA_ESPACIAR = 10;
+constexpr size_t MAXIMO_LIBRES = 4;
 
 constexpr const char* GRUPOS_GRABADOS[] = {
     "desmontajes_repeticion", "proyectiles_plasma", "proyectiles_prueba", "visuales_repeticion",
@@ -364,18 +365,21 @@ void repeticion_muerte::_capturar() {
                             (muestra + id) % 4 != 0 && actor->get_global_position() == pista.ultimo->posicion &&
                             actor->is_visible_in_tree() == pista.visible_raiz;
         if (!quieta) {
-            registrar_actor(pista, actor, borrador_);
+            if (!pista.borrador) {
+                if (pista.libres.empty()) {
+                    pista.borrador = std::make_shared<RegistroActor>();
+                } else {
+                    pista.borrador = std::move(pista.libres.back());
+                    pista.libres.pop_back();
+                }
+            }
+            registrar_actor(pista, actor, *pista.borrador);
             pista.visible_raiz = actor->is_visible_in_tree();
-            if (pista.ultimo && *pista.ultimo == borrador_) {
+            if (pista.ultimo && *pista.ultimo == *pista.borrador) {
                 ++pista.estables;
             } else {
                 pista.estables = 0;
-                pista.ultimo = std::make_shared<RegistroActor>(std::move(borrador_));
-                borrador_ = RegistroActor();
-                if (!registros_libres_.empty()) {
-                    borrador_ = std::move(registros_libres_.back());
-                    registros_libres_.pop_back();
-                }
+                pista.ultimo = std::move(pista.borrador);
             }
         }
         pista.ultima_muestra = reloj_;
@@ -403,10 +407,13 @@ void repeticion_muerte::_capturar() {
     size_t quitar = 0;
     while (historial_.size() - quitar > 2 && historial_[quitar + 1].t <= limite) ++quitar;
     for (size_t k = 0; k < quitar; ++k) {
-        // A record only this sample holds goes back to the drafts (made non-const by make_shared).
-        for (auto& [id, registro] : historial_[k].actores)
-            if (registro.use_count() == 1 && registros_libres_.size() < 256)
-                registros_libres_.push_back(std::move(const_cast<RegistroActor&>(*registro)));
+        // A record only this sample holds goes back to its track's drafts (made non-const by make_shared).
+        for (auto& [id, registro] : historial_[k].actores) {
+            if (registro.use_count() != 1) continue;
+            auto it = pistas_.find(id);
+            if (it != pistas_.end() && it->second.libres.size() < MAXIMO_LIBRES)
+                it->second.libres.push_back(std::const_pointer_cast<RegistroActor>(std::move(registro)));
+        }
         if (reciclaje_.size() < 2) reciclaje_.push_back(std::move(historial_[k]));
     }
     historial_.erase(historial_.begin(), historial_.begin() + static_cast<std::ptrdiff_t>(quitar));

@@ -87,6 +87,11 @@ public:
         std::vector<TipoVisual> tipos;  // one per original
         double ultima_muestra = -1.0e300;  // time of the newest sample that recorded it
         RegistroPtr ultimo;                 // its record in that sample
+        // Where the actor is read before it is compared with `ultimo`, and
+        // this track's records no sample holds any more: a track's records
+        // all have its node count, so reusing them allocates nothing.
+        std::shared_ptr<RegistroActor> borrador;
+        std::vector<std::shared_ptr<RegistroActor>> libres;
         uint64_t elegida = 0;               // the sample that picked it
         // A scenery track unchanged for a while is read in full only every
         // fourth sample, and at once when it moves or shows or hides.
@@ -163,8 +168,6 @@ private:
     std::string tipo_golpe_ = "Impacto";
     std::vector<Muestra> historial_;
     std::vector<Muestra> reciclaje_;  // samples dropped from the history, reused for their buffers
-    RegistroActor borrador_;          // where an actor is read before it is compared with its last record
-    std::vector<RegistroActor> registros_libres_;  // records no sample holds any more, for their buffers
     uint64_t muestras_ = 0;
     std::unordered_map<uint64_t, Pista> pistas_;
     std::vector<uint64_t> orden_pistas_;  // track ids in the order they were made

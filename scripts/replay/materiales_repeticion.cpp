@@ -44,10 +44,16 @@ void aplicar(engine::Material& material, const std::string& nombre, const Shader
 
 void materiales_repeticion::comenzar_muestra() { ++muestra_; }
 
-materiales_repeticion::EstadoPtr materiales_repeticion::capturar(const std::shared_ptr<engine::Material>& material) {
-    if (!material) return nullptr;
+const materiales_repeticion::EstadoPtr& materiales_repeticion::capturar(
+    const std::shared_ptr<engine::Material>& material) {
+    static const EstadoPtr ninguno;
+    if (!material) return ninguno;
+    const uint64_t id = material->get_instance_id();
+    if (ultimo_ && ultimo_id_ == id && ultimo_->visto == muestra_) return ultimo_->estado;
     // Element references outlive a rehash, so the recursion below cannot move `c`.
-    Conocido& c = conocidos_[material->get_instance_id()];
+    Conocido& c = conocidos_[id];
+    ultimo_id_ = id;
+    ultimo_ = &c;
     if (c.visto == muestra_) return c.estado;
     if (c.visto == 0)
         c.tipo = dynamic_cast<const engine::StandardMaterial3D*>(material.get())  ? Tipo::Estandar
@@ -83,6 +89,7 @@ materiales_repeticion::EstadoPtr materiales_repeticion::capturar(const std::shar
 }
 
 void materiales_repeticion::depurar_no_vistos() {
+    ultimo_ = nullptr;
     std::erase_if(conocidos_, [&](const auto& par) { return par.second.visto + MUESTRAS_RETENIDAS < muestra_; });
     std::erase_if(activos_, [&](const auto& par) { return !conocidos_.count(par.first); });
 }
@@ -95,6 +102,7 @@ std::unordered_set<uint64_t> materiales_repeticion::ids_vistos() const {
 }
 
 void materiales_repeticion::depurar(const std::unordered_set<uint64_t>& retenidos) {
+    ultimo_ = nullptr;
     std::erase_if(conocidos_, [&](const auto& par) { return !retenidos.count(par.first); });
     std::erase_if(activos_, [&](const auto& par) { return !retenidos.count(par.first); });
 }

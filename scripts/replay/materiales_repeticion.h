@@ -49,8 +49,9 @@ public:
     using EstadoPtr = std::shared_ptr<const Estado>;
 
     void comenzar_muestra();
-    // Null for no material.
-    EstadoPtr capturar(const std::shared_ptr<engine::Material>& material);
+    // Null for no material. The state stays valid until the next
+    // depurar call (a material keeps one state within a sample).
+    const EstadoPtr& capturar(const std::shared_ptr<engine::Material>& material);
     // Forgets every material outside `retenidos` (states and copies).
     void depurar(const std::unordered_set<uint64_t>& retenidos);
     // The same for the materials not captured in the last few samples (a
@@ -78,6 +79,10 @@ private:
         Tipo tipo = Tipo::Otro;  // an object's class never changes: looked up once
     };
     std::unordered_map<uint64_t, Conocido> conocidos_;
+    // The last material looked up: the parts of one model mostly share it.
+    // Cleared whenever an entry may be erased.
+    uint64_t ultimo_id_ = 0;
+    Conocido* ultimo_ = nullptr;
     uint64_t muestra_ = 1;
     std::unordered_map<uint64_t, std::shared_ptr<engine::Material>> activos_;
 };

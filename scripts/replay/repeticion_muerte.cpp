@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "engine/render/camera_3d.h"
 #include "engine/render/label_3d.h"
@@ -51,22 +52,27 @@ double opacidad_de(const Node* actor) {
     return actor->has_meta("opacidad_repeticion") ? actor->get_meta("opacidad_repeticion").as_real(1.0) : 1.0;
 }
 
-void leer_poses(const engine::Skeleton3D& esq, std::vector<Transform3D>& poses) {
-    poses.clear();
+void leer_poses(const engine::Skeleton3D& esq, std::vector<repeticion_muerte::PoseHueso>& poses) {
     if (esq.has_meta("poses_fisicas")) {
         const engine::Variant fisicas = esq.get_meta("poses_fisicas");
         if (fisicas.is_array()) {
+            poses.clear();
             for (const engine::Variant& v : fisicas.as_array()) {
                 const engine::Array& m = v.as_array();
                 if (m.size() < 4) continue;
-                poses.emplace_back(engine::Basis(m[0].as_vector3(), m[1].as_vector3(), m[2].as_vector3()),
-                                   m[3].as_vector3());
+                const engine::Basis base(m[0].as_vector3(), m[1].as_vector3(), m[2].as_vector3());
+                poses.push_back({m[3].as_vector3(), base.get_rotation_quaternion(), base.get_scale()});
             }
             return;
         }
     }
     poses.resize(static_cast<size_t>(esq.get_bone_count()));
-    for (int b = 0; b < esq.get_bone_count(); ++b) poses[static_cast<size_t>(b)] = esq.get_bone_pose(b);
+    for (int b = 0; b < esq.get_bone_count(); ++b) {
+        repeticion_muerte::PoseHueso& pose = poses[static_cast<size_t>(b)];
+        pose.posicion = esq.get_bone_pose_position(b);
+        pose.rotacion = esq.get_bone_pose_rotation(b);
+        pose.escala = esq.get_bone_pose_scale(b);
+    }
 }
 
 repeticion_muerte::TipoVisual tipo_visual(const Node* n) {
@@ -193,7 +199,9 @@ repeticion_muerte::Pista* repeticion_muerte::_asegurar(Node* actor) {
     Pista pista;
     pista.actor = actor3d;
     pista.desmontaje = actor->has_meta("registro_desmontaje");
-    pista.enemigo = objetivos::como_enemigo(actor) != nullptr;
+    pista.objetivo = objetivos::como_enemigo(actor);
+    pista.robot = dynamic_cast<enemigo_esfera*>(actor);
+    pista.enemigo = pista.objetivo != nullptr;
     auto* raiz = visuales_->add_child<Node3D>("P" + std::to_string(id));
     pista.raiz = raiz;
 
@@ -227,8 +235,12 @@ repeticion_muerte::Pista* repeticion_muerte::_asegurar(Node* actor) {
         pista.ids_visuales.push_back(fid);
         pista.copias.emplace_back(raiz->add_child(std::move(copia)));
     }
+    pista.id = id;
     auto& guardada = pistas_[id] = std::move(pista);
-    orden_pistas_.push_back(id);
+    // Kept in id order, so each sample's records come out sorted.
+    orden_pistas_.insert(std::upper_bound(orden_pistas_.begin(), orden_pistas_.end(), id,
+                                          [](uint64_t clave, const Pista* p) { return clave < p->id; }),
+                         &guardada);
 
     // Skinned copies draw with the copy of their skeleton, in this track or the one that owns it.
     for (size_t k = 0; k < guardada.originales.size(); ++k) {
@@ -249,40 +261,42 @@ repeticion_muerte::Pista* repeticion_muerte::_asegurar(Node* actor) {
 void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, RegistroActor& r) {
     r.posicion = actor->get_global_position();
     r.opacidad = opacidad_de(actor);
+    // The draft is a record of this same track (or a new one): node k is
+    // always the same kind of visual, so only its own fields are written and
+    // equal values are left in place (buffers and shared states untouched).
     r.estados.resize(pista.originales.size());
     for (size_t k = 0; k < pista.originales.size(); ++k) {
-        // A recycled draft may hold another actor's node: every field is set
-        // anew, so equal nodes compare equal (buffers keep their capacity).
         EstadoNodo& e = r.estados[k];
-        e.poses.clear();
-        e.con_materiales = false;
-        e.materiales.clear();
-        e.texto.clear();
-        e.color = e.borde = e.color_luz = engine::Color();
-        e.energia = 0.0;
         auto* n = static_cast<Node3D*>(pista.originales[k].get());
-        e.existe = n != nullptr;
         if (!n) {
-            e.transform = Transform3D();
-            e.visible = false;
+            if (e.existe) e = EstadoNodo();
             continue;
         }
+        e.existe = true;
         e.transform = n->get_global_transform();
         e.visible = n->is_visible_in_tree();
         switch (pista.tipos[k]) {
             case TipoVisual::Esqueleto: leer_poses(*static_cast<engine::Skeleton3D*>(n), e.poses); break;
             case TipoVisual::Malla: {
                 auto* m = static_cast<engine::MeshInstance3D*>(n);
-                if (m->get_mesh() && !pista.desmontaje) {
-                    e.con_materiales = true;
-                    for (int s = 0; s < m->get_mesh()->get_surface_count(); ++s)
-                        e.materiales.push_back(materiales_->capturar(m->get_active_material(s)));
+                const engine::Mesh* malla = m->get_mesh().get();
+                e.con_materiales = malla && !pista.desmontaje;
+                if (!e.con_materiales) {
+                    e.materiales.clear();
+                    break;
+                }
+                const size_t superficies = static_cast<size_t>(malla->get_surface_count());
+                e.materiales.resize(superficies);
+                for (size_t s = 0; s < superficies; ++s) {
+                    const materiales_repeticion::EstadoPtr& estado =
+                        materiales_->capturar(m->get_active_material(static_cast<int>(s)));
+                    if (e.materiales[s] != estado) e.materiales[s] = estado;
                 }
                 break;
             }
             case TipoVisual::Etiqueta: {
                 auto* l = static_cast<engine::Label3D*>(n);
-                e.texto = l->text;
+                if (e.texto != l->text) e.texto = l->text;
                 e.color = l->modulate;
                 e.borde = l->outline_modulate;
                 break;
@@ -301,9 +315,9 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
     r.max_vida = 40.0;
     r.punto_vida = Vector3();
     if (pista.enemigo) {
-        ObjetivoEnemigo* enemigo = objetivos::como_enemigo(actor);
+        ObjetivoEnemigo* enemigo = pista.objetivo;
         r.vivo = enemigo && enemigo->alive;
-        if (auto* robot = dynamic_cast<enemigo_esfera*>(actor)) {
+        if (enemigo_esfera* robot = pista.robot) {
             r.vida = robot->health;
             r.max_vida = robot->get_max_health();
         }
@@ -352,14 +366,13 @@ void repeticion_muerte::_capturar() {
 
     materiales_->comenzar_muestra();
     Muestra m = nueva_muestra();
-    // The recycled sample's map nodes are handed to this sample's actors.
-    std::map<uint64_t, RegistroPtr> libres;
-    libres.swap(m.actores);
-    for (uint64_t id : orden_pistas_) {
-        Pista& pista = pistas_[id];
+    m.actores.clear();
+    for (Pista* p : orden_pistas_) {
+        Pista& pista = *p;
         if (pista.elegida != muestra) continue;
         Node3D* actor = pista.actor.get();
         if (!actor || !actor->is_inside_tree()) continue;
+        const uint64_t id = pista.id;
         const bool siempre = pista.enemigo || id == jugador_.instance_id() || id == atacante_id_;
         const bool quieta = !siempre && pista.ultimo && pista.estables >= ESTABLES_PARA_ESPACIAR &&
                             (muestra + id) % 4 != 0 && actor->get_global_position() == pista.ultimo->posicion &&
@@ -383,15 +396,9 @@ void repeticion_muerte::_capturar() {
             }
         }
         pista.ultima_muestra = reloj_;
-        if (!libres.empty()) {
-            auto nodo = libres.extract(libres.begin());
-            nodo.key() = id;
-            nodo.mapped() = pista.ultimo;
-            m.actores.insert(std::move(nodo));
-        } else {
-            m.actores.emplace(id, pista.ultimo);
-        }
+        m.actores.agregar(id, pista.ultimo);
     }
+    m.actores.ordenar();
     materiales_->depurar_no_vistos();
 
     m.ambiente = capturar_ambiente();
@@ -408,7 +415,7 @@ void repeticion_muerte::_capturar() {
     while (historial_.size() - quitar > 2 && historial_[quitar + 1].t <= limite) ++quitar;
     for (size_t k = 0; k < quitar; ++k) {
         // A record only this sample holds goes back to its track's drafts (made non-const by make_shared).
-        for (auto& [id, registro] : historial_[k].actores) {
+        for (auto& [id, registro] : historial_[k].actores.pares()) {
             if (registro.use_count() != 1) continue;
             auto it = pistas_.find(id);
             if (it != pistas_.end() && it->second.libres.size() < MAXIMO_LIBRES)
@@ -444,17 +451,30 @@ void repeticion_muerte::aclarar(std::vector<Muestra>& muestras) {
 // after the oldest sample (thinning can leave one a little longer).
 void repeticion_muerte::soltar_pistas() {
     const double desde = historial_.empty() ? 1.0e300 : historial_.front().t;
-    for (auto it = orden_pistas_.begin(); it != orden_pistas_.end();) {
-        Pista& p = pistas_[*it];
-        if (p.ultima_muestra >= desde) {
-            ++it;
-            continue;
-        }
-        for (uint64_t v : p.ids_visuales) propietarios_.erase(v);
-        if (Node3D* raiz = p.raiz.get()) raiz->queue_free();
-        pistas_.erase(*it);
-        it = orden_pistas_.erase(it);
-    }
+    std::erase_if(orden_pistas_, [&](Pista* p) {
+        if (p->ultima_muestra >= desde) return false;
+        for (uint64_t v : p->ids_visuales) propietarios_.erase(v);
+        if (Node3D* raiz = p->raiz.get()) raiz->queue_free();
+        pistas_.erase(p->id);
+        return true;
+    });
+}
+
+repeticion_muerte::ActoresMuestra::const_iterator repeticion_muerte::ActoresMuestra::find(uint64_t id) const {
+    auto it = std::lower_bound(pares_.begin(), pares_.end(), id,
+                               [](const Par& par, uint64_t clave) { return par.first < clave; });
+    return it != pares_.end() && it->first == id ? it : pares_.end();
+}
+
+const repeticion_muerte::RegistroPtr& repeticion_muerte::ActoresMuestra::at(uint64_t id) const {
+    auto it = find(id);
+    if (it == end()) throw std::out_of_range("repeticion_muerte: pista sin registro en la muestra");
+    return it->second;
+}
+
+void repeticion_muerte::ActoresMuestra::ordenar() {
+    auto menor = [](const Par& a, const Par& b) { return a.first < b.first; };
+    if (!std::is_sorted(pares_.begin(), pares_.end(), menor)) std::sort(pares_.begin(), pares_.end(), menor);
 }
 
 namespace repeticion {

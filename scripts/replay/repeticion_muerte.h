@@ -10,6 +10,7 @@
 #include "engine/core/object.h"
 #include "engine/core/variant.h"
 #include "engine/math/color.h"
+#include "engine/math/quaternion.h"
 #include "engine/math/transform3d.h"
 #include "engine/scene/node3d.h"
 #include "scripts/game/gestor_partida.h"
@@ -23,6 +24,8 @@ class Label;
 class ProgressBar;
 class StandardMaterial3D;
 }  // namespace engine
+class ObjetivoEnemigo;
+class enemigo_esfera;
 
 // The death replay: records 20 samples per second of everything visible
 // around the fight into a short rolling history (hidden copies of the visuals
@@ -40,11 +43,19 @@ public:
     static constexpr const char* TEXTO_GOLPE = "Golpe mortal: ";
     static constexpr const char* TEXTO_OMITIR = "OMITIR REPETICIÓN";
 
+    // A bone's pose as the skeleton keeps it (read and played back without
+    // building a matrix).
+    struct PoseHueso {
+        engine::Vector3 posicion;
+        engine::Quaternion rotacion;
+        engine::Vector3 escala{1.0, 1.0, 1.0};
+        bool operator==(const PoseHueso&) const = default;
+    };
     struct EstadoNodo {
         bool existe = false;
         engine::Transform3D transform;
         bool visible = false;
-        std::vector<engine::Transform3D> poses;
+        std::vector<PoseHueso> poses;
         bool con_materiales = false;
         std::vector<materiales_repeticion::EstadoPtr> materiales;
         std::string texto;
@@ -65,9 +76,32 @@ public:
     };
     // An actor that did not change between samples shares one record.
     using RegistroPtr = std::shared_ptr<const RegistroActor>;
+    // One sample's records by track id, in a sorted array: a sample is built
+    // whole at once and only looked up afterwards.
+    class ActoresMuestra {
+    public:
+        using Par = std::pair<uint64_t, RegistroPtr>;
+        using const_iterator = std::vector<Par>::const_iterator;
+        const_iterator begin() const { return pares_.begin(); }
+        const_iterator end() const { return pares_.end(); }
+        const_iterator find(uint64_t id) const;
+        size_t count(uint64_t id) const { return find(id) != end() ? 1 : 0; }
+        const RegistroPtr& at(uint64_t id) const;
+        size_t size() const { return pares_.size(); }
+        bool empty() const { return pares_.empty(); }
+        // Keeps the array's capacity for the next sample.
+        void clear() { pares_.clear(); }
+        // Appends; ordenar() sorts once after the last one (a no-op when appended in order).
+        void agregar(uint64_t id, RegistroPtr registro) { pares_.emplace_back(id, std::move(registro)); }
+        void ordenar();
+        std::vector<Par>& pares() { return pares_; }
+
+    private:
+        std::vector<Par> pares_;
+    };
     struct Muestra {
         double t = 0.0;
-        std::map<uint64_t, RegistroPtr> actores;
+        ActoresMuestra actores;
         std::map<uint64_t, engine::Dictionary> ambiente;
         std::shared_ptr<const sonidos_repeticion::Registro> sonidos;
         engine::Dictionary divisas;
@@ -81,6 +115,7 @@ public:
     };
     enum class TipoVisual : uint8_t { Malla, Esqueleto, Etiqueta, Luz };
     struct Pista {
+        uint64_t id = 0;  // the actor's instance id
         engine::ObjectRef<engine::Node3D> actor;
         engine::ObjectRef<engine::Node3D> raiz;
         std::vector<engine::ObjectRef<engine::Node>> originales;
@@ -101,6 +136,9 @@ public:
         std::vector<Fundido> fundidos;
         bool desmontaje = false;
         bool enemigo = false;
+        // The actor seen as an enemy and as a robot, looked up once (valid while `actor` is).
+        ObjetivoEnemigo* objetivo = nullptr;
+        enemigo_esfera* robot = nullptr;
         std::vector<uint64_t> ids_visuales;
     };
 
@@ -170,7 +208,7 @@ private:
     std::vector<Muestra> reciclaje_;  // samples dropped from the history, reused for their buffers
     uint64_t muestras_ = 0;
     std::unordered_map<uint64_t, Pista> pistas_;
-    std::vector<uint64_t> orden_pistas_;  // track ids in the order they were made
+    std::vector<Pista*> orden_pistas_;  // the tracks by id, oldest actor first (map nodes do not move)
     std::unordered_map<uint64_t, uint64_t> propietarios_;
     engine::ObjectRef<engine::Node3D> visuales_;
     engine::ObjectRef<engine::Node> camara_;

@@ -95,8 +95,8 @@ bool repeticion_muerte::iniciar() {
         ocultados_[n3->get_instance_id()] = {engine::ObjectRef<Node3D>(n3), n3->is_visible()};
         n3->hide();
     };
-    for (uint64_t id : orden_pistas_) {
-        Pista& p = pistas_[id];
+    for (Pista* pista : orden_pistas_) {
+        Pista& p = *pista;
         ocultar(p.actor.get());
         if (p.desmontaje)
             for (const auto& o : p.originales) ocultar(o.get());
@@ -174,8 +174,9 @@ void repeticion_muerte::_mostrar(double tau) {
     const double w = std::clamp((tau - a.t) / std::max(0.0001, b.t - a.t), 0.0, 1.0);
 
     restaurar_ambiente(a.ambiente);
-    for (uint64_t id : orden_pistas_) {
-        Pista& pista = pistas_[id];
+    for (Pista* p : orden_pistas_) {
+        Pista& pista = *p;
+        const uint64_t id = pista.id;
         Node3D* raiz = pista.raiz.get();
         if (!raiz) continue;
         auto ra = a.actores.find(id);
@@ -228,8 +229,12 @@ void repeticion_muerte::mostrar_pista(Pista& pista, const RegistroActor& a, cons
             luz->light_color = ea.color_luz.lerp(eb.color_luz, w);
         } else if (auto* esq = dynamic_cast<engine::Skeleton3D*>(copia)) {
             for (size_t bone = 0; bone < ea.poses.size() && static_cast<int>(bone) < esq->get_bone_count(); ++bone) {
-                const auto& hacia = bone < eb.poses.size() ? eb.poses[bone] : ea.poses[bone];
-                esq->set_bone_pose(static_cast<int>(bone), ea.poses[bone].interpolate_with(hacia, w));
+                const PoseHueso& desde = ea.poses[bone];
+                const PoseHueso& hacia = bone < eb.poses.size() ? eb.poses[bone] : desde;
+                const int hueso = static_cast<int>(bone);
+                esq->set_bone_pose_position(hueso, desde.posicion.lerp(hacia.posicion, w));
+                esq->set_bone_pose_rotation(hueso, desde.rotacion.slerp(hacia.rotacion, w));
+                esq->set_bone_pose_scale(hueso, desde.escala.lerp(hacia.escala, w));
             }
         }
     }

@@ -177,7 +177,7 @@ bool AmbienteJuego::manual_principal_activo(const std::vector<std::string>& perm
     return false;
 }
 
-engine::Dictionary AmbienteJuego::actualizar_meteorologia(double delta, const std::vector<std::string>& permitidos) {
+const engine::Dictionary& AmbienteJuego::actualizar_meteorologia(double delta, const std::vector<std::string>& permitidos) {
     resultado_meteorologico = coordinador().avanzar(delta, fuentes_meteorologicas_aleatorias(), permitidos,
                                                     manual_principal_activo(permitidos));
     return resultado_meteorologico;

@@ -100,7 +100,8 @@ public:
     // Rain, storm, fog or heat manual; sand too when the level allows it
     // (`permitidos` empty or holding "arena").
     static bool manual_principal_activo(const std::vector<std::string>& permitidos = {});
-    static engine::Dictionary actualizar_meteorologia(double delta, const std::vector<std::string>& permitidos);
+    // Returns resultado_meteorologico (a reference to the field).
+    static const engine::Dictionary& actualizar_meteorologia(double delta, const std::vector<std::string>& permitidos);
     static void refrescar_resultado_meteorologico();
     // 1 for a manual kind, 0 for an off one; for a random kind 1 only while
     // an episode runs with it.

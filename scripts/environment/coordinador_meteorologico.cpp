@@ -138,16 +138,19 @@ engine::Dictionary CoordinadorMeteorologico::avanzar(double delta, const Tipos& 
 
 engine::Dictionary CoordinadorMeteorologico::resultado() const {
     const bool activo = fase == Fase::EPISODIO;
-    return {{"fase", static_cast<int64_t>(fase)},
-            {"activo", activo},
-            {"calma", fase == Fase::CALMA},
-            {"inactivo", fase == Fase::INACTIVO},
-            {"principal", activo ? principal : std::string()},
-            {"secundario", activo ? secundario : std::string()},
-            {"nubosidad", activo ? nubosidad_episodio : 0.0},
-            {"viento", activo ? viento_episodio : 0.0},
-            {"restante", restante},
-            {"episodios", episodios}};
+    // Built key by key (once each value), not from a list copied whole: this runs every frame.
+    engine::Dictionary d;
+    d.set("fase", static_cast<int64_t>(fase));
+    d.set("activo", activo);
+    d.set("calma", fase == Fase::CALMA);
+    d.set("inactivo", fase == Fase::INACTIVO);
+    d.set("principal", activo ? principal : std::string());
+    d.set("secundario", activo ? secundario : std::string());
+    d.set("nubosidad", activo ? nubosidad_episodio : 0.0);
+    d.set("viento", activo ? viento_episodio : 0.0);
+    d.set("restante", restante);
+    d.set("episodios", episodios);
+    return d;
 }
 
 double CoordinadorMeteorologico::factor(const std::string& tipo) const {

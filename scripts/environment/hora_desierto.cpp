@@ -108,10 +108,10 @@ void hora_desierto::preparar() {
     actualizar();
 }
 
-std::vector<std::string> hora_desierto::permitidos() const {
-    std::vector<std::string> tipos = {"lluvia", "tormenta", "niebla", "calor"};
-    if (efecto_arena) tipos.emplace_back("arena");
-    return tipos;
+const std::vector<std::string>& hora_desierto::permitidos() const {
+    static const std::vector<std::string> sin_arena = {"lluvia", "tormenta", "niebla", "calor"};
+    static const std::vector<std::string> con_arena = {"lluvia", "tormenta", "niebla", "calor", "arena"};
+    return efecto_arena ? con_arena : sin_arena;
 }
 
 double hora_desierto::fuerza_tormenta() const { return efecto_tormenta ? unidad(efecto_tormenta->intensidad) : 0.0; }

@@ -80,7 +80,7 @@ public:
     double fuerza_arena() const;
     double fuerza_niebla() const;
     // Kinds this level can show: sand only with its effect node.
-    std::vector<std::string> permitidos() const;
+    const std::vector<std::string>& permitidos() const;
 
     engine::Dictionary capturar_estado() const;
     void restaurar_estado(const engine::Dictionary& datos);

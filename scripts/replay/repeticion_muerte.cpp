@@ -265,6 +265,7 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
     // always the same kind of visual, so only its own fields are written and
     // equal values are left in place (buffers and shared states untouched).
     r.estados.resize(pista.originales.size());
+    const RegistroActor* previo = pista.ultimo.get();
     for (size_t k = 0; k < pista.originales.size(); ++k) {
         EstadoNodo& e = r.estados[k];
         auto* n = static_cast<Node3D*>(pista.originales[k].get());
@@ -272,9 +273,18 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
             if (e.existe) e = EstadoNodo();
             continue;
         }
+        const bool visible = n->is_visible_in_tree();
+        // A hidden mesh, label or light shows nothing: it keeps the state it
+        // was last recorded with (a skeleton may still pose visible meshes).
+        if (!visible && pista.tipos[k] != TipoVisual::Esqueleto && previo && k < previo->estados.size() &&
+            previo->estados[k].existe) {
+            e = previo->estados[k];
+            e.visible = false;
+            continue;
+        }
         e.existe = true;
         e.transform = n->get_global_transform();
-        e.visible = n->is_visible_in_tree();
+        e.visible = visible;
         switch (pista.tipos[k]) {
             case TipoVisual::Esqueleto: leer_poses(*static_cast<engine::Skeleton3D*>(n), e.poses); break;
             case TipoVisual::Malla: {

@@ -127,6 +127,28 @@ public:
     std::shared_ptr<engine::StandardMaterial3D> material;
 };
 
+// A hidden part keeps its last recorded state, and is read afresh the sample it shows again.
+TEST_F(RepeticionTest, AHiddenPartIsReadAgainWhenItShows) {
+    auto* malla = enemigo->get_node<engine::MeshInstance3D>("Malla");
+    const uint64_t id = enemigo->get_instance_id();
+    frames(3 * 2);
+    const auto& originales = repeticion->pistas().at(id).originales;
+    const size_t k = static_cast<size_t>(
+        std::find_if(originales.begin(), originales.end(), [&](const auto& o) { return o.get() == malla; }) -
+        originales.begin());
+    ASSERT_LT(k, originales.size());
+    auto estado = [&] { return repeticion->historial().back().actores.at(id)->estados.at(k); };
+    malla->hide();
+    enemigo->set_position(Vector3(6.0, 0.0, 1.0));
+    frames(3);
+    EXPECT_FALSE(estado().visible);
+    malla->show();
+    frames(3);
+    EXPECT_TRUE(estado().visible);
+    EXPECT_EQ(estado().transform.origin, Vector3(6.0, 0.0, 1.0));
+    ASSERT_EQ(estado().materiales.size(), 1u);
+}
+
 // Scenery that stayed still is read in full only every few samples, but a
 // move or a show is recorded at once and a material change within 4 samples.
 TEST_F(RepeticionTest, StillSceneryShowsAMoveAtOnceAndAMaterialChangeSoon) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/render/camera_3d.h"
@@ -37,14 +38,24 @@ constexpr const char* GRUPOS_GRABADOS[] = {
     "botin_pendiente",        "chispas_impacto",    "numeros_dano",       "teletransportes_repeticion",
 };
 
-bool es_visual(const Node* n) {
-    return dynamic_cast<const engine::MeshInstance3D*>(n) || dynamic_cast<const engine::Skeleton3D*>(n) ||
-           dynamic_cast<const engine::Label3D*>(n) || dynamic_cast<const engine::Light3D*>(n);
+// What kind of visual a node is, looked up once per node; none for other nodes.
+std::optional<repeticion_muerte::TipoVisual> tipo_visual(const Node* n) {
+    using T = repeticion_muerte::TipoVisual;
+    if (dynamic_cast<const engine::MeshInstance3D*>(n)) return T::Malla;
+    if (dynamic_cast<const engine::Skeleton3D*>(n)) return T::Esqueleto;
+    if (dynamic_cast<const engine::Label3D*>(n)) return T::Etiqueta;
+    if (dynamic_cast<const engine::Light3D*>(n)) return T::Luz;
+    return std::nullopt;
 }
 
+struct Visual {
+    Node* nodo;
+    repeticion_muerte::TipoVisual tipo;
+};
+
 // The actor itself when visual, then every visual node below it, in tree order.
-void visuales_de(Node* n, std::vector<Node*>& salida) {
-    if (es_visual(n)) salida.push_back(n);
+void visuales_de(Node* n, std::vector<Visual>& salida) {
+    if (auto tipo = tipo_visual(n)) salida.push_back({n, *tipo});
     for (int i = 0; i < n->get_child_count(); ++i) visuales_de(n->get_child(i), salida);
 }
 
@@ -75,22 +86,18 @@ void leer_poses(const engine::Skeleton3D& esq, std::vector<repeticion_muerte::Po
     }
 }
 
-repeticion_muerte::TipoVisual tipo_visual(const Node* n) {
+std::unique_ptr<Node3D> copiar_visual(const Visual& visual) {
     using T = repeticion_muerte::TipoVisual;
-    if (dynamic_cast<const engine::Skeleton3D*>(n)) return T::Esqueleto;
-    if (dynamic_cast<const engine::Label3D*>(n)) return T::Etiqueta;
-    if (dynamic_cast<const engine::Light3D*>(n)) return T::Luz;
-    return T::Malla;
-}
-
-std::unique_ptr<Node3D> copiar_visual(Node* fuente) {
-    if (auto* esq = dynamic_cast<engine::Skeleton3D*>(fuente)) {
+    Node* fuente = visual.nodo;
+    if (visual.tipo == T::Esqueleto) {
+        auto* esq = static_cast<engine::Skeleton3D*>(fuente);
         auto c = std::make_unique<engine::Skeleton3D>();
         for (int b = 0; b < esq->get_bone_count(); ++b)
             c->add_bone(esq->get_bone_name(b), esq->get_bone_parent(b), esq->get_bone_rest(b));
         return c;
     }
-    if (auto* l = dynamic_cast<engine::Label3D*>(fuente)) {
+    if (visual.tipo == T::Etiqueta) {
+        auto* l = static_cast<engine::Label3D*>(fuente);
         auto c = std::make_unique<engine::Label3D>();
         c->text = l->text;
         c->font = l->font;
@@ -104,7 +111,8 @@ std::unique_ptr<Node3D> copiar_visual(Node* fuente) {
         c->outline_modulate = l->outline_modulate;
         return c;
     }
-    if (auto* luz = dynamic_cast<engine::Light3D*>(fuente)) {
+    if (visual.tipo == T::Luz) {
+        auto* luz = static_cast<engine::Light3D*>(fuente);
         std::unique_ptr<engine::Light3D> c;
         if (dynamic_cast<engine::OmniLight3D*>(luz)) c = std::make_unique<engine::OmniLight3D>();
         else c = std::make_unique<engine::SpotLight3D>();
@@ -113,7 +121,7 @@ std::unique_ptr<Node3D> copiar_visual(Node* fuente) {
         c->shadow_enabled = false;
         return c;
     }
-    auto* m = dynamic_cast<engine::MeshInstance3D*>(fuente);
+    auto* m = static_cast<engine::MeshInstance3D*>(fuente);
     auto c = std::make_unique<engine::MeshInstance3D>();
     c->set_mesh(m->get_mesh());
     c->extra_cull_margin = m->extra_cull_margin;
@@ -205,33 +213,33 @@ repeticion_muerte::Pista* repeticion_muerte::_asegurar(Node* actor) {
     auto* raiz = visuales_->add_child<Node3D>("P" + std::to_string(id));
     pista.raiz = raiz;
 
-    std::vector<Node*> fuentes;
+    std::vector<Visual> fuentes;
     visuales_de(actor, fuentes);
     std::unordered_map<uint64_t, std::shared_ptr<engine::StandardMaterial3D>> fundidos;
     const double opacidad = std::max(0.00001, opacidad_de(actor));
-    for (Node* fuente : fuentes) {
+    for (const Visual& visual : fuentes) {
+        Node* fuente = visual.nodo;
         const uint64_t fid = fuente->get_instance_id();
-        if (propietarios_.count(fid)) continue;
-        propietarios_[fid] = id;
-        std::unique_ptr<Node3D> copia = copiar_visual(fuente);
+        if (!propietarios_.try_emplace(fid, id).second) continue;
+        std::unique_ptr<Node3D> copia = copiar_visual(visual);
         copia->set_name("C" + std::to_string(pista.copias.size()));
-        if (pista.desmontaje)
-            if (auto* m = dynamic_cast<engine::MeshInstance3D*>(fuente); m && m->get_mesh()) {
-                auto* cm = static_cast<engine::MeshInstance3D*>(copia.get());
-                cm->material_override.reset();
-                for (int s = 0; s < m->get_mesh()->get_surface_count(); ++s) {
-                    auto estandar = std::dynamic_pointer_cast<engine::StandardMaterial3D>(m->get_active_material(s));
-                    if (!estandar) continue;
-                    std::shared_ptr<engine::StandardMaterial3D>& propio = fundidos[estandar->get_instance_id()];
-                    if (!propio) {
-                        propio = std::static_pointer_cast<engine::StandardMaterial3D>(estandar->duplicate());
-                        pista.fundidos.push_back({propio, estandar->albedo_color.a / opacidad});
-                    }
-                    cm->set_surface_override_material(s, propio);
+        auto* m = visual.tipo == TipoVisual::Malla ? static_cast<engine::MeshInstance3D*>(fuente) : nullptr;
+        if (pista.desmontaje && m && m->get_mesh()) {
+            auto* cm = static_cast<engine::MeshInstance3D*>(copia.get());
+            cm->material_override.reset();
+            for (int s = 0; s < m->get_mesh()->get_surface_count(); ++s) {
+                auto estandar = std::dynamic_pointer_cast<engine::StandardMaterial3D>(m->get_active_material(s));
+                if (!estandar) continue;
+                std::shared_ptr<engine::StandardMaterial3D>& propio = fundidos[estandar->get_instance_id()];
+                if (!propio) {
+                    propio = std::static_pointer_cast<engine::StandardMaterial3D>(estandar->duplicate());
+                    pista.fundidos.push_back({propio, estandar->albedo_color.a / opacidad});
                 }
+                cm->set_surface_override_material(s, propio);
             }
+        }
         pista.originales.emplace_back(fuente);
-        pista.tipos.push_back(tipo_visual(fuente));
+        pista.tipos.push_back(visual.tipo);
         pista.ids_visuales.push_back(fid);
         pista.copias.emplace_back(raiz->add_child(std::move(copia)));
     }
@@ -244,7 +252,8 @@ repeticion_muerte::Pista* repeticion_muerte::_asegurar(Node* actor) {
 
     // Skinned copies draw with the copy of their skeleton, in this track or the one that owns it.
     for (size_t k = 0; k < guardada.originales.size(); ++k) {
-        auto* m = dynamic_cast<engine::MeshInstance3D*>(guardada.originales[k].get());
+        if (guardada.tipos[k] != TipoVisual::Malla) continue;
+        auto* m = static_cast<engine::MeshInstance3D*>(guardada.originales[k].get());
         engine::Skeleton3D* esq = m ? m->get_skeleton() : nullptr;
         if (!esq) continue;
         auto dueno = propietarios_.find(esq->get_instance_id());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/math/basis.h"
 #include "engine/math/quaternion.h"
@@ -18,6 +20,13 @@ inline engine::Quaternion de(const engine::Basis& m) { return m.rotation_to_quat
 inline engine::Transform3D inversa(const engine::Transform3D& t) {
     const engine::Basis b = t.basis.transposed();
     return engine::Transform3D(b, -b.xform(t.origin));
+}
+
+// Bit for bit the same value (unlike ==, tells 0.0 from -0.0): the key of a
+// cached rotation, so that reusing it gives exactly what computing it would.
+inline bool mismo(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+inline bool mismo(const engine::Vector3& a, const engine::Vector3& b) {
+    return mismo(a.x, b.x) && mismo(a.y, b.y) && mismo(a.z, b.z);
 }
 
 }  // namespace giro_rigido

@@ -29,4 +29,25 @@ inline bool mismo(const engine::Vector3& a, const engine::Vector3& b) {
     return mismo(a.x, b.x) && mismo(a.y, b.y) && mismo(a.z, b.z);
 }
 
+// A rotation about an axis, rebuilt only when the axis or the angle change
+// (bit for bit): a still robot turns its bones by the same angles every step.
+class Guardado {
+public:
+    const engine::Basis& de(const engine::Vector3& eje, double angulo) {
+        if (!valido_ || !mismo(eje, eje_) || !mismo(angulo, angulo_)) {
+            valor_ = engine::Basis::from_axis_angle(eje, angulo);
+            eje_ = eje;
+            angulo_ = angulo;
+            valido_ = true;
+        }
+        return valor_;
+    }
+
+private:
+    bool valido_ = false;
+    engine::Vector3 eje_;
+    double angulo_ = 0.0;
+    engine::Basis valor_;
+};
+
 }  // namespace giro_rigido

@@ -520,8 +520,7 @@ void marcha_robot::pose_body(double delta) {
     // Lean about the model's right axis, in the spine's parent (hips) frame.
     const Transform3D cadera = root_global * locals_.valor(hips);
     const Vector3 eje_lean = cadera.basis.transposed().xform(derecha_esq);
-    locals_.poner(spine, Transform3D(Basis::from_axis_angle(eje_lean, -body_lean * motion_blend) * spine_rest.basis,
-                                     spine_rest.origin));
+    locals_.poner(spine, Transform3D(lean_.de(eje_lean, -body_lean * motion_blend) * spine_rest.basis, spine_rest.origin));
     auto capa = upper.lock();
     const bool con_capa = capa && capa->weight > 0.001;
     auto propio = [this](int hueso) {
@@ -532,7 +531,7 @@ void marcha_robot::pose_body(double delta) {
     auto hace_falta = [&](int hueso) { return con_capa || propio(hueso); };
     const double torsion = std::sin(2.0 * m::PI * fase) * 0.03 * motion_blend;
     if (hace_falta(chest))
-        locals_.poner(chest, Transform3D(Basis::from_axis_angle(ARRIBA, torsion) * chest_rest.basis, chest_rest.origin));
+        locals_.poner(chest, Transform3D(torsion_.de(ARRIBA, torsion) * chest_rest.basis, chest_rest.origin));
 
     for (Brazo& b : arms) {
         double meta = 0.0;
@@ -545,7 +544,7 @@ void marcha_robot::pose_body(double delta) {
         b.phase = m::lerp(b.phase, meta, std::min(1.0, 6.0 * delta));
         if (std::fabs(b.phase) < 0.005 && motion_blend < 0.05) b.phase = 0.0;
         if (hace_falta(b.upper))
-            locals_.poner(b.upper, Transform3D(Basis::from_axis_angle(Vector3(1.0, 0.0, 0.0), b.phase) * b.upper_rest.basis,
+            locals_.poner(b.upper, Transform3D(b.swing.de(Vector3(1.0, 0.0, 0.0), b.phase) * b.upper_rest.basis,
                                                b.upper_rest.origin));
         if (hace_falta(b.lower)) locals_.poner(b.lower, b.lower_rest);
     }

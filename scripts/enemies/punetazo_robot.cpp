@@ -154,20 +154,21 @@ void punetazo_robot::mix_upper(MapaPoses& locals, const Transform3D& root_global
     const Transform3D& cadera_reposo = rest_de(hips);
     const Vector3 corrida = f * shift - arriba * agachado;
     const Transform3D cadera_local = mezclar_en(
-        hips, Transform3D(Basis::from_axis_angle(eje_y, yh) * cadera_reposo.basis, cadera_reposo.origin + corrida));
+        hips, Transform3D(giro_caderas_.de(eje_y, yh) * cadera_reposo.basis, cadera_reposo.origin + corrida));
     const Transform3D cadera = root_global * cadera_local;
 
-    auto torso = [&](int hueso, const Transform3D& padre, double giro, double inclinacion) {
+    auto torso = [&](int cual, int hueso, const Transform3D& padre, double giro, double inclinacion) {
         const Transform3D& reposo = rest_de(hueso);
         const Vector3 eje_r = padre.basis.transposed().xform(r);
-        const Basis meta = Basis::from_axis_angle(eje_y, giro) * Basis::from_axis_angle(eje_r, inclinacion) * reposo.basis;
+        const Basis meta =
+            giros_torso_[cual][0].de(eje_y, giro) * giros_torso_[cual][1].de(eje_r, inclinacion) * reposo.basis;
         return padre * mezclar_en(hueso, Transform3D(meta, reposo.origin));
     };
-    const Transform3D columna = torso(spine, cadera, ys, 0.5 * tilt);
-    const Transform3D pecho = torso(chest, columna, yc, tilt);
+    const Transform3D columna = torso(0, spine, cadera, ys, 0.5 * tilt);
+    const Transform3D pecho = torso(1, chest, columna, yc, tilt);
     const double yhead = -head_follow * (yh + ys + yc);
-    const Transform3D cuello = torso(neck, pecho, yhead / 2.0, -0.3 * tilt);
-    torso(head, cuello, yhead / 2.0, 0.0);
+    const Transform3D cuello = torso(2, neck, pecho, yhead / 2.0, -0.3 * tilt);
+    torso(3, head, cuello, yhead / 2.0, 0.0);
 
     // Arm targets, in skeleton space.
     const Vector3 hombro_golpe = (pecho * rest_de(punch_upper)).origin;

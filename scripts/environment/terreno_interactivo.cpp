@@ -235,6 +235,10 @@ double terreno_interactivo::slow_factor(const Vector3& from, const Vector3& to, 
 Vector3 terreno_interactivo::sweep(const Vector3& from, const Vector3& to, double radius) const {
     Vector2 a = xz(from);
     if (!a.is_finite()) return from;
+    // Nearly always the start is outside every blocker: one pass then both
+    // checks that and casts the move, with the same arithmetic as the two
+    // passes below, which take over as soon as a blocker holds the start.
+    if (auto libre = _barrido_libre(a, xz(to), radius)) return Vector3(libre->x, from.y, libre->y);
     for (int pasada = 0; pasada < 6; ++pasada) {
         bool movido = false;
         for (const Bloqueo& bl : blockers) {
@@ -268,4 +272,26 @@ Vector3 terreno_interactivo::sweep(const Vector3& from, const Vector3& to, doubl
     }
     const Vector2 r = a + movimiento * fraccion;
     return Vector3(r.x, from.y, r.y);
+}
+
+std::optional<Vector2> terreno_interactivo::_barrido_libre(Vector2 a, Vector2 hasta, double radius) const {
+    Vector2 movimiento = hasta - a;
+    if (!movimiento.is_finite()) movimiento = Vector2();
+    double fraccion = 1.0;
+    const double m2 = movimiento.length_squared();
+    const bool mueve = m2 > 0.0000001;
+    for (const Bloqueo& bl : blockers) {
+        const double alcance = bl.radius + radius + MARGEN_BARRIDO;
+        const Vector2 d = a - bl.center;
+        const double d2 = d.length_squared();
+        const double a2 = alcance * alcance;
+        if (!(d2 >= a2)) return std::nullopt;
+        if (!mueve) continue;
+        const double b = d.dot(movimiento);
+        const double disc = b * b - m2 * (d2 - a2);
+        if (disc < 0.0) continue;
+        const double t = (-b - std::sqrt(disc)) / m2;
+        if (t >= 0.0 && t <= fraccion) fraccion = std::max(0.0, t - 0.002);
+    }
+    return a + movimiento * fraccion;
 }

@@ -461,16 +461,15 @@ void marcha_robot::_write_bone(int index, const Transform3D& desired) {
     engine::Skeleton3D* s = rig.get();
     if (!s || index < 0) return;
     const Quaternion deseada = giro_rigido::de(desired.basis);
-    if (control >= 0.999) {
-        s->set_bone_pose_position(index, desired.origin);
-        s->set_bone_pose_rotation(index, deseada);
-    } else {
-        const Vector3 p = s->get_bone_pose_position(index);
-        const Quaternion q = s->get_bone_pose_rotation(index);
-        s->set_bone_pose_position(index, p + (desired.origin - p) * control);
-        s->set_bone_pose_rotation(index, q.slerp(deseada, control));
-    }
     const Vector3 uno(1.0, 1.0, 1.0);
+    if (control >= 0.999) {
+        s->set_bone_pose_parts(index, desired.origin, deseada, uno);
+        return;
+    }
+    const Vector3 p = s->get_bone_pose_position(index);
+    const Quaternion q = s->get_bone_pose_rotation(index);
+    s->set_bone_pose_position(index, p + (desired.origin - p) * control);
+    s->set_bone_pose_rotation(index, q.slerp(deseada, control));
     if (!(s->get_bone_pose_scale(index) == uno)) s->set_bone_pose_scale(index, uno);
 }
 

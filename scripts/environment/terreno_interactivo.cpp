@@ -280,8 +280,12 @@ std::optional<Vector2> terreno_interactivo::_barrido_libre(Vector2 a, Vector2 ha
     double fraccion = 1.0;
     const double m2 = movimiento.length_squared();
     const bool mueve = m2 > 0.0000001;
+    // Beyond its reach from the move's box a blocker neither holds the start
+    // (which is in the box) nor meets the move.
+    const Caja caja(a, mueve ? a + movimiento : a);
     for (const Bloqueo& bl : blockers) {
         const double alcance = bl.radius + radius + MARGEN_BARRIDO;
+        if (caja.fuera(bl.center, alcance + HOLGURA_CAJA)) continue;
         const Vector2 d = a - bl.center;
         const double d2 = d.length_squared();
         const double a2 = alcance * alcance;

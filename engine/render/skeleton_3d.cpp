@@ -119,6 +119,15 @@ void Skeleton3D::set_bone_pose_scale(int bone, const Vector3& s) {
     pose_changed(bone);
 }
 
+void Skeleton3D::set_bone_pose_parts(int bone, const Vector3& position, const Quaternion& rotation, const Vector3& scale) {
+    if (!valid(bone)) return;
+    Bone& b = bones_[bone];
+    b.position = position;
+    b.rotation = rotation.normalized();
+    b.scale = scale;
+    pose_changed(bone);
+}
+
 Transform3D Skeleton3D::get_bone_pose(int bone) const {
     if (!valid(bone)) return Transform3D();
     const Bone& b = bones_[bone];

@@ -47,6 +47,9 @@ public:
     void set_bone_pose_rotation(int bone, const Quaternion& q);
     Vector3 get_bone_pose_scale(int bone) const;
     void set_bone_pose_scale(int bone, const Vector3& s);
+    // The three setters above in one call (one dirty mark): for code that
+    // writes whole poses of many bones every frame.
+    void set_bone_pose_parts(int bone, const Vector3& position, const Quaternion& rotation, const Vector3& scale);
     // Local pose: translate(position) · rotate(rotation) · scale(scale).
     Transform3D get_bone_pose(int bone) const;
     void set_bone_pose(int bone, const Transform3D& pose);

@@ -22,6 +22,7 @@ void animacion_blindado::setup(engine::Node3D* actor) {
     model = actor;
     rig.reset();
     arms.clear();
+    pecho_valido_ = false;
     marcha_robot& w = *march;
     w.stride_min = 0.1;
     w.stride_max = 0.3;
@@ -74,7 +75,13 @@ void animacion_blindado::update(double delta, bool walking, double extension, do
     const int padre_pecho = s->get_bone_parent(chest);
     const Basis marco_pecho = mundo * (padre_pecho >= 0 ? s->get_bone_global_pose(padre_pecho).basis : Basis());
     const Vector3 arriba = marco_pecho.transposed().xform(Vector3(0.0, 1.0, 0.0)).normalized();
-    s->set_bone_pose_rotation(chest, engine::Quaternion::from_axis_angle(arriba, spin) * chest_rest_rotation);
+    if (!pecho_valido_ || !giro_rigido::mismo(arriba, pecho_arriba_) || !giro_rigido::mismo(spin, pecho_giro_)) {
+        pecho_ = engine::Quaternion::from_axis_angle(arriba, spin) * chest_rest_rotation;
+        pecho_arriba_ = arriba;
+        pecho_giro_ = spin;
+        pecho_valido_ = true;
+    }
+    s->set_bone_pose_rotation(chest, pecho_);
     s->set_bone_pose_position(chest, chest_rest.origin);
 
     const double marcha = 2.0 * m::PI * march->cycle_distance / std::max(0.01, 2.0 * march->stride);
@@ -84,16 +91,25 @@ void animacion_blindado::update(double delta, bool walking, double extension, do
     // The arms hang from few bones that these writes do not move: each frame is read once.
     int padre_leido = -2;
     Vector3 eje;
-    for (const Brazo& b : arms) {
+    const double seno = std::sin(marcha);
+    for (Brazo& b : arms) {
         const int padre = s->get_bone_parent(b.upper);
         if (padre != padre_leido) {
             const Basis marco = mundo * (padre >= 0 ? s->get_bone_global_pose(padre).basis : Basis());
             eje = marco.transposed().xform(derecha).normalized();
             padre_leido = padre;
         }
-        const double vaiven = std::sin(marcha) * 0.28 * b.phase * march->motion_blend * (1.0 - extension);
-        s->set_bone_pose_rotation(b.upper, engine::Quaternion::from_axis_angle(eje, vaiven) *
-                                               engine::Quaternion::from_axis_angle(b.axis, caida) * b.rest_rotation);
+        const double vaiven = seno * 0.28 * b.phase * march->motion_blend * (1.0 - extension);
+        if (!b.giro_valido || !giro_rigido::mismo(eje, b.giro_eje) || !giro_rigido::mismo(vaiven, b.giro_vaiven) ||
+            !giro_rigido::mismo(caida, b.giro_caida)) {
+            b.giro = engine::Quaternion::from_axis_angle(eje, vaiven) * engine::Quaternion::from_axis_angle(b.axis, caida) *
+                     b.rest_rotation;
+            b.giro_eje = eje;
+            b.giro_vaiven = vaiven;
+            b.giro_caida = caida;
+            b.giro_valido = true;
+        }
+        s->set_bone_pose_rotation(b.upper, b.giro);
         s->set_bone_pose_position(b.upper, b.rest.origin);
         s->set_bone_pose_rotation(b.fore, b.fore_rest_rotation);
         s->set_bone_pose_position(b.fore, b.fore_rest.origin);

@@ -26,6 +26,12 @@ public:
         engine::Vector3 axis;  // drop axis, in the upper arm's parent frame at rest
         double phase = 1.0;
         engine::Quaternion rest_rotation, fore_rest_rotation;
+        // The upper arm's last rotation and what it was made of: a robot
+        // standing or sweeping keeps the same angles step after step.
+        bool giro_valido = false;
+        engine::Vector3 giro_eje;
+        double giro_vaiven = 0.0, giro_caida = 0.0;
+        engine::Quaternion giro;
     };
 
     animacion_blindado();
@@ -41,4 +47,11 @@ public:
 
     void setup(engine::Node3D* actor);
     void update(double delta, bool walking, double extension, double spin);
+
+private:
+    // The chest's last rotation and its inputs, for the same reason.
+    bool pecho_valido_ = false;
+    engine::Vector3 pecho_arriba_;
+    double pecho_giro_ = 0.0;
+    engine::Quaternion pecho_;
 };

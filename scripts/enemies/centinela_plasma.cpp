@@ -260,9 +260,10 @@ void centinela_plasma::physics_process(double delta) {
         engine::Node3D* n = c.node.get();
         if (!n) continue;
         n->set_transform(c.rest);
+        if (!(c.recoil > 0.0)) continue;
         engine::Node3D* boca = c.muzzle.get();
-        auto* padre = dynamic_cast<engine::Node3D*>(n->get_parent());
-        if (c.recoil > 0.0 && boca && padre) {
+        auto* padre = boca ? dynamic_cast<engine::Node3D*>(n->get_parent()) : nullptr;
+        if (boca && padre) {
             const Vector3 atras = padre->get_global_basis().xform_inv(boca->get_global_basis().z.normalized()).normalized();
             const double k = c.recoil / RETROCESO_CANON;
             n->set_position(c.rest.origin + atras * (k * k * 0.045));

@@ -11,6 +11,7 @@
 #include "scripts/effects/muerte_robot.h"
 #include "scripts/enemies/altura_vuelo.h"
 #include "scripts/enemies/retroceso_disparo.h"
+#include "scripts/enemies/giro_rigido.h"
 #include "scripts/navigation/desplazamiento_enemigo.h"
 
 using engine::Vector3;
@@ -274,8 +275,17 @@ void dron_interceptor::animate(double delta, double bank_goal, bool attacking) {
             s.z = blade_extension;
             b->set_scale(s);
         }
+    // The rotors turn by the same two angles every step of a fixed delta:
+    // the two turns are built once per delta (same as rotating about the
+    // rotor's own up axis).
+    if (!giro_rotor_valido_ || !giro_rigido::mismo(delta, giro_rotor_delta_)) {
+        giro_rotor_[0] = engine::Basis::from_axis_angle(Vector3(0, 1, 0), 38.0 * delta);
+        giro_rotor_[1] = engine::Basis::from_axis_angle(Vector3(0, 1, 0), -38.0 * delta);
+        giro_rotor_delta_ = delta;
+        giro_rotor_valido_ = true;
+    }
     for (std::size_t i = 0; i < rotors.size(); ++i)
-        if (engine::Node3D* r = rotors[i].get()) r->rotate_object_local(Vector3(0, 1, 0), (i % 2 == 0 ? 38.0 : -38.0) * delta);
+        if (engine::Node3D* r = rotors[i].get()) r->set_basis(r->get_basis() * giro_rotor_[i % 2]);
     for (auto& ref : flames)
         if (engine::Node3D* f = ref.get()) {
             Vector3 s = f->get_scale();

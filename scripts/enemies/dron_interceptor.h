@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/math/basis.h"
 #include "scripts/tests/enemigo_esfera.h"
 
 class altura_vuelo;
@@ -88,4 +89,8 @@ private:
     void animate(double delta, double bank_goal, bool attacking);
     void arrancar_motor();
     bool preparado_ = false;
+    // One step's turn of the even and the odd rotors, for the delta it was made for.
+    bool giro_rotor_valido_ = false;
+    double giro_rotor_delta_ = 0.0;
+    engine::Basis giro_rotor_[2];
 };

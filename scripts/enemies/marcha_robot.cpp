@@ -461,16 +461,15 @@ void marcha_robot::_write_bone(int index, const Transform3D& desired) {
     engine::Skeleton3D* s = rig.get();
     if (!s || index < 0) return;
     const Quaternion deseada = giro_rigido::de(desired.basis);
-    if (control >= 0.999) {
-        s->set_bone_pose_position(index, desired.origin);
-        s->set_bone_pose_rotation(index, deseada);
-    } else {
-        const Vector3 p = s->get_bone_pose_position(index);
-        const Quaternion q = s->get_bone_pose_rotation(index);
-        s->set_bone_pose_position(index, p + (desired.origin - p) * control);
-        s->set_bone_pose_rotation(index, q.slerp(deseada, control));
-    }
     const Vector3 uno(1.0, 1.0, 1.0);
+    if (control >= 0.999) {
+        s->set_bone_pose_parts(index, desired.origin, deseada, uno);
+        return;
+    }
+    const Vector3 p = s->get_bone_pose_position(index);
+    const Quaternion q = s->get_bone_pose_rotation(index);
+    s->set_bone_pose_position(index, p + (desired.origin - p) * control);
+    s->set_bone_pose_rotation(index, q.slerp(deseada, control));
     if (!(s->get_bone_pose_scale(index) == uno)) s->set_bone_pose_scale(index, uno);
 }
 
@@ -520,10 +519,18 @@ void marcha_robot::pose_body(double delta) {
     // Lean about the model's right axis, in the spine's parent (hips) frame.
     const Transform3D cadera = root_global * locals_.valor(hips);
     const Vector3 eje_lean = cadera.basis.transposed().xform(derecha_esq);
-    locals_.poner(spine, Transform3D(Basis::from_axis_angle(eje_lean, -body_lean * motion_blend) * spine_rest.basis,
-                                     spine_rest.origin));
+    locals_.poner(spine, Transform3D(lean_.de(eje_lean, -body_lean * motion_blend) * spine_rest.basis, spine_rest.origin));
+    auto capa = upper.lock();
+    const bool con_capa = capa && capa->weight > 0.001;
+    auto propio = [this](int hueso) {
+        return std::find(huesos_ajenos.begin(), huesos_ajenos.end(), hueso) == huesos_ajenos.end();
+    };
+    // A bone another companion poses is neither written here nor read by an
+    // overlay when there is none: its pose is not built.
+    auto hace_falta = [&](int hueso) { return con_capa || propio(hueso); };
     const double torsion = std::sin(2.0 * m::PI * fase) * 0.03 * motion_blend;
-    locals_.poner(chest, Transform3D(Basis::from_axis_angle(ARRIBA, torsion) * chest_rest.basis, chest_rest.origin));
+    if (hace_falta(chest))
+        locals_.poner(chest, Transform3D(torsion_.de(ARRIBA, torsion) * chest_rest.basis, chest_rest.origin));
 
     for (Brazo& b : arms) {
         double meta = 0.0;
@@ -535,13 +542,13 @@ void marcha_robot::pose_body(double delta) {
         meta *= motion_blend;
         b.phase = m::lerp(b.phase, meta, std::min(1.0, 6.0 * delta));
         if (std::fabs(b.phase) < 0.005 && motion_blend < 0.05) b.phase = 0.0;
-        locals_.poner(b.upper, Transform3D(Basis::from_axis_angle(Vector3(1.0, 0.0, 0.0), b.phase) * b.upper_rest.basis,
-                                           b.upper_rest.origin));
-        locals_.poner(b.lower, b.lower_rest);
+        if (hace_falta(b.upper))
+            locals_.poner(b.upper, Transform3D(b.swing.de(Vector3(1.0, 0.0, 0.0), b.phase) * b.upper_rest.basis,
+                                               b.upper_rest.origin));
+        if (hace_falta(b.lower)) locals_.poner(b.lower, b.lower_rest);
     }
 
-    auto capa = upper.lock();
-    if (capa && capa->weight > 0.001) capa->mix_upper(locals_, root_global);
+    if (con_capa) capa->mix_upper(locals_, root_global);
 
     hips_global = root_global * locals_.valor(hips);
     const bool completo = control >= 0.999;
@@ -553,9 +560,6 @@ void marcha_robot::pose_body(double delta) {
         escrito_valido_ = false;
     }
     _write_bone(hips, locals_.valor(hips));
-    auto propio = [this](int hueso) {
-        return std::find(huesos_ajenos.begin(), huesos_ajenos.end(), hueso) == huesos_ajenos.end();
-    };
     _write_bone(spine, locals_.valor(spine));
     if (propio(chest)) _write_bone(chest, locals_.valor(chest));
     for (const Brazo& b : arms) {

@@ -8,6 +8,7 @@
 #include "engine/math/transform3d.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
+#include "scripts/enemies/giro_rigido.h"
 
 namespace engine {
 class Node3D;
@@ -66,6 +67,7 @@ public:
         engine::Transform3D upper_rest, lower_rest;  // local
         double side = 0.0;
         double phase = 0.0;
+        giro_rigido::Guardado swing;  // its swing about x
     };
 
     // Tuning.
@@ -184,6 +186,7 @@ private:
     engine::Vector3 root_position() const;
 
     MapaPoses locals_;
+    giro_rigido::Guardado lean_, torsion_;
     Sondeo sondeos_[2];
     // The root does not move while the walk updates: its frames are read once.
     struct Marcos {

@@ -34,9 +34,18 @@ double signo(double v) { return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0); }
 
 }  // namespace
 
-Transform3D punetazo_robot::rest_de(int hueso) const {
-    auto it = rest.find(hueso);
-    return it == rest.end() ? Transform3D() : it->second;
+namespace {
+const Transform3D IDENTIDAD;
+}
+
+const Transform3D& punetazo_robot::rest_de(int hueso) const {
+    if (hueso < 0 || hueso >= static_cast<int>(con_reposo_.size()) || !con_reposo_[hueso]) return IDENTIDAD;
+    return reposo_[hueso];
+}
+
+const Transform3D& punetazo_robot::rest_global_de(int hueso) const {
+    if (hueso < 0 || hueso >= static_cast<int>(con_reposo_.size()) || !con_reposo_[hueso]) return rest_global.at(hueso);
+    return reposo_global_[hueso];
 }
 
 void punetazo_robot::setup(engine::Node3D* character, const std::shared_ptr<marcha_robot>& march_controller) {
@@ -66,9 +75,16 @@ void punetazo_robot::setup(engine::Node3D* character, const std::shared_ptr<marc
         if (i < 0) return;
     rest.clear();
     rest_global.clear();
+    const std::size_t huesos = static_cast<std::size_t>(s->get_bone_count());
+    reposo_.assign(huesos, Transform3D());
+    reposo_global_.assign(huesos, Transform3D());
+    con_reposo_.assign(huesos, 0);
     for (int i : todos) {
         rest[i] = s->get_bone_rest(i);
         rest_global[i] = s->get_bone_global_rest(i);
+        reposo_[i] = rest[i];
+        reposo_global_[i] = rest_global[i];
+        con_reposo_[i] = 1;
     }
     extra_bones = {neck, head, punch_hand, guard_hand};
     s->reset_bone_poses();
@@ -154,28 +170,29 @@ void punetazo_robot::mix_upper(MapaPoses& locals, const Transform3D& root_global
     const Transform3D& cadera_reposo = rest_de(hips);
     const Vector3 corrida = f * shift - arriba * agachado;
     const Transform3D cadera_local = mezclar_en(
-        hips, Transform3D(Basis::from_axis_angle(eje_y, yh) * cadera_reposo.basis, cadera_reposo.origin + corrida));
+        hips, Transform3D(giro_caderas_.de(eje_y, yh) * cadera_reposo.basis, cadera_reposo.origin + corrida));
     const Transform3D cadera = root_global * cadera_local;
 
-    auto torso = [&](int hueso, const Transform3D& padre, double giro, double inclinacion) {
+    auto torso = [&](int cual, int hueso, const Transform3D& padre, double giro, double inclinacion) {
         const Transform3D& reposo = rest_de(hueso);
         const Vector3 eje_r = padre.basis.transposed().xform(r);
-        const Basis meta = Basis::from_axis_angle(eje_y, giro) * Basis::from_axis_angle(eje_r, inclinacion) * reposo.basis;
+        const Basis meta =
+            giros_torso_[cual][0].de(eje_y, giro) * giros_torso_[cual][1].de(eje_r, inclinacion) * reposo.basis;
         return padre * mezclar_en(hueso, Transform3D(meta, reposo.origin));
     };
-    const Transform3D columna = torso(spine, cadera, ys, 0.5 * tilt);
-    const Transform3D pecho = torso(chest, columna, yc, tilt);
+    const Transform3D columna = torso(0, spine, cadera, ys, 0.5 * tilt);
+    const Transform3D pecho = torso(1, chest, columna, yc, tilt);
     const double yhead = -head_follow * (yh + ys + yc);
-    const Transform3D cuello = torso(neck, pecho, yhead / 2.0, -0.3 * tilt);
-    torso(head, cuello, yhead / 2.0, 0.0);
+    const Transform3D cuello = torso(2, neck, pecho, yhead / 2.0, -0.3 * tilt);
+    torso(3, head, cuello, yhead / 2.0, 0.0);
 
     // Arm targets, in skeleton space.
     const Vector3 hombro_golpe = (pecho * rest_de(punch_upper)).origin;
     const Vector3 hombro_guardia = (pecho * rest_de(guard_upper)).origin;
-    const double alcance = rest_global.at(punch_upper).origin.distance_to(rest_global.at(punch_fore).origin) +
-                           rest_global.at(punch_fore).origin.distance_to(rest_global.at(punch_hand).origin);
-    const Vector3 dentro_golpe = r * signo(rest_global.at(punch_upper).origin.x);
-    const Vector3 dentro_guardia = r * signo(rest_global.at(guard_upper).origin.x);
+    const double alcance = rest_global_de(punch_upper).origin.distance_to(rest_global_de(punch_fore).origin) +
+                           rest_global_de(punch_fore).origin.distance_to(rest_global_de(punch_hand).origin);
+    const Vector3 dentro_golpe = r * signo(rest_global_de(punch_upper).origin.x);
+    const Vector3 dentro_guardia = r * signo(rest_global_de(guard_upper).origin.x);
     Vector3 apunta = f;
     if (has_target) {
         const Vector3 hacia = target_position_rig() - hombro_golpe;
@@ -202,9 +219,9 @@ void punetazo_robot::mix_upper(MapaPoses& locals, const Transform3D& root_global
 punetazo_robot::Brazo punetazo_robot::_solve_arm(int upper, int fore, int hand, const Transform3D& chest_pose,
                                                  const Vector3& target, const Vector3& pole, double twist,
                                                  const Vector3& right) const {
-    const Transform3D& ru = rest_global.at(upper);
-    const Transform3D& rf = rest_global.at(fore);
-    const Transform3D& rh = rest_global.at(hand);
+    const Transform3D& ru = rest_global_de(upper);
+    const Transform3D& rf = rest_global_de(fore);
+    const Transform3D& rh = rest_global_de(hand);
     const double l1 = ru.origin.distance_to(rf.origin);
     const double l2 = rf.origin.distance_to(rh.origin);
     const Vector3 hombro = (chest_pose * rest_de(upper)).origin;
@@ -233,8 +250,8 @@ punetazo_robot::Medida punetazo_robot::measure_arm() const {
     const Vector3 a = s->get_bone_global_pose(punch_upper).origin;
     const Vector3 b = s->get_bone_global_pose(punch_fore).origin;
     const Vector3 c = s->get_bone_global_pose(punch_hand).origin;
-    const double reposo = rest_global.at(punch_upper).origin.distance_to(rest_global.at(punch_fore).origin) +
-                          rest_global.at(punch_fore).origin.distance_to(rest_global.at(punch_hand).origin);
+    const double reposo = rest_global_de(punch_upper).origin.distance_to(rest_global_de(punch_fore).origin) +
+                          rest_global_de(punch_fore).origin.distance_to(rest_global_de(punch_hand).origin);
     r.reach = a.distance_to(c);
     r.extended = r.reach / std::max(0.001, reposo);
     const Vector3 u = (b - a).normalized();

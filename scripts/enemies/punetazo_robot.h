@@ -80,5 +80,13 @@ private:
     };
     Brazo _solve_arm(int upper, int fore, int hand, const engine::Transform3D& chest_pose, const engine::Vector3& target,
                      const engine::Vector3& pole, double twist, const engine::Vector3& right) const;
-    engine::Transform3D rest_de(int hueso) const;
+    const engine::Transform3D& rest_de(int hueso) const;
+    const engine::Transform3D& rest_global_de(int hueso) const;
+    // `rest` and `rest_global` by bone index, read many times a step.
+    std::vector<engine::Transform3D> reposo_, reposo_global_;
+    std::vector<char> con_reposo_;
+    // The yaw and lean of the hips, spine, chest, neck and head, kept while
+    // their angles stay (the hold and the end of a punch).
+    giro_rigido::Guardado giro_caderas_;
+    giro_rigido::Guardado giros_torso_[4][2];
 };

@@ -19,6 +19,7 @@ constexpr double MARGEN_REJILLA = 0.15;
 constexpr double MARGEN_LINEA = 0.05;
 constexpr double MARGEN_BARRIDO = 0.015;
 constexpr int ANILLOS_LIBRES = 15;
+constexpr double HOLGURA_CAJA = 1e-6;
 
 bool empieza(const std::string& nombre, const char* prefijo) { return nombre.rfind(prefijo, 0) == 0; }
 
@@ -31,10 +32,15 @@ double distancia_segmento(Vector2 a, Vector2 b, Vector2 c) {
     return (a + ab * t).distance_to(c);
 }
 
-bool fuera_de_caja(Vector2 a, Vector2 b, Vector2 c, double alcance) {
-    return c.x < std::min(a.x, b.x) - alcance || c.x > std::max(a.x, b.x) + alcance ||
-           c.y < std::min(a.y, b.y) - alcance || c.y > std::max(a.y, b.y) + alcance;
-}
+// The box of a segment: a circle farther than its reach from the box misses
+// the segment. Built once per query, tested against every circle.
+struct Caja {
+    Vector2 lo, hi;
+    Caja(Vector2 a, Vector2 b) : lo(std::min(a.x, b.x), std::min(a.y, b.y)), hi(std::max(a.x, b.x), std::max(a.y, b.y)) {}
+    bool fuera(Vector2 c, double alcance) const {
+        return c.x < lo.x - alcance || c.x > hi.x + alcance || c.y < lo.y - alcance || c.y > hi.y + alcance;
+    }
+};
 
 // Labels the grid's connected areas now, while it is being built, instead of
 // in the first path query of a match: the path finder does that on its first
@@ -204,9 +210,10 @@ Vector3 terreno_interactivo::free_goal(const Vector3& point, bool flying, double
 bool terreno_interactivo::segment_clear(const Vector3& from, const Vector3& to, double radius) const {
     const Vector2 a = xz(from), b = xz(to);
     if (!a.is_finite() || !b.is_finite()) return false;
+    const Caja caja(a, b);
     for (const Bloqueo& bl : blockers) {
         const double alcance = bl.radius + radius + MARGEN_LINEA;
-        if (fuera_de_caja(a, b, bl.center, alcance)) continue;
+        if (caja.fuera(bl.center, alcance)) continue;
         if (distancia_segmento(a, b, bl.center) < alcance) return false;
     }
     return true;
@@ -216,9 +223,10 @@ double terreno_interactivo::slow_factor(const Vector3& from, const Vector3& to, 
     const Vector2 a = xz(from), b = xz(to);
     double factor = 1.0;
     if (!a.is_finite() || !b.is_finite()) return factor;
+    const Caja caja(a, b);
     for (const ZonaLenta& z : slow_zones) {
         const double alcance = z.radius + radius;
-        if (fuera_de_caja(a, b, z.center, alcance)) continue;
+        if (caja.fuera(z.center, alcance)) continue;
         if (distancia_segmento(a, b, z.center) < alcance) factor = std::min(factor, z.factor);
     }
     return factor;
@@ -227,6 +235,10 @@ double terreno_interactivo::slow_factor(const Vector3& from, const Vector3& to, 
 Vector3 terreno_interactivo::sweep(const Vector3& from, const Vector3& to, double radius) const {
     Vector2 a = xz(from);
     if (!a.is_finite()) return from;
+    // Nearly always the start is outside every blocker: one pass then both
+    // checks that and casts the move, with the same arithmetic as the two
+    // passes below, which take over as soon as a blocker holds the start.
+    if (auto libre = _barrido_libre(a, xz(to), radius)) return Vector3(libre->x, from.y, libre->y);
     for (int pasada = 0; pasada < 6; ++pasada) {
         bool movido = false;
         for (const Bloqueo& bl : blockers) {
@@ -244,8 +256,12 @@ Vector3 terreno_interactivo::sweep(const Vector3& from, const Vector3& to, doubl
     double fraccion = 1.0;
     const double m2 = movimiento.length_squared();
     if (m2 > 0.0000001) {
+        // A blocker the move can reach lies within its reach of the move's
+        // box; the small slack keeps rounding at a grazing touch on the safe side.
+        const Caja caja(a, a + movimiento);
         for (const Bloqueo& bl : blockers) {
             const double alcance = bl.radius + radius + MARGEN_BARRIDO;
+            if (caja.fuera(bl.center, alcance + HOLGURA_CAJA)) continue;
             const Vector2 desfase = a - bl.center;
             const double b = desfase.dot(movimiento);
             const double disc = b * b - m2 * (desfase.length_squared() - alcance * alcance);
@@ -256,4 +272,30 @@ Vector3 terreno_interactivo::sweep(const Vector3& from, const Vector3& to, doubl
     }
     const Vector2 r = a + movimiento * fraccion;
     return Vector3(r.x, from.y, r.y);
+}
+
+std::optional<Vector2> terreno_interactivo::_barrido_libre(Vector2 a, Vector2 hasta, double radius) const {
+    Vector2 movimiento = hasta - a;
+    if (!movimiento.is_finite()) movimiento = Vector2();
+    double fraccion = 1.0;
+    const double m2 = movimiento.length_squared();
+    const bool mueve = m2 > 0.0000001;
+    // Beyond its reach from the move's box a blocker neither holds the start
+    // (which is in the box) nor meets the move.
+    const Caja caja(a, mueve ? a + movimiento : a);
+    for (const Bloqueo& bl : blockers) {
+        const double alcance = bl.radius + radius + MARGEN_BARRIDO;
+        if (caja.fuera(bl.center, alcance + HOLGURA_CAJA)) continue;
+        const Vector2 d = a - bl.center;
+        const double d2 = d.length_squared();
+        const double a2 = alcance * alcance;
+        if (!(d2 >= a2)) return std::nullopt;
+        if (!mueve) continue;
+        const double b = d.dot(movimiento);
+        const double disc = b * b - m2 * (d2 - a2);
+        if (disc < 0.0) continue;
+        const double t = (-b - std::sqrt(disc)) / m2;
+        if (t >= 0.0 && t <= fraccion) fraccion = std::max(0.0, t - 0.002);
+    }
+    return a + movimiento * fraccion;
 }

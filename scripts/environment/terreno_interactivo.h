@@ -83,5 +83,7 @@ protected:
 
 private:
     static int64_t clave(double radius);
+    // The sweep from a start outside every blocker; empty when one holds it.
+    std::optional<engine::Vector2> _barrido_libre(engine::Vector2 a, engine::Vector2 hasta, double radius) const;
     std::vector<engine::Vector2> camino_;
 };

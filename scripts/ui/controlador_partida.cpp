@@ -10,6 +10,7 @@
 #include "scripts/ui/estado_partida.h"
 #include "scripts/ui/hud_partida.h"
 #include "scripts/ui/menu_pausa.h"
+#include "scripts/ui/meta_hud.h"
 #include "scripts/ui/menu_resultado.h"
 #include "scripts/ui/panel_opciones.h"
 #include "scripts/ui/personaje_ui.h"
@@ -73,7 +74,7 @@ void controlador_partida::ready() {
     }
     if (hud_partida* h = hud()) {
         h->configurar(personaje(), EstadoPartida::personaje_ui());
-        h->actualizar_meta(EstadoPartida::datos_meta());
+        h->actualizar_meta(EstadoPartida::meta_hud());
         h->pausa_pedida.connect(this, &controlador_partida::abrir_pausa);
     }
     if (menu_pausa* p = pausa()) {
@@ -102,7 +103,7 @@ void controlador_partida::ready() {
 void controlador_partida::refrescar_hud() {
     hud_partida* h = hud();
     if (!h) return;
-    h->actualizar_meta(EstadoPartida::datos_meta());
+    h->actualizar_meta(EstadoPartida::meta_hud());
     h->actualizar_desde_juego();
 }
 
@@ -118,7 +119,7 @@ void controlador_partida::cubrir_hud() {
 void controlador_partida::process(double delta) {
     if (mostrado(seleccion()) && EstadoPartida::fase)
         EstadoPartida::registrar_tiempo_balance(delta, "elecciones", *EstadoPartida::fase);
-    if (hud_partida* h = hud()) h->actualizar_meta(EstadoPartida::datos_meta());
+    if (hud_partida* h = hud()) h->actualizar_meta(EstadoPartida::meta_hud());
     vigilar_nivel();
     vigilar_resultado();
     vigilar_bonos();

@@ -10,6 +10,7 @@
 #include "engine/core/variant.h"
 #include "engine/math/color.h"
 #include "engine/ui/control.h"
+#include "scripts/ui/meta_hud.h"
 
 namespace engine {
 class Label;
@@ -56,6 +57,8 @@ public:
     // One readout dictionary (ignored when equal to the last one shown).
     void actualizar(const engine::Dictionary& datos);
     // One run-state snapshot (ignored when equal to the last one shown).
+    void actualizar_meta(const MetaHud& meta);
+    // The same from the dictionary form.
     void actualizar_meta(const engine::Dictionary& meta);
     void mostrar_aviso_nivel(int64_t nivel);
 
@@ -92,7 +95,7 @@ private:
     bool hay_lectura_ = false;
     engine::Dictionary ultima_lectura_;
     bool hay_meta_ = false;
-    engine::Dictionary ultima_meta_;
+    MetaHud ultima_meta_;
     engine::Color acento_{0.9, 0.8, 0.55, 1.0};
     engine::Color tenue_{0.6, 0.6, 0.6, 1.0};
     int64_t cartuchos_construidos_ = -1;

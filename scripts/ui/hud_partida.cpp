@@ -290,7 +290,7 @@ void hud_partida::configurar(engine::Node* personaje, std::shared_ptr<const Pers
     }
     leer_colores();
     hay_lectura_ = false;
-    ultima_lectura_.clear();
+    ultima_lectura_ = {};
     clave_icono_.clear();
     actualizar_desde_juego();
 }
@@ -310,7 +310,7 @@ void hud_partida::process(double delta) {
 
 void hud_partida::actualizar_desde_juego() {
     actualizar_icono_arma();
-    if (adaptador_) actualizar(adaptador_->leer(personaje_.get()));
+    if (adaptador_) actualizar(adaptador_->lectura(personaje_.get()));
 }
 
 void hud_partida::actualizar_icono_arma() {
@@ -340,43 +340,39 @@ void hud_partida::actualizar_icono_arma() {
     }
 }
 
-void hud_partida::actualizar(const Dictionary& datos) {
+void hud_partida::actualizar(const Dictionary& datos) { actualizar(LecturaHud::de_diccionario(datos)); }
+
+void hud_partida::actualizar(const LecturaHud& datos) {
     if (hay_lectura_ && datos == ultima_lectura_) return;
     hay_lectura_ = true;
     ultima_lectura_ = datos;
 
-    const Variant& vida = datos.get("vida");
-    const Variant& vida_maxima = datos.get("vida_maxima");
     auto* barra_vida = hijo<ProgressBar>("BarraVida");
     auto* valor_vida = hijo<Label>("ValorVida");
-    if (nada(vida) || nada(vida_maxima)) {
+    if (!datos.vida || !datos.vida_maxima) {
         barra(barra_vida, 0, 1);
         if (valor_vida) valor_vida->set_text(mitad_vacia());
     } else {
-        const double maximo = std::max(1.0, real(vida_maxima));
-        barra(barra_vida, std::clamp(real(vida), 0.0, maximo), maximo);
-        if (valor_vida) valor_vida->set_text(Formato::decimal(real(vida)) + " / " + Formato::decimal(real(vida_maxima)));
+        const double maximo = std::max(1.0, *datos.vida_maxima);
+        barra(barra_vida, std::clamp(*datos.vida, 0.0, maximo), maximo);
+        if (valor_vida) valor_vida->set_text(Formato::decimal(*datos.vida) + " / " + Formato::decimal(*datos.vida_maxima));
     }
 
     auto* arma = hijo<Label>("Arma");
-    if (arma) arma->set_text(datos.get("arma").is_string() ? datos.get("arma").as_string() : VACIO);
+    if (arma) arma->set_text(datos.arma ? *datos.arma : VACIO);
 
-    const Variant& municion = datos.get("municion");
-    const Variant& municion_maxima = datos.get("municion_maxima");
-    const Variant& recarga = datos.get("recarga");
     auto* texto_municion = hijo<Label>("Municion");
-    const bool municion_conocida = !nada(municion) && !nada(municion_maxima);
-    if (!municion_conocida) {
+    const bool recargando = datos.recarga && *datos.recarga > 0.0;
+    if (!datos.municion || !datos.municion_maxima) {
         if (texto_municion) texto_municion->set_text(mitad_vacia());
     } else {
-        const int64_t balas = entero(municion);
-        const int64_t capacidad = entero(municion_maxima);
-        const Variant& izquierda = datos.get("municion_izquierda");
-        if (!nada(izquierda)) {
+        const int64_t balas = *datos.municion;
+        const int64_t capacidad = *datos.municion_maxima;
+        if (datos.municion_izquierda) {
             if (texto_municion)
                 texto_municion->set_text(engine::format("D: %lld/%lld\nI: %lld/%lld", static_cast<long long>(balas),
                                                         static_cast<long long>(capacidad),
-                                                        static_cast<long long>(entero(izquierda)),
+                                                        static_cast<long long>(*datos.municion_izquierda),
                                                         static_cast<long long>(capacidad)));
             if (arma) arma->add_theme_font_size_override("font_size", 16);
             if (texto_municion) texto_municion->add_theme_font_size_override("font_size", 14);
@@ -388,17 +384,17 @@ void hud_partida::actualizar(const Dictionary& datos) {
             if (texto_municion) texto_municion->remove_theme_font_size_override("font_size");
         }
         construir_cartuchos(capacidad);
-        encender_cartuchos(balas, capacidad, !nada(recarga) && real(recarga) > 0.0);
+        encender_cartuchos(balas, capacidad, recargando);
     }
 
     if (auto* estado = hijo<Label>("EstadoArma")) {
-        if (nada(recarga))
+        if (!datos.recarga)
             estado->set_text(VACIO);
-        else if (real(recarga) > 0.0)
-            estado->set_text("RECARGANDO " + Formato::decimal(real(recarga)) + " s");
-        else if (!nada(municion) && entero(municion) == 0)
+        else if (recargando)
+            estado->set_text("RECARGANDO " + Formato::decimal(*datos.recarga) + " s");
+        else if (datos.municion && *datos.municion == 0)
             estado->set_text("SIN MUNICIÓN");
-        else if (datos.get("objetivo").as_bool(false))
+        else if (datos.objetivo)
             estado->set_text("EN POSICIÓN");
         else
             estado->set_text("LISTO");

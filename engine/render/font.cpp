@@ -25,6 +25,8 @@ struct Font::Impl {
     };
     mutable std::unordered_map<int, SizeMetrics> sizes;
     mutable std::unordered_map<uint64_t, double> advances;
+    // Pairs asked for by text layout; FreeType looks every pair up anew.
+    mutable std::unordered_map<uint64_t, double> kernings;
 
     ~Impl() {
         if (face) FT_Done_Face(face);
@@ -108,11 +110,20 @@ double Font::get_char_advance(char32_t c, int size) const {
 
 double Font::get_kerning(char32_t left, char32_t right, int size) const {
     if (!FT_HAS_KERNING(impl_->face)) return 0.0;
-    impl_->use_size(clamp_size(size));
+    size = clamp_size(size);
+    // Size (11 bits) and two code points (21 bits each) in one key.
+    constexpr char32_t code_points = 0x200000;
+    const bool keyed = left < code_points && right < code_points;
+    const uint64_t key = (static_cast<uint64_t>(size) << 42) | (static_cast<uint64_t>(left) << 21) | right;
+    if (keyed)
+        if (auto it = impl_->kernings.find(key); it != impl_->kernings.end()) return it->second;
+    impl_->use_size(size);
     FT_Vector k{0, 0};
     FT_Get_Kerning(impl_->face, FT_Get_Char_Index(impl_->face, left), FT_Get_Char_Index(impl_->face, right),
                    FT_KERNING_DEFAULT, &k);
-    return k.x / 64.0;
+    const double kerning = k.x / 64.0;
+    if (keyed) impl_->kernings.emplace(key, kerning);
+    return kerning;
 }
 
 Vector2 Font::get_string_size(std::string_view utf8, int size, double glyph_spacing) const {

@@ -300,7 +300,10 @@ void Control::forget_minimum_sizes() {
     while (!stack.empty()) {
         Node* n = stack.back();
         stack.pop_back();
-        if (auto* c = dynamic_cast<Control*>(n)) c->minimum_size_valid_ = false;
+        if (auto* c = dynamic_cast<Control*>(n)) {
+            c->minimum_size_valid_ = false;
+            c->forget_theme_cache();
+        }
         for (Node* g : n->get_children()) stack.push_back(g);
     }
 }

@@ -230,6 +230,9 @@ protected:
     virtual void gui_input(InputEvent& event) {}
     // The theme in effect changed: drop cached looks, redraw.
     virtual void on_theme_changed();
+    // Drop theme items kept between lookups: the theme in effect may answer
+    // differently now (new ancestors). on_theme_changed() means that too.
+    virtual void forget_theme_cache() {}
     virtual void on_resized() {}
     virtual void on_visibility_changed() {}
     virtual void on_focus_changed(bool focused) { queue_redraw(); }

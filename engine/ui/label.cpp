@@ -19,6 +19,24 @@ void Label::get_theme_class_types(std::vector<std::string>& out) const {
     Control::get_theme_class_types(out);
 }
 
+const Label::Look& Label::look() const {
+    if (!look_) {
+        look_.emplace();
+        look_->font = get_theme_font("font");
+        look_->font_size = get_theme_font_size("font_size");
+        look_->line_spacing = get_theme_constant("line_spacing");
+        look_->normal = get_theme_stylebox("normal");
+    }
+    return *look_;
+}
+
+void Label::forget_theme_cache() { look_.reset(); }
+
+void Label::on_theme_changed() {
+    look_.reset();
+    Control::on_theme_changed();
+}
+
 void Label::set_text(std::string text) {
     if (text == text_) return;
     text_ = std::move(text);
@@ -58,29 +76,30 @@ void Label::set_minimum_font_size(int floor) {
 }
 
 TextLayout Label::layout(double width) const {
-    return layout_at(width, get_theme_font_size("font_size"), autowrap_, text_);
+    return layout_at(width, look().font_size, autowrap_, text_);
 }
 
 TextLayout Label::layout_at(double width, int font_size, AutowrapMode mode, std::string_view text) const {
-    auto font = get_theme_font("font");
-    if (!font->base_font) return {};
+    const Look& l = look();
+    const FontVariation& font = *l.font;
+    if (!font.base_font) return {};
     TextLayoutOptions o;
     o.font_size = font_size;
-    o.glyph_spacing = font->spacing_glyph;
-    o.line_spacing = get_theme_constant("line_spacing");
+    o.glyph_spacing = font.spacing_glyph;
+    o.line_spacing = l.line_spacing;
     o.width = std::max(0.0, width);
     o.autowrap = o.width > 0.0 ? mode : AutowrapMode::Off;
     o.align = h_align_;
-    return layout_text(*font->base_font, text, o);
+    return layout_text(*font.base_font, text, o);
 }
 
 Rect2 Label::content_box() const {
-    return get_theme_stylebox("normal")->content_rect(Rect2(Vector2(), get_size()));
+    return look().normal->content_rect(Rect2(Vector2(), get_size()));
 }
 
 Label::Fitted Label::fitted(const Rect2& box) const {
     Fitted f;
-    const int size = get_theme_font_size("font_size");
+    const int size = look().font_size;
     f.font_size = size;
     f.autowrap = autowrap_;
     if (fit_floor_ <= 0 || text_.empty()) {
@@ -152,11 +171,12 @@ int Label::get_line_count() const {
 }
 
 Vector2 Label::get_minimum_size() const {
-    auto style = get_theme_stylebox("normal");
+    const Look& l = look();
+    const StyleBox* style = l.normal.get();
+    const FontVariation* font = l.font.get();
     Vector2 m;
     if (fit_floor_ > 0) {
-        auto font = get_theme_font("font");
-        const int floor = std::min(fit_floor_, get_theme_font_size("font_size"));
+        const int floor = std::min(fit_floor_, l.font_size);
         m = Vector2(0.0, font->base_font ? font->base_font->get_height(floor) : 0.0);
     } else if (autowrap_ != AutowrapMode::Off) {
         const double w = get_size().x - style->get_minimum_size().x;
@@ -164,19 +184,16 @@ Vector2 Label::get_minimum_size() const {
     } else {
         m = layout(0.0).size;
     }
-    if (text_.empty()) {
-        auto font = get_theme_font("font");
-        m.y = font->base_font ? font->base_font->get_height(get_theme_font_size("font_size")) : 0.0;
-    }
+    if (text_.empty()) m.y = font->base_font ? font->base_font->get_height(l.font_size) : 0.0;
     return m + style->get_minimum_size();
 }
 
 Vector2 Label::get_preferred_size() const {
     if (fit_floor_ <= 0 || text_.empty()) return get_combined_minimum_size();
-    auto style = get_theme_stylebox("normal");
+    const std::shared_ptr<StyleBox>& style = look().normal;
     const double w = get_size().x - style->get_minimum_size().x;
     const AutowrapMode mode = autowrap_ == AutowrapMode::Off ? AutowrapMode::WordSmart : autowrap_;
-    const TextLayout l = layout_at(w > 0.0 ? w : 0.0, get_theme_font_size("font_size"), mode, text_);
+    const TextLayout l = layout_at(w > 0.0 ? w : 0.0, look().font_size, mode, text_);
     return (Vector2(0.0, l.size.y) + style->get_minimum_size()).max(get_combined_minimum_size());
 }
 
@@ -193,9 +210,10 @@ void Label::on_resized() {
 }
 
 void Label::draw() {
-    auto style = get_theme_stylebox("normal");
+    const Look& l = look();
+    const std::shared_ptr<StyleBox>& style = l.normal;
     style->draw(*this, Rect2(Vector2(), get_size()));
-    auto font = get_theme_font("font");
+    const std::shared_ptr<FontVariation>& font = l.font;
     if (text_.empty() || !font->base_font) return;
     const Rect2 box = style->content_rect(Rect2(Vector2(), get_size()));
     const Fitted f = fitted(box);
@@ -207,7 +225,7 @@ void Label::draw() {
     t.text = f.cut ? f.text : text_;
     t.layout.font_size = f.font_size;
     t.layout.glyph_spacing = font->spacing_glyph;
-    t.layout.line_spacing = get_theme_constant("line_spacing");
+    t.layout.line_spacing = l.line_spacing;
     t.layout.width = box.size.x;
     t.layout.autowrap = f.autowrap;
     t.layout.align = h_align_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,8 +52,23 @@ public:
 protected:
     void draw() override;
     void on_resized() override;
+    void on_theme_changed() override;
+    void forget_theme_cache() override;
 
 private:
+    // The theme items the text is measured with, looked up once: a lookup
+    // walks the type chain and every ancestor, and a label whose text moves
+    // every frame is measured that often. Dropped whenever the theme in
+    // effect may answer differently (the same events that drop the kept
+    // minimum size).
+    struct Look {
+        std::shared_ptr<FontVariation> font;
+        int font_size = 0;
+        int line_spacing = 0;
+        std::shared_ptr<StyleBox> normal;
+    };
+    const Look& look() const;
+
     struct Fitted {
         TextLayout laid;
         int font_size = 0;
@@ -70,6 +87,7 @@ private:
     AutowrapMode autowrap_ = AutowrapMode::Off;
     int fit_floor_ = 0;
     double last_fit_width_ = -1.0;
+    mutable std::optional<Look> look_;
 };
 
 }  // namespace engine

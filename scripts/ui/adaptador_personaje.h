@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/variant.h"
+#include "scripts/ui/lectura_hud.h"
 
 namespace engine {
 class Node;
@@ -16,4 +17,7 @@ public:
     static constexpr const char* RUTA = "scripts/ui/adaptador_personaje";
 
     virtual engine::Dictionary leer(engine::Node* personaje);
+    // The same readout as plain values, which the HUD takes every frame; by
+    // default made from leer().
+    virtual LecturaHud lectura(engine::Node* personaje);
 };

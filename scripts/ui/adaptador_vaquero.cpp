@@ -19,27 +19,27 @@ std::string nombre_arma(const std::string& personaje, bool doble) {
 
 }  // namespace
 
-engine::Dictionary adaptador_vaquero::leer(engine::Node* personaje) {
-    engine::Dictionary datos{{"vida", {}},
-                             {"vida_maxima", apuntar_objetivo::VIDA_MAXIMA},
-                             {"arma", "PISTOLA"},
-                             {"municion", {}},
-                             {"municion_maxima", disparo_prueba::CARGADOR},
-                             {"recarga", 0.0},
-                             {"objetivo", false}};
+engine::Dictionary adaptador_vaquero::leer(engine::Node* personaje) { return lectura(personaje).a_diccionario(); }
+
+LecturaHud adaptador_vaquero::lectura(engine::Node* personaje) {
+    LecturaHud l;
+    l.vida_maxima = apuntar_objetivo::VIDA_MAXIMA;
+    l.arma = "PISTOLA";
+    l.municion_maxima = disparo_prueba::CARGADOR;
+    l.recarga = 0.0;
     auto* jugador = dynamic_cast<apuntar_objetivo*>(personaje);
-    if (!jugador) return datos;
-    datos.set("vida", jugador->health);
-    datos.set("vida_maxima", jugador->max_health);
+    if (!jugador) return l;
+    l.vida = jugador->health;
+    l.vida_maxima = jugador->max_health;
     if (const disparo_prueba* arma = jugador->shooting.get()) {
-        datos.set("arma", nombre_arma(EstadoPartida::personaje_actual, arma->dual));
-        if (arma->dual) datos.set("municion_izquierda", arma->left_ammunition);
-        datos.set("municion_maxima", arma->magazine_capacity);
-        datos.set("municion", arma->ammunition);
-        datos.set("recarga", std::max(0.0, arma->reload_remaining));
+        l.arma = nombre_arma(EstadoPartida::personaje_actual, arma->dual);
+        if (arma->dual) l.municion_izquierda = arma->left_ammunition;
+        l.municion_maxima = arma->magazine_capacity;
+        l.municion = arma->ammunition;
+        l.recarga = std::max(0.0, arma->reload_remaining);
     }
-    datos.set("objetivo", jugador->target_detected);
-    return datos;
+    l.objetivo = jugador->target_detected;
+    return l;
 }
 
 void registrar_adaptadores_hud() {

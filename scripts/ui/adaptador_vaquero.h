@@ -9,6 +9,7 @@ public:
     static constexpr const char* RUTA = "scripts/ui/adaptador_vaquero";
 
     engine::Dictionary leer(engine::Node* personaje) override;
+    LecturaHud lectura(engine::Node* personaje) override;
 };
 
 // Puts both adapters in the class registry under their script paths; the

@@ -10,6 +10,7 @@
 #include "scripts/ui/estado_partida.h"
 #include "scripts/ui/hud_partida.h"
 #include "scripts/ui/menu_pausa.h"
+#include "scripts/ui/meta_hud.h"
 #include "scripts/ui/menu_resultado.h"
 #include "scripts/ui/panel_opciones.h"
 #include "scripts/ui/personaje_ui.h"
@@ -34,28 +35,59 @@ controlador_partida::controlador_partida(std::string name) : engine::CanvasLayer
 
 controlador_partida::~controlador_partida() = default;
 
-hud_partida* controlador_partida::hud() const { return dynamic_cast<hud_partida*>(get_node_or_null("HUD")); }
-menu_pausa* controlador_partida::pausa() const { return dynamic_cast<menu_pausa*>(get_node_or_null("Pausa")); }
-menu_resultado* controlador_partida::resultado() const {
-    return dynamic_cast<menu_resultado*>(get_node_or_null("Resultado"));
-}
-seleccion_bonos* controlador_partida::seleccion() const {
-    return dynamic_cast<seleccion_bonos*>(get_node_or_null("SeleccionBonos"));
-}
-panel_opciones* controlador_partida::opciones() const {
-    return dynamic_cast<panel_opciones*>(get_node_or_null("Opciones"));
+bool controlador_partida::lleva_a(std::string_view ruta, const engine::Node* nodo) const {
+    if (ruta.empty() || ruta.front() == '/') return false;
+    if (ruta.find('/') == std::string_view::npos && ruta != "." && ruta != "..")
+        return nodo->get_parent() == this && nodo->get_name() == ruta;
+    // Leading "..", then names: the shapes the layer's paths take.
+    constexpr int MAXIMO = 8;
+    std::string_view nombres[MAXIMO];
+    int n = 0, subidas = 0;
+    std::size_t pos = 0;
+    while (pos < ruta.size()) {
+        std::size_t fin = ruta.find('/', pos);
+        if (fin == std::string_view::npos) fin = ruta.size();
+        const std::string_view parte = ruta.substr(pos, fin - pos);
+        pos = fin + 1;
+        if (parte.empty() || parte == ".") continue;
+        if (parte == "..") {
+            if (n > 0) return false;
+            ++subidas;
+        } else {
+            if (n == MAXIMO) return false;
+            nombres[n++] = parte;
+        }
+    }
+    // Sibling names are unique: the node is the one the path names when its
+    // own name and its ancestors' match and they hang from the right place.
+    const engine::Node* actual = nodo;
+    for (int i = n - 1; i >= 0; --i) {
+        if (!actual || actual->get_name() != nombres[i]) return false;
+        actual = actual->get_parent();
+    }
+    const engine::Node* origen = this;
+    for (int i = 0; i < subidas && origen; ++i) origen = origen->get_parent();
+    return origen && actual == origen;
 }
 
-BonosPartida* controlador_partida::bonos() const {
-    engine::Node* raiz = get_parent();
-    return raiz ? dynamic_cast<BonosPartida*>(raiz->get_node_or_null("Bonos")) : nullptr;
+template <class T>
+T* controlador_partida::enlazar(Enlace<T>& enlace, std::string_view ruta) const {
+    if (engine::Node* n = enlace.nodo.get(); n && enlace.ruta == ruta && lleva_a(ruta, n)) return enlace.tipado;
+    engine::Node* n = get_node_or_null(ruta);
+    enlace.nodo = engine::ObjectRef<engine::Node>(n);
+    enlace.tipado = dynamic_cast<T*>(n);
+    enlace.ruta = ruta;
+    return enlace.tipado;
 }
 
-engine::Node* controlador_partida::personaje() const { return get_node_or_null(ruta_personaje); }
-
-engine::CanvasItem* controlador_partida::panel_depuracion() const {
-    return dynamic_cast<engine::CanvasItem*>(get_node_or_null(ruta_depuracion));
-}
+hud_partida* controlador_partida::hud() const { return enlazar(hud_, "HUD"); }
+menu_pausa* controlador_partida::pausa() const { return enlazar(pausa_, "Pausa"); }
+menu_resultado* controlador_partida::resultado() const { return enlazar(resultado_, "Resultado"); }
+seleccion_bonos* controlador_partida::seleccion() const { return enlazar(seleccion_, "SeleccionBonos"); }
+panel_opciones* controlador_partida::opciones() const { return enlazar(opciones_, "Opciones"); }
+BonosPartida* controlador_partida::bonos() const { return enlazar(bonos_, "../Bonos"); }
+engine::Node* controlador_partida::personaje() const { return enlazar(personaje_, ruta_personaje); }
+engine::CanvasItem* controlador_partida::panel_depuracion() const { return enlazar(depuracion_, ruta_depuracion); }
 
 bool controlador_partida::repeticion_en_curso() const {
     const engine::SceneTree* arbol = get_tree();
@@ -73,7 +105,7 @@ void controlador_partida::ready() {
     }
     if (hud_partida* h = hud()) {
         h->configurar(personaje(), EstadoPartida::personaje_ui());
-        h->actualizar_meta(EstadoPartida::datos_meta());
+        h->actualizar_meta(EstadoPartida::meta_hud());
         h->pausa_pedida.connect(this, &controlador_partida::abrir_pausa);
     }
     if (menu_pausa* p = pausa()) {
@@ -102,7 +134,7 @@ void controlador_partida::ready() {
 void controlador_partida::refrescar_hud() {
     hud_partida* h = hud();
     if (!h) return;
-    h->actualizar_meta(EstadoPartida::datos_meta());
+    h->actualizar_meta(EstadoPartida::meta_hud());
     h->actualizar_desde_juego();
 }
 
@@ -111,14 +143,14 @@ void controlador_partida::cubrir_hud() {
     // the HUD's panels: what they would half cover is hidden instead.
     const bool cubierto = mostrado(opciones()) || mostrado(seleccion());
     if (hud_partida* h = hud()) h->set_visible(!cubierto);
-    if (auto* barras = dynamic_cast<engine::CanvasItem*>(get_node_or_null("IndicadoresEnemigos")))
+    if (engine::CanvasItem* barras = enlazar(barras_, "IndicadoresEnemigos"))
         barras->set_visible(!cubierto);
 }
 
 void controlador_partida::process(double delta) {
     if (mostrado(seleccion()) && EstadoPartida::fase)
         EstadoPartida::registrar_tiempo_balance(delta, "elecciones", *EstadoPartida::fase);
-    if (hud_partida* h = hud()) h->actualizar_meta(EstadoPartida::datos_meta());
+    if (hud_partida* h = hud()) h->actualizar_meta(EstadoPartida::meta_hud());
     vigilar_nivel();
     vigilar_resultado();
     vigilar_bonos();
@@ -167,7 +199,7 @@ void controlador_partida::vigilar_resultado() {
 
 void controlador_partida::vigilar_bonos() {
     BonosPartida* b = bonos();
-    auto* jugador = dynamic_cast<apuntar_objetivo*>(personaje());
+    apuntar_objetivo* jugador = enlazar(jugador_, ruta_personaje);
     seleccion_bonos* s = seleccion();
     if (!b || !jugador || !s) return;
     if (jugador->health <= 0.0 || EstadoPartida::estado_partida != "en_curso") {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/object.h"
 #include "engine/render/canvas_item.h"
@@ -14,6 +15,7 @@ struct InputEvent;
 }  // namespace engine
 
 class BonosPartida;
+class apuntar_objetivo;
 class hud_partida;
 class menu_pausa;
 class menu_resultado;
@@ -72,6 +74,21 @@ protected:
     void unhandled_input(engine::InputEvent& event) override;
 
 private:
+    // A node found by a path from this layer, kept while the path still
+    // leads to it: every panel is asked for several times a frame.
+    // The cast is kept with it: a live node never changes its class.
+    template <class T>
+    struct Enlace {
+        engine::ObjectRef<engine::Node> nodo;
+        T* tipado = nullptr;
+        std::string ruta;
+    };
+    template <class T>
+    T* enlazar(Enlace<T>& enlace, std::string_view ruta) const;
+    // Whether `ruta` from this layer leads to `nodo`, checked from the node
+    // up; false also for path shapes it does not check (they are looked up).
+    bool lleva_a(std::string_view ruta, const engine::Node* nodo) const;
+
     BonosPartida* bonos() const;
     engine::Node* personaje() const;
     engine::CanvasItem* panel_depuracion() const;
@@ -86,6 +103,15 @@ private:
     bool repeticion_en_curso() const;
     void preparar_salida();
 
+    mutable Enlace<hud_partida> hud_;
+    mutable Enlace<menu_pausa> pausa_;
+    mutable Enlace<menu_resultado> resultado_;
+    mutable Enlace<seleccion_bonos> seleccion_;
+    mutable Enlace<panel_opciones> opciones_;
+    mutable Enlace<engine::CanvasItem> barras_, depuracion_;
+    mutable Enlace<BonosPartida> bonos_;
+    mutable Enlace<engine::Node> personaje_;
+    mutable Enlace<apuntar_objetivo> jugador_;
     std::optional<int64_t> ultimo_nivel_;
     bool resultado_mostrado_ = false;
     std::string estado_resultado_;

@@ -16,6 +16,8 @@ class SceneTree;
 }  // namespace engine
 
 class ConfigProgresion;
+struct EstadisticasFaseHud;
+struct MetaHud;
 class MejorasArmas;
 class MejorasJuego;
 class MejorasPermanentes;
@@ -204,6 +206,8 @@ public:
     // --- currency intake and HUD snapshot
     static void sumar_divisa(std::string_view id, int64_t cantidad);
     static engine::Dictionary datos_meta();
+    // The same snapshot as plain values, for the HUD every frame.
+    static MetaHud meta_hud();
     static double saldo(std::string_view divisa);
 
     // --- continuation save
@@ -287,6 +291,7 @@ public:
     // --- balance log
     static engine::Dictionary& datos_balance_fase(int64_t numero);
     static engine::Dictionary resumen_estadisticas_fase(int64_t numero);
+    static EstadisticasFaseHud estadisticas_fase_hud(int64_t numero);
     static void registrar_oleada_maxima(int64_t numero_fase, int64_t numero_oleada);
     static void registrar_tiempo_balance(double delta, std::string_view tipo, int64_t numero);
     static void guardar_balance_en_preparacion();

@@ -5,6 +5,7 @@
 
 #include "scripts/game/datos_recurso.h"
 #include "scripts/ui/estado_partida.h"
+#include "scripts/ui/meta_hud.h"
 
 using engine::Dictionary;
 
@@ -27,16 +28,23 @@ Dictionary& EstadoPartida::datos_balance_fase(int64_t numero) {
     return *registro.dictionary_ptr();
 }
 
-Dictionary EstadoPartida::resumen_estadisticas_fase(int64_t numero) {
+EstadisticasFaseHud EstadoPartida::estadisticas_fase_hud(int64_t numero) {
     const Dictionary& registro = datos_balance_fase(numero);
     const double total = datos_recurso::real(registro, "combate_segundos", 0.0) +
                          datos_recurso::real(registro, "tiendas_segundos", 0.0) +
                          datos_recurso::real(registro, "elecciones_segundos", 0.0);
+    return {std::max<int64_t>(0, datos_recurso::entero(registro, "intentos", 0) - 1),
+            datos_recurso::entero(registro, "oleada_maxima", 0), segundos_enteros(tiempo_intento),
+            segundos_enteros(total)};
+}
+
+Dictionary EstadoPartida::resumen_estadisticas_fase(int64_t numero) {
+    const EstadisticasFaseHud e = estadisticas_fase_hud(numero);
     return Dictionary{
-        {"reintentos", std::max<int64_t>(0, datos_recurso::entero(registro, "intentos", 0) - 1)},
-        {"oleada_maxima", datos_recurso::entero(registro, "oleada_maxima", 0)},
-        {"vida_segundos", segundos_enteros(tiempo_intento)},
-        {"total_segundos", segundos_enteros(total)},
+        {"reintentos", e.reintentos},
+        {"oleada_maxima", e.oleada_maxima},
+        {"vida_segundos", e.vida_segundos},
+        {"total_segundos", e.total_segundos},
     };
 }
 

@@ -3,6 +3,7 @@
 #include "scripts/game/datos_recurso.h"
 #include "scripts/game/registro_prueba.h"
 #include "scripts/ui/estado_partida.h"
+#include "scripts/ui/meta_hud.h"
 
 using engine::Dictionary;
 using engine::Variant;
@@ -54,23 +55,44 @@ void EstadoPartida::sumar_divisa(std::string_view id, int64_t cantidad) {
     if (en_partida && fase && oleada) guardar_continuacion(*oleada, *fase);
 }
 
+MetaHud EstadoPartida::meta_hud() {
+    MetaHud m;
+    m.fase = fase;
+    m.oleada = oleada;
+    m.oleadas = oleadas_totales;
+    m.monedas = monedas;
+    m.cristales = cristales;
+    m.cristales_personaje = saldo("cristales_personaje");
+    m.cristales_juego = saldo("cristales_juego");
+    m.nivel = nivel;
+    m.experiencia = experiencia;
+    m.experiencia_maxima = experiencia_maxima;
+    if (fase) m.estadisticas = estadisticas_fase_hud(*fase);
+    // Every context counts as a test run on the HUD.
+    m.prueba = true;
+    m.jefe_nombre = jefe_nombre;
+    m.jefe_vida = jefe_vida;
+    m.jefe_vida_maxima = jefe_vida_maxima;
+    return m;
+}
+
 Dictionary EstadoPartida::datos_meta() {
+    const MetaHud m = meta_hud();
     return Dictionary{
-        {"fase", opcional(fase)},
-        {"oleada", opcional(oleada)},
-        {"oleadas", opcional(oleadas_totales)},
-        {"monedas", opcional(monedas)},
-        {"cristales", opcional(cristales)},
-        {"cristales_personaje", saldo("cristales_personaje")},
-        {"cristales_juego", saldo("cristales_juego")},
-        {"nivel", opcional(nivel)},
-        {"experiencia", opcional(experiencia)},
-        {"experiencia_maxima", opcional(experiencia_maxima)},
-        {"estadisticas_fase", fase ? resumen_estadisticas_fase(*fase) : Dictionary()},
-        // Every context counts as a test run on the HUD.
-        {"prueba", true},
-        {"jefe_nombre", jefe_nombre},
-        {"jefe_vida", opcional(jefe_vida)},
-        {"jefe_vida_maxima", opcional(jefe_vida_maxima)},
+        {"fase", opcional(m.fase)},
+        {"oleada", opcional(m.oleada)},
+        {"oleadas", opcional(m.oleadas)},
+        {"monedas", opcional(m.monedas)},
+        {"cristales", opcional(m.cristales)},
+        {"cristales_personaje", m.cristales_personaje},
+        {"cristales_juego", m.cristales_juego},
+        {"nivel", opcional(m.nivel)},
+        {"experiencia", opcional(m.experiencia)},
+        {"experiencia_maxima", opcional(m.experiencia_maxima)},
+        {"estadisticas_fase", m.fase ? resumen_estadisticas_fase(*m.fase) : Dictionary()},
+        {"prueba", m.prueba},
+        {"jefe_nombre", m.jefe_nombre},
+        {"jefe_vida", opcional(m.jefe_vida)},
+        {"jefe_vida_maxima", opcional(m.jefe_vida_maxima)},
     };
 }

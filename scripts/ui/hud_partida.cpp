@@ -290,7 +290,7 @@ void hud_partida::configurar(engine::Node* personaje, std::shared_ptr<const Pers
     }
     leer_colores();
     hay_lectura_ = false;
-    ultima_lectura_.clear();
+    ultima_lectura_ = {};
     clave_icono_.clear();
     actualizar_desde_juego();
 }
@@ -310,7 +310,7 @@ void hud_partida::process(double delta) {
 
 void hud_partida::actualizar_desde_juego() {
     actualizar_icono_arma();
-    if (adaptador_) actualizar(adaptador_->leer(personaje_.get()));
+    if (adaptador_) actualizar(adaptador_->lectura(personaje_.get()));
 }
 
 void hud_partida::actualizar_icono_arma() {
@@ -340,43 +340,39 @@ void hud_partida::actualizar_icono_arma() {
     }
 }
 
-void hud_partida::actualizar(const Dictionary& datos) {
+void hud_partida::actualizar(const Dictionary& datos) { actualizar(LecturaHud::de_diccionario(datos)); }
+
+void hud_partida::actualizar(const LecturaHud& datos) {
     if (hay_lectura_ && datos == ultima_lectura_) return;
     hay_lectura_ = true;
     ultima_lectura_ = datos;
 
-    const Variant& vida = datos.get("vida");
-    const Variant& vida_maxima = datos.get("vida_maxima");
     auto* barra_vida = hijo<ProgressBar>("BarraVida");
     auto* valor_vida = hijo<Label>("ValorVida");
-    if (nada(vida) || nada(vida_maxima)) {
+    if (!datos.vida || !datos.vida_maxima) {
         barra(barra_vida, 0, 1);
         if (valor_vida) valor_vida->set_text(mitad_vacia());
     } else {
-        const double maximo = std::max(1.0, real(vida_maxima));
-        barra(barra_vida, std::clamp(real(vida), 0.0, maximo), maximo);
-        if (valor_vida) valor_vida->set_text(Formato::decimal(real(vida)) + " / " + Formato::decimal(real(vida_maxima)));
+        const double maximo = std::max(1.0, *datos.vida_maxima);
+        barra(barra_vida, std::clamp(*datos.vida, 0.0, maximo), maximo);
+        if (valor_vida) valor_vida->set_text(Formato::decimal(*datos.vida) + " / " + Formato::decimal(*datos.vida_maxima));
     }
 
     auto* arma = hijo<Label>("Arma");
-    if (arma) arma->set_text(datos.get("arma").is_string() ? datos.get("arma").as_string() : VACIO);
+    if (arma) arma->set_text(datos.arma ? *datos.arma : VACIO);
 
-    const Variant& municion = datos.get("municion");
-    const Variant& municion_maxima = datos.get("municion_maxima");
-    const Variant& recarga = datos.get("recarga");
     auto* texto_municion = hijo<Label>("Municion");
-    const bool municion_conocida = !nada(municion) && !nada(municion_maxima);
-    if (!municion_conocida) {
+    const bool recargando = datos.recarga && *datos.recarga > 0.0;
+    if (!datos.municion || !datos.municion_maxima) {
         if (texto_municion) texto_municion->set_text(mitad_vacia());
     } else {
-        const int64_t balas = entero(municion);
-        const int64_t capacidad = entero(municion_maxima);
-        const Variant& izquierda = datos.get("municion_izquierda");
-        if (!nada(izquierda)) {
+        const int64_t balas = *datos.municion;
+        const int64_t capacidad = *datos.municion_maxima;
+        if (datos.municion_izquierda) {
             if (texto_municion)
                 texto_municion->set_text(engine::format("D: %lld/%lld\nI: %lld/%lld", static_cast<long long>(balas),
                                                         static_cast<long long>(capacidad),
-                                                        static_cast<long long>(entero(izquierda)),
+                                                        static_cast<long long>(*datos.municion_izquierda),
                                                         static_cast<long long>(capacidad)));
             if (arma) arma->add_theme_font_size_override("font_size", 16);
             if (texto_municion) texto_municion->add_theme_font_size_override("font_size", 14);
@@ -388,17 +384,17 @@ void hud_partida::actualizar(const Dictionary& datos) {
             if (texto_municion) texto_municion->remove_theme_font_size_override("font_size");
         }
         construir_cartuchos(capacidad);
-        encender_cartuchos(balas, capacidad, !nada(recarga) && real(recarga) > 0.0);
+        encender_cartuchos(balas, capacidad, recargando);
     }
 
     if (auto* estado = hijo<Label>("EstadoArma")) {
-        if (nada(recarga))
+        if (!datos.recarga)
             estado->set_text(VACIO);
-        else if (real(recarga) > 0.0)
-            estado->set_text("RECARGANDO " + Formato::decimal(real(recarga)) + " s");
-        else if (!nada(municion) && entero(municion) == 0)
+        else if (recargando)
+            estado->set_text("RECARGANDO " + Formato::decimal(*datos.recarga) + " s");
+        else if (datos.municion && *datos.municion == 0)
             estado->set_text("SIN MUNICIÓN");
-        else if (datos.get("objetivo").as_bool(false))
+        else if (datos.objetivo)
             estado->set_text("EN POSICIÓN");
         else
             estado->set_text("LISTO");
@@ -442,71 +438,59 @@ void hud_partida::encender_cartuchos(int64_t balas, int64_t capacidad, bool reca
             marca->modulate = (i < encendidas && !recargando) ? acento_ : apagado;
 }
 
-void hud_partida::actualizar_meta(const Dictionary& meta) {
+void hud_partida::actualizar_meta(const Dictionary& meta) { actualizar_meta(MetaHud::de_diccionario(meta)); }
+
+void hud_partida::actualizar_meta(const MetaHud& meta) {
     if (hay_meta_ && meta == ultima_meta_) return;
     hay_meta_ = true;
     ultima_meta_ = meta;
 
-    const std::string prefijo = meta.get("prueba").as_bool(false) ? "PRUEBA · " : "";
+    const std::string prefijo = meta.prueba ? "PRUEBA · " : "";
     const std::string vacio = VACIO;
-    if (auto* fase = hijo<Label>("Fase")) {
-        const Variant& v = meta.get("fase");
-        fase->set_text(prefijo + "FASE " + (nada(v) ? vacio : std::to_string(entero(v))));
-    }
+    auto numero = [&](const std::optional<int64_t>& v) { return v ? std::to_string(*v) : vacio; };
+    if (auto* fase = hijo<Label>("Fase")) fase->set_text(prefijo + "FASE " + numero(meta.fase));
     if (auto* oleada = hijo<Label>("Oleada")) {
-        const Variant& v = meta.get("oleada");
-        const Variant& total = meta.get("oleadas");
-        if (nada(v))
+        if (!meta.oleada)
             oleada->set_text("OLEADA " + vacio);
-        else if (nada(total))
-            oleada->set_text("OLEADA " + std::to_string(entero(v)));
+        else if (!meta.oleadas)
+            oleada->set_text("OLEADA " + std::to_string(*meta.oleada));
         else
-            oleada->set_text("OLEADA " + std::to_string(entero(v)) + " / " + std::to_string(entero(total)));
+            oleada->set_text("OLEADA " + std::to_string(*meta.oleada) + " / " + std::to_string(*meta.oleadas));
     }
-    if (auto* l = hijo<Label>("CristalesJuego")) l->set_text(Formato::decimal(real(meta.get("cristales_juego"))));
-    if (auto* l = hijo<Label>("CristalesPersonaje")) l->set_text(Formato::decimal(real(meta.get("cristales_personaje"))));
-    if (auto* l = hijo<Label>("Monedas"))
-        l->set_text(nada(meta.get("monedas")) ? vacio : Formato::decimal(real(meta.get("monedas"))));
-    if (auto* l = hijo<Label>("Cristales"))
-        l->set_text(nada(meta.get("cristales")) ? vacio : Formato::decimal(real(meta.get("cristales"))));
-    if (auto* nivel = hijo<Label>("Nivel")) {
-        const Variant& v = meta.get("nivel");
-        nivel->set_text("NIVEL " + (nada(v) ? vacio : std::to_string(entero(v))));
-    }
+    if (auto* l = hijo<Label>("CristalesJuego")) l->set_text(Formato::decimal(meta.cristales_juego));
+    if (auto* l = hijo<Label>("CristalesPersonaje")) l->set_text(Formato::decimal(meta.cristales_personaje));
+    if (auto* l = hijo<Label>("Monedas")) l->set_text(meta.monedas ? Formato::decimal(*meta.monedas) : vacio);
+    if (auto* l = hijo<Label>("Cristales")) l->set_text(meta.cristales ? Formato::decimal(*meta.cristales) : vacio);
+    if (auto* nivel = hijo<Label>("Nivel")) nivel->set_text("NIVEL " + numero(meta.nivel));
 
-    const Variant& xp = meta.get("experiencia");
-    const Variant& xp_maxima = meta.get("experiencia_maxima");
     auto* valor_xp = hijo<Label>("ValorXp");
-    if (nada(xp) || nada(xp_maxima)) {
+    if (!meta.experiencia || !meta.experiencia_maxima) {
         barra(hijo<ProgressBar>("BarraXp"), 0, 1);
         if (valor_xp) valor_xp->set_text(mitad_vacia());
     } else {
-        const double maximo = std::max(1.0, real(xp_maxima));
-        barra(hijo<ProgressBar>("BarraXp"), std::clamp(real(xp), 0.0, maximo), maximo);
-        if (valor_xp) valor_xp->set_text(Formato::decimal(real(xp)) + " / " + Formato::decimal(real(xp_maxima)) + " XP");
+        const double xp = *meta.experiencia;
+        const double maximo = std::max(1.0, *meta.experiencia_maxima);
+        barra(hijo<ProgressBar>("BarraXp"), std::clamp(xp, 0.0, maximo), maximo);
+        if (valor_xp)
+            valor_xp->set_text(Formato::decimal(xp) + " / " + Formato::decimal(*meta.experiencia_maxima) + " XP");
     }
 
-    const Variant& nombre_jefe = meta.get("jefe_nombre");
-    const Variant& vida_jefe = meta.get("jefe_vida");
-    const Variant& vida_maxima_jefe = meta.get("jefe_vida_maxima");
-    const bool hay_jefe = nombre_jefe.is_string() && !nombre_jefe.as_string().empty() && !nada(vida_jefe) &&
-                          !nada(vida_maxima_jefe);
+    const bool hay_jefe = !meta.jefe_nombre.empty() && meta.jefe_vida && meta.jefe_vida_maxima;
     if (auto* centro = hijo<engine::CanvasItem>("CentroJefe")) centro->set_visible(hay_jefe);
     if (hay_jefe) {
-        if (auto* l = hijo<Label>("NombreJefe")) l->set_text(nombre_jefe.as_string());
-        const double maximo = std::max(1.0, real(vida_maxima_jefe));
-        barra(hijo<ProgressBar>("BarraJefe"), std::clamp(real(vida_jefe), 0.0, maximo), maximo);
+        if (auto* l = hijo<Label>("NombreJefe")) l->set_text(meta.jefe_nombre);
+        const double maximo = std::max(1.0, *meta.jefe_vida_maxima);
+        barra(hijo<ProgressBar>("BarraJefe"), std::clamp(*meta.jefe_vida, 0.0, maximo), maximo);
         if (auto* l = hijo<Label>("ValorJefe"))
-            l->set_text(Formato::decimal(real(vida_jefe)) + " / " + Formato::decimal(real(vida_maxima_jefe)));
+            l->set_text(Formato::decimal(*meta.jefe_vida) + " / " + Formato::decimal(*meta.jefe_vida_maxima));
     }
 
     if (auto* l = hijo<Label>("EstadisticasFase")) {
-        const Dictionary estadisticas = meta.get_dictionary("estadisticas_fase");
+        const EstadisticasFaseHud& e = meta.estadisticas;
         l->set_text(engine::format("Reintentos: %lld\nOleada máxima: %lld\nTiempo con vida: %s\nTotal en fase: %s",
-                                   static_cast<long long>(entero(estadisticas.get("reintentos"))),
-                                   static_cast<long long>(entero(estadisticas.get("oleada_maxima"))),
-                                   formato_tiempo(real(estadisticas.get("vida_segundos"))).c_str(),
-                                   formato_tiempo(real(estadisticas.get("total_segundos"))).c_str()));
+                                   static_cast<long long>(e.reintentos), static_cast<long long>(e.oleada_maxima),
+                                   formato_tiempo(static_cast<double>(e.vida_segundos)).c_str(),
+                                   formato_tiempo(static_cast<double>(e.total_segundos)).c_str()));
     }
 }
 

@@ -10,6 +10,8 @@
 #include "engine/core/variant.h"
 #include "engine/math/color.h"
 #include "engine/ui/control.h"
+#include "scripts/ui/lectura_hud.h"
+#include "scripts/ui/meta_hud.h"
 
 namespace engine {
 class Label;
@@ -53,9 +55,13 @@ public:
     void configurar(engine::Node* personaje, std::shared_ptr<const PersonajeUI> ficha);
     // Weapon icon, then the adapter's readout of the player.
     void actualizar_desde_juego();
-    // One readout dictionary (ignored when equal to the last one shown).
+    // One player readout (ignored when equal to the last one shown).
+    void actualizar(const LecturaHud& datos);
+    // The same from the dictionary form.
     void actualizar(const engine::Dictionary& datos);
     // One run-state snapshot (ignored when equal to the last one shown).
+    void actualizar_meta(const MetaHud& meta);
+    // The same from the dictionary form.
     void actualizar_meta(const engine::Dictionary& meta);
     void mostrar_aviso_nivel(int64_t nivel);
 
@@ -90,9 +96,9 @@ private:
     std::unique_ptr<adaptador_personaje> adaptador_;
     double temporizador_movil_ = 0.0;
     bool hay_lectura_ = false;
-    engine::Dictionary ultima_lectura_;
+    LecturaHud ultima_lectura_;
     bool hay_meta_ = false;
-    engine::Dictionary ultima_meta_;
+    MetaHud ultima_meta_;
     engine::Color acento_{0.9, 0.8, 0.55, 1.0};
     engine::Color tenue_{0.6, 0.6, 0.6, 1.0};
     int64_t cartuchos_construidos_ = -1;

@@ -157,6 +157,40 @@ TEST_F(UiLayoutCache, SubtreeMovedUnderAnotherThemeIsMeasuredWithIt) {
     EXPECT_EQ(padre->get_combined_minimum_size(), Vector2(30, 30));
 }
 
+TEST_F(UiLayoutCache, LabelMeasuresNewTextWithTheThemeInEffectNow) {
+    // The label keeps the items it measures with; each way the theme in
+    // effect can change must reach it, and the next text is measured anew.
+    auto* texto = caja->add_child<Label>("Medida", "1234");
+    settle();
+    const double base = texto->get_combined_minimum_size().x;
+    if (base <= 0.0) GTEST_SKIP() << "no system font";
+    auto tema = std::make_shared<Theme>();
+    tema->set_font_size("font_size", "Label", 32);
+    panel->set_theme(tema);
+    const double grande = texto->get_combined_minimum_size().x;
+    EXPECT_GT(grande, base * 1.5);
+    texto->set_text("12345678");
+    EXPECT_GT(texto->get_combined_minimum_size().x, grande * 1.5);
+
+    texto->add_theme_font_size_override("font_size", 8);
+    const double pequena = texto->get_combined_minimum_size().x;
+    EXPECT_LT(pequena, grande);
+    texto->remove_theme_font_size_override("font_size");
+    texto->set_text("1234");
+    EXPECT_EQ(texto->get_combined_minimum_size().x, grande);
+
+    // Moved, outside any tree, from under the theme to a plain parent.
+    auto suelto = std::make_unique<VBoxContainer>("Suelto");
+    auto* movida = suelto->add_child<Label>("Movida", "1234");
+    auto tematizado = std::make_unique<PanelContainer>("Tematizado");
+    tematizado->set_theme(tema);
+    tematizado->add_child(std::move(suelto));
+    EXPECT_EQ(movida->get_combined_minimum_size().x, grande);
+    auto liso = std::make_unique<PanelContainer>("Liso");
+    liso->add_child(tematizado->remove_child(tematizado->get_child(0)));
+    EXPECT_EQ(movida->get_combined_minimum_size().x, base);
+}
+
 TEST_F(UiLayoutCache, CenterContainerTopLeftDropsTheMinimum) {
     auto* centro = screen->add_child<CenterContainer>();
     auto* dentro = centro->add_child<Control>();

@@ -49,8 +49,15 @@ void cowboy_humano_base::_ajustar_centros_agarre() {
 }
 
 void cowboy_humano_base::_actualizar_fundas() {
-    for (auto* malla : find_children_of_type<engine::MeshInstance3D>("Cartuchera*_Izquierda", true))
-        malla->set_visible(shooting->dual && malla == _funda_izquierda.get());
+    if (version_fundas_ != get_subtree_version()) {
+        fundas_izquierdas_.clear();
+        for (auto* malla : find_children_of_type<engine::MeshInstance3D>("Cartuchera*_Izquierda", true))
+            fundas_izquierdas_.emplace_back(malla);
+        version_fundas_ = get_subtree_version();
+    }
+    for (const auto& ref : fundas_izquierdas_)
+        if (engine::MeshInstance3D* malla = ref.get())
+            malla->set_visible(shooting->dual && malla == _funda_izquierda.get());
     if (engine::Node3D* izquierda = shooting->left_gun.get())
         izquierda->set_visible(shooting->dual && health > 0.0 && !(death && death->active));
 }

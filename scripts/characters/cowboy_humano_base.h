@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <map>
+#include <vector>
 
 #include "scripts/characters/apuntar_objetivo.h"
 #include "scripts/characters/cadena_brazo.h"
@@ -38,4 +41,10 @@ public:
 protected:
     void ready() override;
     void physics_process(double delta) override;
+
+private:
+    // The left holster meshes below the character, searched again only when
+    // its subtree changed.
+    std::vector<engine::ObjectRef<engine::MeshInstance3D>> fundas_izquierdas_;
+    uint64_t version_fundas_ = std::numeric_limits<uint64_t>::max();
 };

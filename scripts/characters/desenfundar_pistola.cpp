@@ -179,7 +179,7 @@ void desenfundar_pistola::advance(double delta, bool detected, engine::Node* tar
     const bool con_objetivo = detected && target != nullptr;
     Vector3 t_mundo;
     if (con_objetivo) {
-        t_mundo = objetivos::punto_mira(target);
+        t_mundo = objetivo_.de(target).punto_mira();
         const Vector3 q = girar_y(esq.affine_inverse().xform(t_mundo), -aim_yaw) - c;
         const double d = std::hypot(q.y, q.z);
         const double h = 1.39 - c.y + ALTURA_CANON;
@@ -287,7 +287,13 @@ void desenfundar_pistola::pose_reload(double t, const Vector3& aimed_palm, const
 
 void desenfundar_pistola::actualizar_yugo(engine::Node3D* arma, double apertura, double lado) {
     if (!arma) return;
-    auto* yugo = dynamic_cast<engine::Node3D*>(arma->get_node_or_null("Yugo"));
+    // The child named "Yugo" of this gun, looked up again only once the kept
+    // one left it or was renamed.
+    engine::Node3D* yugo = yugo_.get();
+    if (!yugo || yugo->get_parent() != arma || yugo->get_name() != "Yugo") {
+        yugo = dynamic_cast<engine::Node3D*>(arma->get_node_or_null("Yugo"));
+        yugo_ = yugo;
+    }
     if (!yugo) return;
     yugo->set_visible(apertura > 0.001);
     Vector3 pos = yugo->get_position();

@@ -257,6 +257,7 @@ void Node::propagate_enter(SceneTree* tree) {
     tree_ = tree;
     inside_tree_ = true;
     exiting_ = false;
+    tree_depth_ = parent_ ? parent_->tree_depth_ + 1 : 0;
     if (process_mode_ != ProcessMode::Inherit)
         effective_mode_ = process_mode_;
     else

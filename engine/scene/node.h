@@ -227,6 +227,7 @@ private:
     // run callbacks can notice the list changed under them.
     uint32_t children_version_ = 0;
     uint64_t subtree_version_ = 0;
+    int tree_depth_ = 0;  // ancestors above this node; valid inside a tree
     int process_priority_ = 0;
     int physics_priority_ = 0;
     ProcessMode process_mode_ = ProcessMode::Inherit;

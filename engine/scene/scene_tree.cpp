@@ -340,7 +340,10 @@ void SceneTree::flush_deletes() {
 
 std::shared_ptr<const SceneTree::NodeList> SceneTree::list(ListKind kind) {
     ProcessList& pl = lists_[static_cast<int>(kind)];
-    const std::size_t limit = std::max<std::size_t>(32, pl.nodes ? pl.nodes->size() / 4 : 0);
+    // A merge costs a binary search and an insert per change, a rebuild a walk
+    // of the whole tree: merging wins up to about half the list (a spawned
+    // robot brings a few dozen nodes at once).
+    const std::size_t limit = std::max<std::size_t>(96, pl.nodes ? pl.nodes->size() / 2 : 0);
     if (!pl.dirty && pl.nodes && pl.added.size() + pl.removed.size() <= limit) {
         if (!pl.added.empty() || !pl.removed.empty()) merge_list_changes(pl, kind);
         return pl.nodes;

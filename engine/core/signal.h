@@ -60,7 +60,12 @@ public:
     Signal& operator=(const Signal&) = delete;
     ~Signal() {
         for (auto& s : slots_) s->connected = false;
-        if (alive_) *alive_ = false;
+        // Emits still running (a handler is freeing us): each keeps the slot
+        // it is calling and stops after it.
+        for (EmitGuard* g = guard_; g; g = g->outer) {
+            g->signal_gone = true;
+            g->keep = slots_[g->current];
+        }
     }
 
     Connection connect(Handler fn, unsigned flags = CONNECT_DEFAULT) {
@@ -109,18 +114,19 @@ public:
     }
 
     void emit(Args... args) {
-        if (slots_.empty()) return;
-        // Snapshot: slots added during this emit wait for the next one, and a
-        // slot stays valid even if the signal itself is destroyed mid-emit.
-        std::vector<std::shared_ptr<Slot>> snapshot = slots_;
-        auto alive = alive_flag();
-        EmitGuard guard{this, alive};
-        for (auto& s : snapshot) {
-            if (!s->live()) continue;
-            if (s->one_shot) s->connected = false;
-            Handler fn = s->fn;  // the handler may disconnect (and so free) itself
-            fn(args...);
-            if (!*alive) return;  // the signal died inside a handler
+        const std::size_t count = slots_.size();
+        if (count == 0) return;
+        // Slots added during this emit go after `count` and wait for the next
+        // one; none is removed before the outermost emit ends (prune waits
+        // for it), so the first `count` stay in place without a copy.
+        EmitGuard guard(this);
+        for (std::size_t i = 0; i < count; ++i) {
+            Slot& s = *slots_[i];
+            if (!s.live()) continue;
+            if (s.one_shot) s.connected = false;
+            guard.current = i;
+            s.fn(args...);
+            if (guard.signal_gone) return;  // the signal died inside a handler
         }
     }
 
@@ -129,13 +135,23 @@ private:
         Handler fn;
     };
 
-    // Keeps the emit depth right even when a handler throws.
+    // Keeps the emit depth right even when a handler throws, and chains the
+    // emits running on this signal so its destructor can reach them.
     struct EmitGuard {
         Signal* signal;
-        std::shared_ptr<bool> alive;
-        EmitGuard(Signal* s, std::shared_ptr<bool> a) : signal(s), alive(std::move(a)) { ++signal->emitting_; }
+        EmitGuard* outer;
+        std::size_t current = 0;
+        std::shared_ptr<Slot> keep;  // set only when the signal dies mid-call
+        bool signal_gone = false;
+        explicit EmitGuard(Signal* s) : signal(s), outer(s->guard_) {
+            s->guard_ = this;
+            ++s->emitting_;
+        }
+        EmitGuard(const EmitGuard&) = delete;
+        EmitGuard& operator=(const EmitGuard&) = delete;
         ~EmitGuard() {
-            if (!*alive) return;
+            if (signal_gone) return;
+            signal->guard_ = outer;
             if (--signal->emitting_ == 0) signal->prune();
         }
     };
@@ -160,13 +176,8 @@ private:
                      slots_.end());
     }
 
-    std::shared_ptr<bool> alive_flag() {
-        if (!alive_) alive_ = std::make_shared<bool>(true);
-        return alive_;
-    }
-
     std::vector<std::shared_ptr<Slot>> slots_;
-    std::shared_ptr<bool> alive_;
+    EmitGuard* guard_ = nullptr;  // innermost emit running, if any
     int emitting_ = 0;
 };
 

@@ -155,6 +155,8 @@ struct PhysicsWorld::Impl {
     std::map<uint32_t, Joint> joints;
     uint32_t next_body = 1;
     uint32_t next_joint = 1;
+    // Bodies with mass (frozen ones too): without any, a step moves nothing.
+    int dynamic_bodies = 0;
     // Reused by every ray cast: walking a compound's tree allocates nothing.
     mutable std::vector<const btDbvtNode*> ray_stack;
 
@@ -264,6 +266,7 @@ BodyId PhysicsWorld::add_body(const BodySettings& s) {
     const uint32_t id = impl_->next_body++;
     b.body->setUserIndex(int(id));
     auto& stored = impl_->bodies.emplace(id, std::move(b)).first->second;
+    if (dynamic) ++impl_->dynamic_bodies;
     impl_->insert(stored);
     return BodyId{id};
 }
@@ -281,6 +284,7 @@ void PhysicsWorld::remove_body(BodyId id) {
     for (auto& [other_id, other] : impl_->bodies)
         if (other.body.get() != gone) other.body->setIgnoreCollisionCheck(gone, false);
     impl_->world.removeRigidBody(gone);
+    if (it->second.mass != 0) --impl_->dynamic_bodies;
     impl_->bodies.erase(it);
 }
 
@@ -663,7 +667,11 @@ void PhysicsWorld::step(double delta) {
     // Fixed substeps of exactly delta / n: Bullet's own accumulator would
     // round some steps into one substep fewer.
     const btScalar sub = btScalar(delta / settings_.substeps);
-    for (int i = 0; i < settings_.substeps; ++i) impl_->world.stepSimulation(sub, 0);
+    // Only static bodies (the arena's ground while everyone is on foot):
+    // nothing can move, so Bullet's own pass is skipped; rays read the
+    // static bodies' places, which their moves update at once.
+    if (impl_->dynamic_bodies > 0 || !impl_->joints.empty())
+        for (int i = 0; i < settings_.substeps; ++i) impl_->world.stepSimulation(sub, 0);
     ++step_count_;
     after_step.emit();
 }

@@ -53,6 +53,7 @@ void Node::set_name(std::string name) {
     if (parent_) name = parent_->unique_child_name(std::move(name), this);
     if (name == name_) return;
     name_ = std::move(name);
+    subtree_changed();
     renamed.emit();
 }
 
@@ -125,6 +126,7 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
     raw->index_ = static_cast<int>(children_.size());
     children_.push_back(std::move(child));
     ++children_version_;
+    subtree_changed();
     raw->parent_changed();
 
     if (inside_tree_) {
@@ -161,6 +163,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(idx));
     renumber_children(idx);
     ++children_version_;
+    subtree_changed();
     child->parent_ = nullptr;
     child->parent_changed();
     if (was_inside) child->propagate_exited();
@@ -215,7 +218,12 @@ void Node::move_child(Node* child, int index) {
         std::rotate(first + index, first + from, first + from + 1);
     renumber_children(static_cast<std::size_t>(std::min(from, index)));
     ++children_version_;
+    subtree_changed();
     if (inside_tree_) tree_->mark_tree_order_changed();
+}
+
+void Node::subtree_changed() {
+    for (Node* n = this; n; n = n->parent_) ++n->subtree_version_;
 }
 
 void Node::renumber_children(std::size_t from) {
@@ -249,6 +257,7 @@ void Node::propagate_enter(SceneTree* tree) {
     tree_ = tree;
     inside_tree_ = true;
     exiting_ = false;
+    tree_depth_ = parent_ ? parent_->tree_depth_ + 1 : 0;
     if (process_mode_ != ProcessMode::Inherit)
         effective_mode_ = process_mode_;
     else

@@ -77,6 +77,10 @@ public:
     // Position among the siblings; -1 for a node without parent.
     int get_index() const { return parent_ ? index_ : -1; }
     bool is_ancestor_of(const Node* node) const;
+    // Changes whenever a node is added below this one, removed from below it,
+    // moved among its siblings or renamed: what a search of the descendants
+    // found stays right while it reads the same.
+    uint64_t get_subtree_version() const { return subtree_version_; }
 
     // --- paths: "A/B", "../Foo", ".", absolute "/root/Scene/Node"
     // Absolute paths start at the top node (the tree root when inside a tree).
@@ -210,6 +214,7 @@ private:
     std::string unique_child_name(std::string name, const Node* ignore) const;
     Node* find_child_named(std::string_view name) const;
     void renumber_children(std::size_t from);
+    void subtree_changed();
 
     std::string name_;
     Node* parent_ = nullptr;
@@ -221,6 +226,8 @@ private:
     // Bumped by every add, remove and move among the children, so loops that
     // run callbacks can notice the list changed under them.
     uint32_t children_version_ = 0;
+    uint64_t subtree_version_ = 0;
+    int tree_depth_ = 0;  // ancestors above this node; valid inside a tree
     int process_priority_ = 0;
     int physics_priority_ = 0;
     ProcessMode process_mode_ = ProcessMode::Inherit;

@@ -18,15 +18,17 @@ SceneTree* g_running = nullptr;
 // See kTimeEpsilon in tween.cpp: summed fixed deltas fall a hair short.
 constexpr double kTimeEpsilon = 1e-9;
 
-int depth_of(const Node* n) {
+}  // namespace
+
+int SceneTree::depth_of(const Node* n) {
+    // Kept by every enter: a node inside the tree has all its ancestors inside.
+    if (n->inside_tree_) return n->tree_depth_;
     int d = 0;
     for (n = n->get_parent(); n; n = n->get_parent()) ++d;
     return d;
 }
 
-// Pre-order position: a before b when a is an ancestor of b or sits in an
-// earlier sibling branch.
-bool tree_order_less(const Node* a, const Node* b) {
+bool SceneTree::tree_order_less(const Node* a, const Node* b) {
     if (a == b) return false;
     int da = depth_of(a), db = depth_of(b);
     const Node* pa = a;
@@ -40,8 +42,6 @@ bool tree_order_less(const Node* a, const Node* b) {
     }
     return pa->get_index() < pb->get_index();
 }
-
-}  // namespace
 
 SceneTree::SceneTree(std::unique_ptr<Node> root) : root_(root ? std::move(root) : std::make_unique<Node>()) {
     root_->name_ = "root";
@@ -198,13 +198,15 @@ void SceneTree::merge_list_changes(ProcessList& pl, ListKind kind) {
     for (const auto& ref : pl.added) {
         Node* n = ref.get();
         if (!n || n->tree_ != this || !in_list(n, kind)) continue;
-        if (std::any_of(out.begin(), out.end(), [n](const ObjectRef<Node>& r) { return r.get() == n; })) continue;
         // After every entry of a lower priority, or of the same one earlier in the tree.
         auto at = std::upper_bound(out.begin(), out.end(), n, [&](const Node* x, const ObjectRef<Node>& r) {
             const Node* y = r.get();
             if (priority(x) != priority(y)) return priority(x) < priority(y);
             return tree_order_less(x, y);
         });
+        // The list is in that strict order, so a node already in it (added
+        // twice since the last merge) sits right before its place.
+        if (at != out.begin() && std::prev(at)->get() == n) continue;
         out.insert(at, ref);
     }
     if (copy) pl.nodes = std::move(copy);
@@ -338,7 +340,10 @@ void SceneTree::flush_deletes() {
 
 std::shared_ptr<const SceneTree::NodeList> SceneTree::list(ListKind kind) {
     ProcessList& pl = lists_[static_cast<int>(kind)];
-    const std::size_t limit = std::max<std::size_t>(32, pl.nodes ? pl.nodes->size() / 4 : 0);
+    // A merge costs a binary search and an insert per change, a rebuild a walk
+    // of the whole tree: merging wins up to about half the list (a spawned
+    // robot brings a few dozen nodes at once).
+    const std::size_t limit = std::max<std::size_t>(96, pl.nodes ? pl.nodes->size() / 2 : 0);
     if (!pl.dirty && pl.nodes && pl.added.size() + pl.removed.size() <= limit) {
         if (!pl.added.empty() || !pl.removed.empty()) merge_list_changes(pl, kind);
         return pl.nodes;

@@ -156,6 +156,10 @@ private:
     void mark_lists_dirty_for(const Node* node, bool entering);
     void merge_list_changes(ProcessList& pl, ListKind kind);
     static bool in_list(const Node* node, ListKind kind);
+    // Pre-order position: a before b when a is an ancestor of b or sits in an
+    // earlier sibling branch.
+    static bool tree_order_less(const Node* a, const Node* b);
+    static int depth_of(const Node* n);
     // A node turned out not to override process or physics_process.
     void forget_empty_hook(const Node* node, ListKind kind);
     void mark_tree_order_changed();

@@ -63,7 +63,7 @@ void animacion_doble_pistola::advance(double delta, bool detected, engine::Node*
 
     const Transform3D esq = c->skeleton_global();
     const bool con_objetivo = detected && target != nullptr;
-    const Vector3 t_esq = con_objetivo ? esq.affine_inverse().xform(objetivos::punto_mira(target)) : Vector3();
+    const Vector3 t_esq = con_objetivo ? esq.affine_inverse().xform(objetivo_.de(target).punto_mira()) : Vector3();
     const GanchosBrazos* ganchos = c->ganchos();
 
     for (int i = 0; i < 2; ++i) {

@@ -18,4 +18,7 @@ public:
     bool initialized = false;
 
     void advance(double delta, bool detected, engine::Node* target) override;
+
+private:
+    objetivos::Casts objetivo_;  // the target's casts (aim point)
 };

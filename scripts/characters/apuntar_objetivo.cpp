@@ -68,9 +68,9 @@ engine::Node* apuntar_objetivo::select_nearest() {
         return n3 ? horizontal(n3->get_global_position() - aqui).length() : INFINITO;
     };
     engine::Node* actual = target.get();
-    if (objetivos::vivo(actual) && !actual->has_meta("materializando")) {
+    if (actual && objetivo_.de(actual).vivo() && !actual->has_meta("materializando")) {
         nearest = actual;
-        best = distancia(dynamic_cast<engine::Node3D*>(actual));
+        best = distancia(objetivo_.nodo3d());
     }
     engine::SceneTree* arbol = get_tree();
     if (!arbol) return nearest;
@@ -128,7 +128,7 @@ void apuntar_objetivo::paso_base(double delta) {
         shooting->advance(delta, this, nullptr, false);
         return;
     }
-    auto* obj3 = dynamic_cast<engine::Node3D*>(objetivo);
+    engine::Node3D* obj3 = objetivo_.de(objetivo).nodo3d();
     const Vector3 d = obj3 ? horizontal(obj3->get_global_position() - get_global_position()) : Vector3();
     const double rango = std::min(MAX_RADIUS, shooting->max_range);
     const double distancia = d.length();

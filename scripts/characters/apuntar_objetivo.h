@@ -11,13 +11,13 @@
 #include "engine/core/signal.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/node3d.h"
+#include "scripts/characters/objetivo_enemigo.h"
 
 class mirada_objetivo;
 class pasos_giro;
 class desenfundar_pistola;
 class disparo_prueba;
 class muerte_vaquero;
-class ObjetivoEnemigo;
 
 // The player character: stands in the middle of the arena and fights on its
 // own. Keeps the nearest living enemy as target, turns its body and weapon arm
@@ -93,4 +93,6 @@ private:
         engine::Node3D* nodo3d = nullptr;
     };
     std::vector<MiembroEnemigo> enemigos_cercanos_;
+    // The casts of the target kept from the last step.
+    objetivos::Casts objetivo_;
 };

@@ -49,8 +49,15 @@ void cowboy_humano_base::_ajustar_centros_agarre() {
 }
 
 void cowboy_humano_base::_actualizar_fundas() {
-    for (auto* malla : find_children_of_type<engine::MeshInstance3D>("Cartuchera*_Izquierda", true))
-        malla->set_visible(shooting->dual && malla == _funda_izquierda.get());
+    if (version_fundas_ != get_subtree_version()) {
+        fundas_izquierdas_.clear();
+        for (auto* malla : find_children_of_type<engine::MeshInstance3D>("Cartuchera*_Izquierda", true))
+            fundas_izquierdas_.emplace_back(malla);
+        version_fundas_ = get_subtree_version();
+    }
+    for (const auto& ref : fundas_izquierdas_)
+        if (engine::MeshInstance3D* malla = ref.get())
+            malla->set_visible(shooting->dual && malla == _funda_izquierda.get());
     if (engine::Node3D* izquierda = shooting->left_gun.get())
         izquierda->set_visible(shooting->dual && health > 0.0 && !(death && death->active));
 }
@@ -102,20 +109,30 @@ Vector3 cowboy_humano_base::limitar_palma_torso(const Vector3& palma) const {
     if (!esq) return palma;
     const int pecho = esq->find_bone("Chest");
     if (pecho < 0) return palma;
-    const Transform3D torso = esq->get_bone_global_pose(pecho);
-    const Transform3D inv = torso.affine_inverse();
-    Vector3 l = inv.xform(palma);
+    MarcoTorso& c = marco_torso_;
+    if (c.esq.get() != esq || c.version != esq->get_version() || c.pecho != pecho) {
+        c.esq = esq;
+        c.version = esq->get_version();
+        c.pecho = pecho;
+        c.torso = esq->get_bone_global_pose(pecho);
+        c.inv = c.torso.affine_inverse();
+        c.hombro_r = c.hombro_l = -1;
+    }
+    Vector3 l = c.inv.xform(palma);
     if (!(l.y > -0.52 && l.y < 0.2 && std::fabs(l.x) < 0.27)) return palma;
     const double u = l.x / 0.27;
     l.z = std::max(l.z, 0.08 + 0.2 * std::sqrt(std::max(0.0, 1.0 - u * u)));
     const int hr = esq->find_bone("UpperArm.R");
     const int hl = esq->find_bone("UpperArm.L");
     if (hr >= 0 && hl >= 0) {
-        const Vector3 medio =
-            inv.xform((esq->get_bone_global_pose(hr).origin + esq->get_bone_global_pose(hl).origin) * 0.5);
-        l.y = std::max(l.y, medio.y - 0.32);
+        if (c.hombro_r != hr || c.hombro_l != hl) {
+            c.medio = c.inv.xform((esq->get_bone_global_pose(hr).origin + esq->get_bone_global_pose(hl).origin) * 0.5);
+            c.hombro_r = hr;
+            c.hombro_l = hl;
+        }
+        l.y = std::max(l.y, c.medio.y - 0.32);
     }
-    return torso.xform(l);
+    return c.torso.xform(l);
 }
 
 Vector3 cowboy_humano_base::pole_codo_cowboy(ArmChain& arm, double lado, const Vector3& wrist) const {

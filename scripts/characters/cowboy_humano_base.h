@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <map>
+#include <vector>
 
 #include "scripts/characters/apuntar_objetivo.h"
 #include "scripts/characters/cadena_brazo.h"
@@ -8,6 +11,7 @@
 
 namespace engine {
 class MeshInstance3D;
+class Skeleton3D;
 }
 class dedos_cowboy;
 
@@ -38,4 +42,21 @@ public:
 protected:
     void ready() override;
     void physics_process(double delta) override;
+
+private:
+    // The left holster meshes below the character, searched again only when
+    // its subtree changed.
+    std::vector<engine::ObjectRef<engine::MeshInstance3D>> fundas_izquierdas_;
+    uint64_t version_fundas_ = std::numeric_limits<uint64_t>::max();
+    // The chest frame (and the shoulders' middle in it) of one skeleton pose:
+    // both palms of a step are kept out of the same chest.
+    struct MarcoTorso {
+        engine::ObjectRef<engine::Skeleton3D> esq;
+        uint64_t version = 0;
+        int pecho = -1;
+        engine::Transform3D torso, inv;
+        int hombro_r = -1, hombro_l = -1;  // the shoulders `medio` was made of; -1 none
+        engine::Vector3 medio;
+    };
+    mutable MarcoTorso marco_torso_;
 };

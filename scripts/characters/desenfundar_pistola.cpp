@@ -42,6 +42,10 @@ const double ALTURA_CANON = 0.086;
 Quaternion rx(double a) { return Quaternion::from_axis_angle(EJE_X, a); }
 Quaternion ry(double a) { return Quaternion::from_axis_angle(EJE_Y, a); }
 Vector3 girar_y(const Vector3& p, double a) { return ry(a).xform(p); }
+// Fixed turns of every step, worked out once.
+const Quaternion GIRO_EN_FUNDA = ry(m::PI) * rx(-m::PI / 2.0);
+const Quaternion RY_MENOS_PI = ry(-m::PI);
+const Quaternion RX_MENOS_MEDIO_PI = rx(-m::PI / 2.0);
 Vector3 lerpv(const Vector3& a, const Vector3& b, double w) { return a + (b - a) * w; }
 
 }  // namespace
@@ -85,7 +89,7 @@ Vector3 desenfundar_pistola::posicion_en_funda(double lado) const {
     return Vector3(lado * holster.x, holster.y, holster.z);
 }
 
-Quaternion desenfundar_pistola::rotacion_en_funda() const { return ry(m::PI) * rx(-m::PI / 2.0); }
+Quaternion desenfundar_pistola::rotacion_en_funda() const { return GIRO_EN_FUNDA; }
 
 void desenfundar_pistola::trigger_recoil(bool left) {
     if (weapon_dual() && dual_animation) {
@@ -179,7 +183,7 @@ void desenfundar_pistola::advance(double delta, bool detected, engine::Node* tar
     const bool con_objetivo = detected && target != nullptr;
     Vector3 t_mundo;
     if (con_objetivo) {
-        t_mundo = objetivos::punto_mira(target);
+        t_mundo = objetivo_.de(target).punto_mira();
         const Vector3 q = girar_y(esq.affine_inverse().xform(t_mundo), -aim_yaw) - c;
         const double d = std::hypot(q.y, q.z);
         const double h = 1.39 - c.y + ALTURA_CANON;
@@ -233,7 +237,7 @@ void desenfundar_pistola::advance(double delta, bool detected, engine::Node* tar
     }
     const Quaternion rg =
         rotacion_en_funda().slerp(last_aim_rotation, m::smoothstep(0.38, 0.82, progress)) * rk;
-    const Quaternion giro_mano = rg * ry(-m::PI) * rx(-m::PI / 2.0);
+    const Quaternion giro_mano = rg * RY_MENOS_PI * RX_MENOS_MEDIO_PI;
     const Quaternion h0 = a0.hand_rest_rotation();
     const Quaternion h1 = a1.hand_rest_rotation();
     const Quaternion rh = h0.slerp(giro_mano * h0, m::smoothstep(0.12, 0.32, progress));
@@ -266,13 +270,13 @@ void desenfundar_pistola::pose_reload(double t, const Vector3& aimed_palm, const
     const Vector3 pr = lerpv(aimed_palm, Vector3(0.13, 1.46, 0.43), lower);
     const Quaternion carga = Quaternion::from_euler(Vector3(-0.18, 0.0, -0.65));
     a0.draw_phase = 1.0;
-    pose_arm(a0, pr, aimed_hand.slerp(carga * rx(-m::PI / 2.0) * h0, lower), 1.0);
+    pose_arm(a0, pr, aimed_hand.slerp(carga * RX_MENOS_MEDIO_PI * h0, lower), 1.0);
     const double handling = m::smoothstep(0.18, 0.28, t) * (1.0 - m::smoothstep(0.72, 0.85, t));
     const double cycle = std::sin(m::clamp((t - 0.28) / 0.44, 0.0, 1.0) * m::TAU * 3.0);
     Vector3 apoyo = lerpv(aimed_support, Vector3(0.02, 1.43, 0.46), lower) + Vector3(-0.035, 0.01, 0.03) * cycle * handling;
     if (const GanchosBrazos* g = ganchos()) apoyo = g->limitar_palma_torso(apoyo);
     a1.draw_phase = 1.0;
-    pose_arm(a1, apoyo, aimed_left.slerp(rx(-m::PI / 2.0) * h1, lower), -1.0);
+    pose_arm(a1, apoyo, aimed_left.slerp(RX_MENOS_MEDIO_PI * h1, lower), -1.0);
     const Quaternion giro = aimed_gun.slerp(Quaternion::from_euler(Vector3(-0.18, m::PI, -0.65)), lower);
     place_gun(gun.get(), pr, giro);
     if (engine::Node3D* tambor = chamber.get()) {
@@ -287,7 +291,13 @@ void desenfundar_pistola::pose_reload(double t, const Vector3& aimed_palm, const
 
 void desenfundar_pistola::actualizar_yugo(engine::Node3D* arma, double apertura, double lado) {
     if (!arma) return;
-    auto* yugo = dynamic_cast<engine::Node3D*>(arma->get_node_or_null("Yugo"));
+    // The child named "Yugo" of this gun, looked up again only once the kept
+    // one left it or was renamed.
+    engine::Node3D* yugo = yugo_.get();
+    if (!yugo || yugo->get_parent() != arma || yugo->get_name() != "Yugo") {
+        yugo = dynamic_cast<engine::Node3D*>(arma->get_node_or_null("Yugo"));
+        yugo_ = yugo;
+    }
     if (!yugo) return;
     yugo->set_visible(apertura > 0.001);
     Vector3 pos = yugo->get_position();

@@ -10,6 +10,7 @@
 #include "engine/scene/node3d.h"
 #include "scripts/characters/cadena_brazo.h"
 #include "scripts/characters/gestor_descartes.h"
+#include "scripts/characters/objetivo_enemigo.h"
 
 namespace engine {
 class Skeleton3D;
@@ -98,4 +99,11 @@ private:
     };
     mutable Moldes moldes_;
     const Moldes& moldes() const;
+
+protected:
+    // The target's casts (aim point), kept while it is the same live node.
+    objetivos::Casts objetivo_;
+
+private:
+    engine::ObjectRef<engine::Node3D> yugo_;
 };

@@ -54,15 +54,17 @@ void disparo_prueba::iniciar_recarga(engine::Node3D* model) {
 
 bool disparo_prueba::objetivo_cerca(engine::Node3D* model, engine::Node* target) const {
     if (!model || !target) return false;
-    const Vector3 d = horizontal(objetivos::punto_mira(target) - model->get_global_position());
-    return d.length() <= std::max(CUERPO_CERCANO, objetivos::radio(target) + 0.9);
+    const objetivos::Casts& t = objetivo_.de(target);
+    const Vector3 d = horizontal(t.punto_mira() - model->get_global_position());
+    return d.length() <= std::max(CUERPO_CERCANO, t.radio() + 0.9);
 }
 
 bool disparo_prueba::muzzle_aligned(engine::Node3D* muzzle, engine::Node* target, engine::Node3D* model) const {
     if (!muzzle || !target) return false;
     if (objetivo_cerca(model, target)) return true;
-    const Vector3 offset = objetivos::punto_mira(target) - muzzle->get_global_position();
-    const double r = objetivos::radio(target) + proyectil_prueba::MARGEN_ESFERA;
+    const objetivos::Casts& t = objetivo_.de(target);
+    const Vector3 offset = t.punto_mira() - muzzle->get_global_position();
+    const double r = t.radio() + proyectil_prueba::MARGEN_ESFERA;
     if (offset.length() <= r) return true;
     if (offset.length_squared() < 0.000001) return true;
     const Vector3 frente = vectores::normalizado(-muzzle->get_global_basis().z);
@@ -194,7 +196,7 @@ void disparo_prueba::advance(double delta, apuntar_objetivo* model, engine::Node
         iniciar_recarga(model);
         return;
     }
-    if (!ready_to_fire || !objetivos::vivo(target) || cooldown > 0.0 || !model) return;
+    if (!ready_to_fire || !target || !objetivo_.de(target).vivo() || cooldown > 0.0 || !model) return;
     const bool izquierda = dual && next_left;
     engine::Node3D* muzzle = izquierda ? hijo3d(left_gun.get(), "SalidaProyectil") : hijo3d(model, "Pistola/SalidaProyectil");
     if (!muzzle || !muzzle_aligned(muzzle, target, model)) return;

@@ -9,6 +9,7 @@
 #include "engine/math/color.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/node3d.h"
+#include "scripts/characters/objetivo_enemigo.h"
 
 class apuntar_objetivo;
 
@@ -73,4 +74,6 @@ protected:
     void gastar_disparo(apuntar_objetivo* model, engine::Node* target, bool izquierda, const char* sonido,
                         const engine::Vector3& salida);
     engine::Node3D* flash_parent_ = nullptr;  // where add_flame puts its cones
+    // The target's casts, asked several times a step.
+    mutable objetivos::Casts objetivo_;
 };

@@ -34,8 +34,9 @@ bool disparo_thompson::muzzle_aligned(engine::Node3D* muzzle, engine::Node* targ
     // The revolver's tests (point-blank, inside the sphere, the bore) or the cone.
     if (disparo_prueba::muzzle_aligned(muzzle, target, model)) return true;
     if (!muzzle || !target) return false;
-    const Vector3 offset = objetivos::punto_mira(target) - muzzle->get_global_position();
-    const double r = objetivos::radio(target) + proyectil_prueba::MARGEN_ESFERA;
+    const objetivos::Casts& t = objetivo_.de(target);
+    const Vector3 offset = t.punto_mira() - muzzle->get_global_position();
+    const double r = t.radio() + proyectil_prueba::MARGEN_ESFERA;
     const Vector3 frente = vectores::normalizado(-muzzle->get_global_basis().z);
     // Within the spread cone: some shot of the spread can still reach the sphere.
     const double along = offset.dot(frente);

@@ -65,7 +65,7 @@ void mirada_objetivo::advance(double delta, engine::Node* target) {
     double goal_pitch = 0.0;
     if (target) {
         const Vector3 cabeza = esq->get_global_transform().xform(esq->get_bone_global_pose(bones.back().index).origin);
-        const Vector3 d = vectores::normalizado(cuerpo.transposed().xform(objetivos::punto_mira(target) - cabeza));
+        const Vector3 d = vectores::normalizado(cuerpo.transposed().xform(objetivo_.de(target).punto_mira() - cabeza));
         if (d != Vector3()) {
             goal_yaw = m::clamp(std::atan2(-d.x, -d.z), -m::deg_to_rad(LIMITE_YAW_GRADOS), m::deg_to_rad(LIMITE_YAW_GRADOS));
             goal_pitch = m::clamp(std::atan2(-d.y, std::hypot(d.x, d.z)), m::deg_to_rad(-30.0), m::deg_to_rad(40.0));

@@ -6,6 +6,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/math/transform3d.h"
 #include "engine/scene/node3d.h"
+#include "scripts/characters/objetivo_enemigo.h"
 
 namespace engine {
 class Skeleton3D;
@@ -39,6 +40,7 @@ public:
     void advance(double delta, engine::Node* target);
 
 private:
+    objetivos::Casts objetivo_;
     // Rotation `angle` about a character-frame axis, expressed in the bone's parent frame.
     engine::Vector3 eje_en_padre(int bone, const engine::Vector3& eje_mundo) const;
 };

@@ -26,4 +26,18 @@ double radio(engine::Node* nodo) {
     return e ? e->radius : 0.0;
 }
 
+const Casts& Casts::de(engine::Node* nodo) {
+    if (nodo && nodo_.get() == nodo) return *this;
+    nodo_ = nodo;
+    enemigo_ = como_enemigo(nodo);
+    nodo3d_ = dynamic_cast<engine::Node3D*>(nodo);
+    return *this;
+}
+
+engine::Vector3 Casts::punto_mira() const {
+    if (enemigo_)
+        if (auto p = enemigo_->get_aim_position()) return *p;
+    return nodo3d_ ? nodo3d_->get_global_position() : engine::Vector3();
+}
+
 }  // namespace objetivos

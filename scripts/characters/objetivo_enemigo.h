@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/core/object.h"
 #include "engine/math/vector3.h"
 
 namespace engine {
 class Node;
+class Node3D;
 }
 
 // What the player character, its weapons and bullets use of an enemy. Enemy
@@ -41,5 +43,23 @@ bool vivo(engine::Node* nodo);
 engine::Vector3 punto_mira(engine::Node* nodo);
 // Enemy radius, 0 when the node has none.
 double radio(engine::Node* nodo);
+
+// The casts of one node, for code that asks about its target several times a
+// step: made again only for another node, or once that one is freed. Reads
+// exactly as the functions above.
+class Casts {
+public:
+    const Casts& de(engine::Node* nodo);
+    ObjetivoEnemigo* enemigo() const { return enemigo_; }
+    engine::Node3D* nodo3d() const { return nodo3d_; }
+    bool vivo() const { return enemigo_ && enemigo_->alive; }
+    engine::Vector3 punto_mira() const;
+    double radio() const { return enemigo_ ? enemigo_->radius : 0.0; }
+
+private:
+    engine::ObjectRef<engine::Node> nodo_;
+    ObjetivoEnemigo* enemigo_ = nullptr;
+    engine::Node3D* nodo3d_ = nullptr;
+};
 
 }  // namespace objetivos

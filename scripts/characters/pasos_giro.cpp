@@ -150,9 +150,9 @@ void pasos_giro::solve_leg(Pie& foot) {
     const Vector3 knee = hip + dir * along + bend * std::sqrt(std::max(0.0, a * a - along * along));
     const Vector3 ankle = hip + dir * dist;
     const Quaternion q_muslo = (Quaternion::from_to(foot.knee_rest.origin - foot.upper_rest.origin, knee - hip) *
-                                foot.upper_rest.basis.get_rotation_quaternion()).normalized();
+                                foot.upper_rest_giro.de(foot.upper_rest.basis)).normalized();
     const Quaternion q_tibia = (Quaternion::from_to(foot.rest.origin - foot.knee_rest.origin, ankle - knee) *
-                                foot.knee_rest.basis.get_rotation_quaternion()).normalized();
+                                foot.knee_rest_giro.de(foot.knee_rest.basis)).normalized();
     const Quaternion q_pie = (a_esq.basis.orthonormalized().get_rotation_quaternion() * foot.rotation).normalized();
     set_global_bone(foot.upper, Transform3D(Basis(q_muslo), hip));
     set_global_bone(foot.knee, Transform3D(Basis(q_tibia), knee));

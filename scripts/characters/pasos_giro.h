@@ -6,6 +6,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/math/transform3d.h"
 #include "engine/scene/node3d.h"
+#include "scripts/characters/cadena_brazo.h"
 
 namespace engine {
 class Skeleton3D;
@@ -23,6 +24,8 @@ public:
         engine::Quaternion rotation;
         engine::Vector3 start_position, end_position;
         engine::Quaternion start_rotation, end_rotation;
+        // Caches of the thigh's and shin's rest rotations.
+        RotacionReposo upper_rest_giro, knee_rest_giro;
     };
 
     virtual ~pasos_giro() = default;

@@ -229,6 +229,25 @@ TEST(Signal, EmitterFreedInsideANestedEmit) {
     EXPECT_EQ(outer_after, 0);
 }
 
+TEST(Signal, HandlerFreeingItsEmitterKeepsItsOwnCaptures) {
+    // The same signal emitted again from its handler, then freed by the inner
+    // call: both running calls still read their captured state afterwards.
+    auto e = std::make_unique<Emitter>();
+    std::string log;
+    int depth = 0;
+    e->changed.connect([&, tag = std::string("capturado")](int v) {
+        ++depth;
+        if (v == 0) e->changed.emit(1);
+        else e.reset();
+        log += tag.substr(0, 3);
+    });
+    e->changed.connect([&](int) { log += "X"; });
+    e->changed.emit(0);
+    EXPECT_EQ(e, nullptr);
+    EXPECT_EQ(depth, 2);
+    EXPECT_EQ(log, "capcap");
+}
+
 TEST(Signal, DisconnectAllDuringEmitStopsTheRest) {
     Signal<> sig;
     std::string log;

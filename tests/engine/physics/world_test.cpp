@@ -175,3 +175,24 @@ TEST(PhysicsWorld, NonFiniteInputIsRefused) {
     EXPECT_TRUE(world.get_body_transform(box).is_finite());
     EXPECT_EQ(world.get_body_count(), 1);
 }
+
+TEST(PhysicsWorld, AWorldOfStaticBodiesStillServesBodiesAddedLater) {
+    // Long stretches with only the ground, a move of it meanwhile, then a box
+    // (and later one more after the first left): each lands on the moved ground.
+    PhysicsWorld world;
+    const BodyId ground = world.add_body(static_box({10, 0.2, 10}, {0, -0.1, 0}));
+    run(world, 120);
+    world.set_body_transform(ground, engine::Transform3D(engine::Basis(), {0, 0.9, 0}));  // top at 1
+    run(world, 60);
+    engine::RayQuery q{{0, 5, 0}, {0, -5, 0}, 0xFFFFFFFFu, {}};
+    auto hit = world.cast_ray(q);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->position.y, 1.0, 1e-4);
+    for (int round = 0; round < 2; ++round) {
+        const BodyId box = world.add_body(dynamic_body(CollisionShape::box({0.5, 0.5, 0.5}), {0, 3, 0}));
+        run(world, 180);
+        EXPECT_NEAR(world.get_body_transform(box).origin.y, 1.25, 0.01) << "round " << round;
+        world.remove_body(box);
+        run(world, 30);
+    }
+}

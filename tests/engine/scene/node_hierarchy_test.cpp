@@ -113,6 +113,29 @@ TEST(NodeHierarchy, AncestryAndDetachedReparent) {
     EXPECT_EQ(log.lines().size(), 2u);
 }
 
+TEST(NodeHierarchy, SubtreeVersionChangesWithEveryChangeBelow) {
+    // A search of the descendants kept while the version reads the same must
+    // see every add, removal, move and rename below, at any depth, and no
+    // change elsewhere.
+    auto top = std::make_unique<Node>("Top");
+    Node* a = top->add_child<Node>("A");
+    Node* b = a->add_child<Node>("B");
+    Node* side = top->add_child<Node>("Side");
+    auto changed = [&](const Node* n, auto&& change) {
+        const uint64_t before = n->get_subtree_version();
+        change();
+        return n->get_subtree_version() != before;
+    };
+    EXPECT_TRUE(changed(top.get(), [&] { b->add_child<Node>("C"); }));
+    EXPECT_TRUE(changed(a, [&] { b->get_child(0)->set_name("Cartuchera_Izquierda"); }));
+    EXPECT_TRUE(changed(top.get(), [&] { b->add_child<Node>("D"); }));
+    EXPECT_TRUE(changed(a, [&] { b->move_child(b->get_child(1), 0); }));
+    EXPECT_TRUE(changed(top.get(), [&] { (void)b->remove_child(b->get_child(0)); }));
+    EXPECT_FALSE(changed(a, [&] { side->add_child<Node>("E"); }));
+    EXPECT_FALSE(changed(b, [&] { a->set_name("A2"); }));  // the node itself, not below it
+    EXPECT_TRUE(changed(side, [&] { b->reparent(side); }));
+}
+
 struct PathCase {
     const char* from;
     const char* path;

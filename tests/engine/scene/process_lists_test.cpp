@@ -74,6 +74,24 @@ TEST_F(ListasTest, LosQueEntranYSalenGuardanElOrdenDelArbol) {
     EXPECT_EQ(un_paso("p:"), (std::vector<std::string>{"B1", "A", "A2", "B", "A1"}));
 }
 
+// A node that leaves and comes back twice within one step, once deeper in the
+// tree: one call per step, at the place its last entry gives it.
+TEST_F(ListasTest, ElQueSaleYVuelveEnElMismoPasoSeLlamaUnaVez) {
+    auto* a = h.add<Registra>("A");
+    auto* b = h.add<Registra>("B");
+    auto* c = h.add<Registra>("C");
+    h.step(2);
+    std::unique_ptr<Node> suelto = h.root()->remove_child(c);
+    Node* de_vuelta = a->add_child(std::move(suelto));
+    suelto = a->remove_child(de_vuelta);
+    Node* hondo = b->add_child<Node>("Hondo");
+    hondo->add_child(std::move(suelto));
+    EXPECT_EQ(un_paso("p:"), (std::vector<std::string>{"A", "B", "C"}));
+    suelto = hondo->remove_child(hondo->get_child(0));
+    a->add_child(std::move(suelto));
+    EXPECT_EQ(un_paso("p:"), (std::vector<std::string>{"A", "C", "B"}));
+}
+
 // Short-lived nodes without hooks (effects spawned every step) come and go
 // through the incremental path, whose order must keep matching the tree.
 TEST_F(ListasTest, NodosSinGanchosQueVanYVienenNoDesordenanLaLista) {

@@ -160,6 +160,8 @@ void camara_isometrica::sombra_solo(engine::GeometryInstance3D* malla) {
     // smear at the bottom of the screen. Its visibility comes back on leaving.
     visibilidad_manos.push_back({engine::ObjectRef<engine::GeometryInstance3D>(malla), malla->is_visible()});
     malla->hide();
+    // The death replay films from its own camera: it shows what is hidden only for the eye.
+    malla->set_meta("oculta_primera_persona", true);
 }
 
 void camara_isometrica::preparar_cabeza() {
@@ -228,7 +230,10 @@ void camara_isometrica::restaurar_cabeza() {
         if (auto* malla = r.mesh.get()) malla->cast_shadow = r.shadow;
     // A mesh merged away since it was recorded stays hidden: its merged copy draws it.
     for (Visibilidad& r : visibilidad_manos)
-        if (auto* malla = r.mesh.get(); malla && !malla->has_meta("fusion_original")) malla->set_visible(r.visible);
+        if (auto* malla = r.mesh.get()) {
+            malla->remove_meta("oculta_primera_persona");
+            if (!malla->has_meta("fusion_original")) malla->set_visible(r.visible);
+        }
     prendas_primera.clear();
     sombra_cabeza.clear();
     visibilidad_manos.clear();

@@ -59,6 +59,15 @@ void visuales_de(Node* n, std::vector<Visual>& salida) {
     for (int i = 0; i < n->get_child_count(); ++i) visuales_de(n->get_child(i), salida);
 }
 
+// Visible in the tree, or hidden only by the first-person view, which hides
+// the body around the eye: the replay's own camera shows it.
+bool visible_en_repeticion(const Node3D* n) {
+    if (n->is_visible_in_tree()) return true;
+    if (n->is_visible() || !n->is_inside_tree() || !n->has_meta("oculta_primera_persona")) return false;
+    const auto* padre = dynamic_cast<const Node3D*>(n->get_parent());
+    return !padre || padre->is_visible_in_tree();
+}
+
 double opacidad_de(const Node* actor) {
     return actor->has_meta("opacidad_repeticion") ? actor->get_meta("opacidad_repeticion").as_real(1.0) : 1.0;
 }
@@ -282,7 +291,7 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
             if (e.existe) e = EstadoNodo();
             continue;
         }
-        const bool visible = n->is_visible_in_tree();
+        const bool visible = visible_en_repeticion(n);
         // A hidden mesh, label or light shows nothing: it keeps the state it
         // was last recorded with (a skeleton may still pose visible meshes).
         if (!visible && pista.tipos[k] != TipoVisual::Esqueleto && previo && k < previo->estados.size() &&

@@ -127,6 +127,31 @@ public:
     std::shared_ptr<engine::StandardMaterial3D> material;
 };
 
+// The first-person view hides the body around the eye; the replay films it
+// from its own camera, so that body is recorded as shown (a plain hide is not).
+TEST_F(RepeticionTest, TheBodyHiddenOnlyForTheEyeIsRecordedAsShown) {
+    auto* cuerpo = jugador->get_node<engine::MeshInstance3D>("Cuerpo");
+    const uint64_t id = jugador->get_instance_id();
+    auto visible = [&] {
+        const auto& originales = repeticion->pistas().at(id).originales;
+        for (size_t k = 0; k < originales.size(); ++k)
+            if (originales[k].get() == cuerpo) return repeticion->historial().back().actores.at(id)->estados.at(k).visible;
+        ADD_FAILURE() << "sin estado del cuerpo";
+        return false;
+    };
+    cuerpo->hide();
+    cuerpo->set_meta("oculta_primera_persona", true);
+    frames(3);
+    EXPECT_TRUE(visible());
+    jugador->hide();  // the whole player hidden: nothing to show
+    frames(3);
+    EXPECT_FALSE(visible());
+    jugador->show();
+    cuerpo->remove_meta("oculta_primera_persona");
+    frames(3);
+    EXPECT_FALSE(visible());
+}
+
 // A hidden part keeps its last recorded state, and is read afresh the sample it shows again.
 TEST_F(RepeticionTest, AHiddenPartIsReadAgainWhenItShows) {
     auto* malla = enemigo->get_node<engine::MeshInstance3D>("Malla");

@@ -23,7 +23,9 @@ void AudioPlayer::set_stream(std::shared_ptr<AudioStream> stream) {
 }
 
 void AudioPlayer::set_volume_db(double db) {
-    if (!std::isnan(db)) volume_db_ = db;
+    if (std::isnan(db)) return;
+    volume_db_ = db;
+    volume_gain_ = std::pow(10.0, volume_db_ / 20.0);
 }
 
 void AudioPlayer::set_pitch_scale(double pitch) {
@@ -64,15 +66,20 @@ bool AudioPlayer::held() const {
     return stream_paused_ || !node || !node->can_process();
 }
 
-VoiceParams AudioPlayer::make_params() {
+VoiceParams AudioPlayer::make_params(const Vector3* listener) {
+    AudioServer& server = AudioServer::get();
     VoiceParams p;
     float distance_gain = 1.0f, high = 1.0f;
     if (is_positional()) {
-        attenuation(AudioServer::get().get_listener_transform().origin, distance_gain, high);
+        attenuation(listener ? *listener : server.get_listener_transform().origin, distance_gain, high);
         p.positional = true;
         p.position = voice_position();
     }
-    double gain = std::pow(10.0, volume_db_ / 20.0) * AudioServer::get().get_bus_gain(bus_) * distance_gain;
+    if (bus_gain_version_ != server.get_bus_version()) {
+        bus_gain_ = server.get_bus_gain(bus_);
+        bus_gain_version_ = server.get_bus_version();
+    }
+    double gain = volume_gain_ * bus_gain_ * distance_gain;
     p.gain = static_cast<float>(gain);
     p.high_gain = high;
     p.pitch = static_cast<float>(pitch_scale_);
@@ -106,20 +113,19 @@ void AudioPlayer::player_advance(double delta) {
     backend.advance(voice_, real);
 }
 
-void AudioPlayer::sync_frame() {
-    if (!voice_) return;
+bool AudioPlayer::sync_frame(const Vector3* listener) {
+    if (!voice_) return false;
     AudioBackend& backend = AudioServer::get().backend();
     backend.set_held(voice_, held());
-    backend.set_params(voice_, make_params());
+    backend.set_params(voice_, make_params(listener));
     VoiceStatus s = backend.status(voice_);
     position_ = s.position;
-    if (s.playing) return;
+    if (s.playing) return false;
     backend.stop(voice_);
     voice_ = 0;
     playing_ = false;
     position_ = 0.0;
-    // Last: a handler may free this player.
-    finished.emit();
+    return true;
 }
 
 void AudioPlayer::restart_voice() {

@@ -39,7 +39,10 @@ public:
     void set_pitch_scale(double pitch);
     double get_pitch_scale() const { return pitch_scale_; }
     // Bus by name; an unknown name plays on "Master".
-    void set_bus(std::string bus) { bus_ = std::move(bus); }
+    void set_bus(std::string bus) {
+        bus_ = std::move(bus);
+        bus_gain_version_ = 0;
+    }
     const std::string& get_bus() const { return bus_; }
 
     // Starts (or restarts) at `from_seconds` of clip time.
@@ -79,15 +82,22 @@ private:
     friend class AudioServer;
 
     // Once per frame from the audio server: hold state, parameters, end.
-    void sync_frame();
+    // True when the clip played out; the server then emits `finished`.
+    // `listener`: the listener's position when the caller has it at hand.
+    bool sync_frame(const Vector3* listener = nullptr);
     bool held() const;
-    VoiceParams make_params();
+    VoiceParams make_params(const Vector3* listener = nullptr);
     // The backend changed: start again on the new one where it was.
     void restart_voice();
 
     std::shared_ptr<AudioStream> stream_;
     std::string bus_ = "Master";
     double volume_db_ = 0.0;
+    // Linear gains kept between frames: of volume_db_, and of the buses as of
+    // bus version bus_gain_version_ (0: not known).
+    double volume_gain_ = 1.0;
+    double bus_gain_ = 1.0;
+    uint64_t bus_gain_version_ = 0;
     double pitch_scale_ = 1.0;
     double position_ = 0.0;
     double output_gain_ = 0.0;

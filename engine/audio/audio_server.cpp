@@ -46,6 +46,7 @@ void AudioServer::reset() {
     use_backend(nullptr);
     buses_.clear();
     buses_.push_back(Bus{MASTER, "", 0.0, false});
+    ++bus_version_;
     listener_.reset();
 }
 
@@ -68,12 +69,14 @@ int AudioServer::add_bus(int at_position) {
     // Nothing goes before "Master".
     if (at_position < 1 || at_position > get_bus_count()) at_position = get_bus_count();
     buses_.insert(buses_.begin() + at_position, Bus{name, MASTER, 0.0, false});
+    ++bus_version_;
     return at_position;
 }
 
 void AudioServer::remove_bus(int index) {
     if (index < 1 || index >= get_bus_count()) return;
     buses_.erase(buses_.begin() + index);
+    ++bus_version_;
 }
 
 void AudioServer::set_bus_name(int index, std::string name) {
@@ -81,11 +84,13 @@ void AudioServer::set_bus_name(int index, std::string name) {
     int other = get_bus_index(name);
     if (other >= 0 && other != index) return;  // names stay unique
     buses_[static_cast<std::size_t>(index)].name = std::move(name);
+    ++bus_version_;
 }
 
 void AudioServer::set_bus_volume_db(int index, double db) {
     if (index < 0 || index >= get_bus_count() || std::isnan(db)) return;
     buses_[static_cast<std::size_t>(index)].volume_db = db;
+    ++bus_version_;
 }
 
 double AudioServer::get_bus_volume_db(int index) const {
@@ -96,6 +101,7 @@ double AudioServer::get_bus_volume_db(int index) const {
 void AudioServer::set_bus_mute(int index, bool mute) {
     if (index < 0 || index >= get_bus_count()) return;
     buses_[static_cast<std::size_t>(index)].mute = mute;
+    ++bus_version_;
 }
 
 bool AudioServer::is_bus_mute(int index) const {
@@ -106,6 +112,7 @@ bool AudioServer::is_bus_mute(int index) const {
 void AudioServer::set_bus_send(int index, std::string send) {
     if (index < 1 || index >= get_bus_count()) return;
     buses_[static_cast<std::size_t>(index)].send = std::move(send);
+    ++bus_version_;
 }
 
 std::string AudioServer::get_bus_send(int index) const {
@@ -165,21 +172,31 @@ void AudioServer::unregister_player(AudioPlayer* player) { std::erase(players_, 
 void AudioServer::frame(SceneTree* tree) {
     Transform3D ear = get_listener_transform();
     backend_->set_listener(ear.origin, -ear.basis.z, ear.basis.y);
-    // Finished handlers may free or move players: walk a copy and skip any
-    // that left meanwhile.
-    struct Entry {
-        AudioPlayer* player;
-        ObjectRef<Node> node;
-    };
-    std::vector<Entry> entries;
-    for (AudioPlayer* p : players_) {
+    // Updating a voice runs no outside code, so the list stays as it is until
+    // the first finished handler: walk it in place until then.
+    for (std::size_t i = 0; i < players_.size(); ++i) {
+        AudioPlayer* p = players_[i];
         Node* n = p->as_node();
-        if (n && n->get_tree() == tree) entries.push_back({p, ObjectRef<Node>(n)});
-    }
-    for (const Entry& e : entries) {
-        if (!e.node.is_valid()) continue;
-        if (std::find(players_.begin(), players_.end(), e.player) == players_.end()) continue;
-        e.player->sync_frame();
+        if (!n || n->get_tree() != tree || !p->sync_frame(&ear.origin)) continue;
+        // Finished handlers may free or move players: go on through a copy of
+        // the rest and skip any that left meanwhile.
+        struct Entry {
+            AudioPlayer* player;
+            ObjectRef<Node> node;
+        };
+        std::vector<Entry> rest;
+        for (std::size_t j = i + 1; j < players_.size(); ++j) {
+            Node* m = players_[j]->as_node();
+            if (m && m->get_tree() == tree) rest.push_back({players_[j], ObjectRef<Node>(m)});
+        }
+        // Last for this player: a handler may free it.
+        p->finished.emit();
+        for (const Entry& e : rest) {
+            if (!e.node.is_valid()) continue;
+            if (std::find(players_.begin(), players_.end(), e.player) == players_.end()) continue;
+            if (e.player->sync_frame()) e.player->finished.emit();
+        }
+        break;
     }
     backend_->end_frame();
 }

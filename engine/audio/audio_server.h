@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,6 +64,8 @@ public:
     std::string get_bus_send(int index) const;
     // Linear gain a player on `bus` gets from the buses.
     double get_bus_gain(std::string_view bus) const;
+    // Changes whenever any bus does, so players can keep their bus gain.
+    uint64_t get_bus_version() const { return bus_version_; }
 
     // --- listener: follows the node's global transform (origin when none)
     void set_listener(Node3D* node);
@@ -97,6 +100,7 @@ private:
     std::vector<AudioPlayer*> players_;
     std::vector<TreeHook> hooks_;
     ObjectRef<Node3D> listener_;
+    uint64_t bus_version_ = 1;
 };
 
 }  // namespace engine

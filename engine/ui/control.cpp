@@ -302,6 +302,7 @@ void Control::forget_minimum_sizes() {
         stack.pop_back();
         if (auto* c = dynamic_cast<Control*>(n)) {
             c->minimum_size_valid_ = false;
+            c->theme_context_.reset();
             c->forget_theme_cache();
         }
         for (Node* g : n->get_children()) stack.push_back(g);
@@ -408,12 +409,38 @@ void Control::propagate_theme_changed() {
 }
 
 void Control::on_theme_changed() {
+    theme_context_.reset();
     queue_redraw();
     theme_changed.emit();
     update_minimum_size();
 }
 
+const Control::ThemeContext& Control::theme_context() const {
+    if (theme_context_) {
+        const ThemeContext& k = *theme_context_;
+        bool fresh = k.versions.back() == Theme::get_default()->get_variation_version();
+        for (std::size_t i = 0; fresh && i < k.themes.size(); ++i)
+            fresh = k.versions[i] == k.themes[i]->get_variation_version();
+        if (fresh) return k;
+    }
+    auto k = std::make_unique<ThemeContext>();
+    k->chain = build_type_chain({});
+    for (const Node* n = this; n; n = n->get_parent())
+        if (auto* c = dynamic_cast<const Control*>(n); c && c->theme_) {
+            k->themes.push_back(c->theme_);
+            k->versions.push_back(c->theme_->get_variation_version());
+        }
+    k->versions.push_back(Theme::get_default()->get_variation_version());
+    theme_context_ = std::move(k);
+    return *theme_context_;
+}
+
 std::vector<std::string> Control::get_theme_type_chain(std::string_view type) const {
+    if (type.empty()) return theme_context().chain;
+    return build_type_chain(type);
+}
+
+std::vector<std::string> Control::build_type_chain(std::string_view type) const {
     std::vector<std::string> out;
     auto add_with_bases = [&](std::string_view t) {
         std::vector<std::string> pending{std::string(t)};
@@ -446,7 +473,10 @@ std::vector<std::string> Control::get_theme_type_chain(std::string_view type) co
 template <class T>
 const T* Control::lookup(std::string_view name, std::string_view type, const std::map<std::string, T, std::less<>>& own,
                          const T* (Theme::*find)(std::string_view, std::string_view) const) const {
-    const std::vector<std::string> chain = get_theme_type_chain(type);
+    const ThemeContext& k = theme_context();
+    std::vector<std::string> asked;
+    if (!type.empty()) asked = build_type_chain(type);
+    const std::vector<std::string>& chain = type.empty() ? k.chain : asked;
     bool own_type = type.empty() || type == type_variation_;
     if (!own_type) {
         std::vector<std::string> classes;
@@ -457,12 +487,9 @@ const T* Control::lookup(std::string_view name, std::string_view type, const std
         auto it = own.find(name);
         if (it != own.end()) return &it->second;
     }
-    for (const Node* n = this; n; n = n->get_parent()) {
-        auto* c = dynamic_cast<const Control*>(n);
-        if (!c || !c->theme_) continue;
+    for (const auto& theme : k.themes)
         for (const std::string& t : chain)
-            if (const T* v = ((*c->theme_).*find)(t, name)) return v;
-    }
+            if (const T* v = ((*theme).*find)(t, name)) return v;
     const Theme& def = *Theme::get_default();
     for (const std::string& t : chain)
         if (const T* v = (def.*find)(t, name)) return v;
@@ -480,17 +507,15 @@ int Control::get_theme_constant(std::string_view name, std::string_view type) co
 }
 
 std::shared_ptr<FontVariation> Control::get_theme_default_font() const {
-    for (const Node* n = this; n; n = n->get_parent())
-        if (auto* c = dynamic_cast<const Control*>(n); c && c->theme_ && c->theme_->has_default_font())
-            return c->theme_->default_font;
+    for (const auto& theme : theme_context().themes)
+        if (theme->has_default_font()) return theme->default_font;
     if (auto f = Theme::get_default()->default_font) return f;
     return std::make_shared<FontVariation>();
 }
 
 int Control::get_theme_default_font_size() const {
-    for (const Node* n = this; n; n = n->get_parent())
-        if (auto* c = dynamic_cast<const Control*>(n); c && c->theme_ && c->theme_->has_default_font_size())
-            return c->theme_->default_font_size;
+    for (const auto& theme : theme_context().themes)
+        if (theme->has_default_font_size()) return theme->default_font_size;
     return Theme::get_default()->default_font_size;
 }
 
@@ -502,7 +527,10 @@ int Control::get_theme_font_size(std::string_view name, std::string_view type) c
 std::shared_ptr<FontVariation> Control::get_theme_font(std::string_view name, std::string_view type) const {
     // Items of the nearest themes beat the default theme's items, but a
     // theme's own default font beats the default theme's items too.
-    const std::vector<std::string> chain = get_theme_type_chain(type);
+    const ThemeContext& k = theme_context();
+    std::vector<std::string> asked;
+    if (!type.empty()) asked = build_type_chain(type);
+    const std::vector<std::string>& chain = type.empty() ? k.chain : asked;
     bool own_type = type.empty() || type == type_variation_;
     if (!own_type) {
         std::vector<std::string> classes;
@@ -511,15 +539,11 @@ std::shared_ptr<FontVariation> Control::get_theme_font(std::string_view name, st
     }
     if (own_type)
         if (auto it = font_overrides_.find(name); it != font_overrides_.end()) return it->second;
-    for (const Node* n = this; n; n = n->get_parent()) {
-        auto* c = dynamic_cast<const Control*>(n);
-        if (!c || !c->theme_) continue;
+    for (const auto& theme : k.themes)
         for (const std::string& t : chain)
-            if (const auto* v = c->theme_->find_font(t, name)) return *v;
-    }
-    for (const Node* n = this; n; n = n->get_parent())
-        if (auto* c = dynamic_cast<const Control*>(n); c && c->theme_ && c->theme_->has_default_font())
-            return c->theme_->default_font;
+            if (const auto* v = theme->find_font(t, name)) return *v;
+    for (const auto& theme : k.themes)
+        if (theme->has_default_font()) return theme->default_font;
     const Theme& def = *Theme::get_default();
     for (const std::string& t : chain)
         if (const auto* v = def.find_font(t, name)) return *v;

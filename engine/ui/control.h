@@ -255,6 +255,18 @@ protected:
     Vector2 parent_size() const;
 
 private:
+    // What the lookups of this control's own type walk: its type chain and
+    // the themes of it and its ancestors, nearest first. Kept until the
+    // theme in effect changes (on_theme_changed, new ancestors) or a theme
+    // on the way changes a variation's base.
+    struct ThemeContext {
+        std::vector<std::string> chain;
+        std::vector<std::shared_ptr<const Theme>> themes;
+        std::vector<uint64_t> versions;  // of themes, then of the default theme
+    };
+    const ThemeContext& theme_context() const;
+    std::vector<std::string> build_type_chain(std::string_view type) const;
+
     template <class T>
     const T* lookup(std::string_view name, std::string_view type, const std::map<std::string, T, std::less<>>& own,
                     const T* (Theme::*find)(std::string_view, std::string_view) const) const;
@@ -286,6 +298,7 @@ private:
     std::map<std::string, std::shared_ptr<FontVariation>, std::less<>> font_overrides_;
     std::map<std::string, std::shared_ptr<StyleBox>, std::less<>> stylebox_overrides_;
 
+    mutable std::unique_ptr<ThemeContext> theme_context_;
     ObjectRef<Node> last_parent_;
     Connection viewport_connection_;
 };

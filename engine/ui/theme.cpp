@@ -70,10 +70,13 @@ void Theme::clear_stylebox(std::string_view name, std::string_view type) { style
 void Theme::set_type_variation(std::string_view variation, std::string_view base_type) {
     if (variation.empty() || variation == base_type) return;
     variation_base_[std::string(variation)] = std::string(base_type);
+    ++variation_version_;
 }
 void Theme::clear_type_variation(std::string_view variation) {
     auto it = variation_base_.find(variation);
-    if (it != variation_base_.end()) variation_base_.erase(it);
+    if (it == variation_base_.end()) return;
+    variation_base_.erase(it);
+    ++variation_version_;
 }
 bool Theme::is_type_variation(std::string_view variation, std::string_view base_type) const {
     for (const std::string& t : get_type_dependencies(variation))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -102,6 +103,8 @@ public:
     std::vector<std::string> get_type_variation_list(std::string_view base_type) const;
     // The type followed by its variation bases, nearest first.
     std::vector<std::string> get_type_dependencies(std::string_view type) const;
+    // Changes whenever a variation's base does (controls keep their type chains).
+    uint64_t get_variation_version() const { return variation_version_; }
 
     // Item names set on a type, for inspection.
     std::vector<std::string> get_color_list(std::string_view type) const { return colors_.names(type); }
@@ -134,6 +137,7 @@ private:
     ThemeTable<std::shared_ptr<FontVariation>> fonts_;
     ThemeTable<std::shared_ptr<StyleBox>> styleboxes_;
     std::map<std::string, std::string, std::less<>> variation_base_;
+    uint64_t variation_version_ = 0;
 };
 
 }  // namespace engine

@@ -9,7 +9,14 @@ void MotorDronFx::cuadro(engine::AudioPlayer& reproductor, double) {
     engine::Node* nodo = reproductor.as_node();
     engine::Node* dron = nodo ? nodo->get_parent() : nullptr;
     if (!nodo || !nodo->get_tree()) return;
-    auto* vivo = dynamic_cast<ActorConVida*>(dron);
+    ActorConVida* vivo = nullptr;
+    if (dron) {
+        if (dron_.get() != dron) {
+            dron_ = engine::ObjectRef<engine::Node>(dron);
+            vivo_ = dynamic_cast<ActorConVida*>(dron);
+        }
+        vivo = vivo_;
+    }
     if ((dron && dron->has_meta("materializando")) || (vivo && !vivo->sigue_vivo())) {
         reproductor.stop();
         return;

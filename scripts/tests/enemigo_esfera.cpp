@@ -65,8 +65,18 @@ void enemigo_esfera::update_label() {
     etiqueta->text = engine::format("%lld · %lld", static_cast<long long>(enemy_number), static_cast<long long>(vida));
 }
 
+engine::Node3D* enemigo_esfera::marca_objetivo() {
+    // The player selects every enemy each step: keep the marker found once,
+    // and look again only when it is gone, renamed or moved elsewhere.
+    engine::Node3D* marca = marca_.get();
+    if (marca && marca->get_parent() == this && marca->get_name() == "Objetivo") return marca;
+    marca = dynamic_cast<engine::Node3D*>(get_node_or_null("Objetivo"));
+    marca_ = marca;
+    return marca;
+}
+
 void enemigo_esfera::set_selected(bool selected) {
-    if (auto* marca = dynamic_cast<engine::Node3D*>(get_node_or_null("Objetivo"))) marca->set_visible(selected && alive);
+    if (engine::Node3D* marca = marca_objetivo()) marca->set_visible(selected && alive);
 }
 
 void enemigo_esfera::aplicar_retroceso(int64_t shot_id, const Vector3& direccion, double cantidad) {

@@ -81,4 +81,8 @@ protected:
     void respawn_base();
     // The hit's common part, after a kind's own reaction.
     void take_damage_base(double damage);
+
+private:
+    engine::Node3D* marca_objetivo();
+    engine::ObjectRef<engine::Node3D> marca_;
 };

@@ -214,6 +214,24 @@ TEST_F(AudioPlayerTest, FinishedHandlerMayFreeThePlayer) {
     EXPECT_FALSE(ref.is_valid());
 }
 
+TEST_F(AudioPlayerTest, FinishedHandlerMayFreeAnotherPlayerThatEndsTheSameFrame) {
+    // Three clips run out together: the first one's handler frees the second
+    // on the spot; the second never reports, the third still does.
+    AudioStreamPlayer* a = player(0.1);
+    AudioStreamPlayer* b = player(0.1);
+    AudioStreamPlayer* c = player(0.1);
+    auto done_b = watch(b->finished);
+    auto done_c = watch(c->finished);
+    a->finished.connect(a, [this, b] { root()->remove_child(b).reset(); });
+    a->play();
+    b->play();
+    c->play();
+    step_frames(10);
+    EXPECT_NOT_EMITTED(done_b);
+    EXPECT_EMITTED_TIMES(done_c, 1);
+    EXPECT_EQ(AudioServer::get().get_player_count(), 2);
+}
+
 // --- positional players
 
 class PositionalTest : public AudioPlayerTest {};

@@ -108,6 +108,22 @@ TEST_F(AudioServerTest, PlayerGainFollowsItsBusEveryFrame) {
     step_frames(1);
     EXPECT_EQ(p->get_output_gain(), 0.0);
     EXPECT_TRUE(p->is_playing());  // muted, not stopped
+    // Volume, send and the player's own bus all count from the next frame.
+    s.set_bus_mute(fx, false);
+    s.set_bus_volume_db(fx, -6.0);
+    step_frames(1);
+    EXPECT_NEAR(p->get_output_gain(), std::pow(10.0, -12.0 / 20.0), 1e-6);
+    int otro = bus("Otro");
+    s.set_bus_volume_db(otro, -6.0);
+    s.set_bus_send(fx, "Otro");
+    step_frames(1);
+    EXPECT_NEAR(p->get_output_gain(), std::pow(10.0, -18.0 / 20.0), 1e-6);
+    p->set_bus("Master");
+    step_frames(1);
+    EXPECT_NEAR(p->get_output_gain(), std::pow(10.0, -6.0 / 20.0), 1e-6);
+    p->set_volume_db(0.0);
+    step_frames(1);
+    EXPECT_NEAR(p->get_output_gain(), 1.0, 1e-6);
 }
 
 TEST_F(AudioServerTest, WithoutADeviceStaysOnTheNullBackendWithOneLogLine) {

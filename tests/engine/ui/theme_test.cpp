@@ -58,6 +58,39 @@ TEST_F(UiTheme, LookupsGoThroughTheVariationAndItsBases) {
     EXPECT_EQ(unknown->get_theme_color("font_color"), kWhite);
 }
 
+TEST_F(UiTheme, AControlsKeptChainFollowsEveryChangeOfWhatItLooksThrough) {
+    // A plain control asks for its own type, so it answers from its kept chain.
+    auto* box = screen->add_child<Control>();
+    theme->set_color("font_color", "Control", kBlue);
+    EXPECT_EQ(box->get_theme_color("font_color"), kBlue);
+    box->set_theme_type_variation("EtiquetaTenue");
+    EXPECT_EQ(box->get_theme_color("font_color"), kGrey);
+    EXPECT_EQ(box->get_theme_font_size("font_size"), 12);
+    // The theme's variation gets another base in place.
+    theme->set_type_variation("EtiquetaTenue", "EtiquetaAviso");
+    theme->clear_font_size("font_size", "EtiquetaTenue");
+    theme->set_font_size("font_size", "EtiquetaAviso", 9);
+    EXPECT_EQ(box->get_theme_font_size("font_size"), 9);
+    theme->clear_type_variation("EtiquetaTenue");
+    EXPECT_EQ(box->get_theme_font_size("font_size"), 15);  // the theme's default size
+    // Moved under a parent with a nearer theme.
+    auto near = std::make_shared<Theme>();
+    near->set_color("font_color", "EtiquetaTenue", kRed);
+    near->default_font_size = 20;
+    auto* other = screen->add_child<MarginContainer>();
+    other->set_theme(near);
+    std::unique_ptr<Node> moved = screen->remove_child(box);
+    other->add_child(std::move(moved));
+    EXPECT_EQ(box->get_theme_color("font_color"), kRed);
+    EXPECT_EQ(box->get_theme_font_size("font_size"), 20);
+    // The parent's theme goes away.
+    other->set_theme(nullptr);
+    EXPECT_EQ(box->get_theme_color("font_color"), kGrey);
+    EXPECT_EQ(box->get_theme_font_size("font_size"), 15);
+    box->set_theme_type_variation("");
+    EXPECT_EQ(box->get_theme_color("font_color"), kBlue);
+}
+
 TEST_F(UiTheme, AnyControlCanAskForAnotherType) {
     auto* box = screen->add_child<Control>();
     EXPECT_EQ(box->get_theme_color("font_color", "EtiquetaTenue"), kGrey);

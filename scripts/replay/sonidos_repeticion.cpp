@@ -16,18 +16,26 @@ namespace {
 
 constexpr const char* GRUPOS[] = {"fx_activos", "fx_motores", "fx_ambiente"};
 
+}  // namespace
+
 // The game's sound players of the three groups, in group order, once each.
-std::vector<engine::AudioPlayer*> jugadores(engine::SceneTree& arbol) {
+// A node's cast is kept by its instance id while it stays in a group (ids are
+// never reused), and forgotten once it is in none.
+std::vector<engine::AudioPlayer*> sonidos_repeticion::jugadores(engine::SceneTree& arbol) {
+    ++ronda_;
     std::vector<engine::AudioPlayer*> lista;
     for (const char* grupo : GRUPOS)
-        for (engine::Node* n : arbol.get_nodes_in_group(grupo))
-            if (auto* p = dynamic_cast<engine::AudioPlayer*>(n);
-                p && std::find(lista.begin(), lista.end(), p) == lista.end())
-                lista.push_back(p);
+        for (engine::Node* n : arbol.get_nodes_in_group(grupo)) {
+            auto [it, nuevo] = moldes_.try_emplace(n->get_instance_id());
+            Molde& m = it->second;
+            if (nuevo) m.jugador = dynamic_cast<engine::AudioPlayer*>(n);
+            if (m.ronda == ronda_) continue;  // in an earlier group already
+            m.ronda = ronda_;
+            if (m.jugador) lista.push_back(m.jugador);
+        }
+    std::erase_if(moldes_, [&](const auto& par) { return par.second.ronda != ronda_; });
     return lista;
 }
-
-}  // namespace
 
 bool sonidos_repeticion::posicional(const Fuente& f) {
     return std::isfinite(f.posicion.x) && std::isfinite(f.posicion.y) && std::isfinite(f.posicion.z);
@@ -38,8 +46,8 @@ sonidos_repeticion::Registro sonidos_repeticion::capturar(engine::SceneTree& arb
     for (engine::AudioPlayer* p : jugadores(arbol)) {
         engine::Node* nodo = p->as_node();
         if (!p->is_playing() || p->get_stream_paused() || !p->get_stream()) continue;
-        const std::string fx = nodo->get_meta("fx_id").as_string();
-        if (fx == "boton" || fx == "mejora") continue;
+        const engine::Variant fx = nodo->get_meta("fx_id");
+        if (const std::string* id_fx = fx.string_ptr(); id_fx && (*id_fx == "boton" || *id_fx == "mejora")) continue;
         const uint64_t id = nodo->get_instance_id();
         std::shared_ptr<engine::AudioStream>& copia = fuentes_[id];
         if (!copia) copia = p->get_stream()->duplicate();

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/object.h"
 #include "engine/math/vector3.h"
 
 namespace engine {
+class AudioPlayer;
 class AudioStream;
 class Node;
 class SceneTree;
@@ -47,6 +49,12 @@ public:
     engine::Node* reproductor(uint64_t id) const;
 
 private:
+    struct Molde {
+        engine::AudioPlayer* jugador = nullptr;  // null: in a group, but not a player
+        uint64_t ronda = 0;                      // the last listing that met it
+    };
+    std::vector<engine::AudioPlayer*> jugadores(engine::SceneTree& arbol);
+
     struct Pausado {
         engine::ObjectRef<engine::Node> nodo;
         bool pausa_propia = false;
@@ -54,4 +62,6 @@ private:
     std::map<uint64_t, std::shared_ptr<engine::AudioStream>> fuentes_;
     std::map<uint64_t, engine::ObjectRef<engine::Node>> reproductores_;
     std::vector<Pausado> pausados_;
+    std::unordered_map<uint64_t, Molde> moldes_;
+    uint64_t ronda_ = 0;
 };

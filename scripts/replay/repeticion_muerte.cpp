@@ -276,6 +276,17 @@ repeticion_muerte::Pista* repeticion_muerte::_asegurar(Node* actor) {
     return &guardada;
 }
 
+// The last record's detail when it still holds, so unchanged labels and lights share one.
+void repeticion_muerte::compartir_detalle(EstadoNodo& e, const RegistroActor* previo, size_t k, DetalleNodo d) {
+    const std::shared_ptr<const DetalleNodo>* antes =
+        previo && k < previo->estados.size() ? &previo->estados[k].detalle : nullptr;
+    if (antes && *antes && **antes == d) {
+        if (e.detalle != *antes) e.detalle = *antes;
+        return;
+    }
+    e.detalle = std::make_shared<const DetalleNodo>(std::move(d));
+}
+
 void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, RegistroActor& r) {
     r.posicion = actor->get_global_position();
     r.opacidad = opacidad_de(actor);
@@ -324,15 +335,19 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
             }
             case TipoVisual::Etiqueta: {
                 auto* l = static_cast<engine::Label3D*>(n);
-                if (e.texto != l->text) e.texto = l->text;
-                e.color = l->modulate;
-                e.borde = l->outline_modulate;
+                DetalleNodo d;
+                d.texto = l->text;
+                d.color = l->modulate;
+                d.borde = l->outline_modulate;
+                compartir_detalle(e, previo, k, std::move(d));
                 break;
             }
             case TipoVisual::Luz: {
                 auto* luz = static_cast<engine::Light3D*>(n);
-                e.energia = luz->light_energy;
-                e.color_luz = luz->light_color;
+                DetalleNodo d;
+                d.energia = luz->light_energy;
+                d.color_luz = luz->light_color;
+                compartir_detalle(e, previo, k, std::move(d));
                 break;
             }
         }

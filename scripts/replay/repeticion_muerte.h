@@ -51,17 +51,24 @@ public:
         engine::Vector3 escala{1.0, 1.0, 1.0};
         bool operator==(const PoseHueso&) const = default;
     };
-    struct EstadoNodo {
-        bool existe = false;
-        engine::Transform3D transform;
-        bool visible = false;
-        std::vector<PoseHueso> poses;
-        bool con_materiales = false;
-        std::vector<materiales_repeticion::EstadoPtr> materiales;
+    // What only a label (text, colours) or a light (energy, colour) has;
+    // shared while it does not change.
+    struct DetalleNodo {
         std::string texto;
         engine::Color color, borde;
         double energia = 0.0;
         engine::Color color_luz;
+        bool operator==(const DetalleNodo&) const = default;
+    };
+    // Kept small: a few hundred of these are written every sample.
+    struct EstadoNodo {
+        engine::Transform3D transform;
+        std::vector<PoseHueso> poses;
+        std::vector<materiales_repeticion::EstadoPtr> materiales;
+        std::shared_ptr<const DetalleNodo> detalle;  // labels and lights only
+        bool existe = false;
+        bool visible = false;
+        bool con_materiales = false;
         bool operator==(const EstadoNodo&) const = default;
     };
     struct RegistroActor {
@@ -185,6 +192,7 @@ private:
     Pista* _asegurar(engine::Node* actor);
     // Fills `r` in place, so the draft keeps its buffers.
     void registrar_actor(const Pista& pista, engine::Node3D* actor, RegistroActor& r);
+    static void compartir_detalle(EstadoNodo& e, const RegistroActor* previo, size_t k, DetalleNodo d);
     Muestra nueva_muestra();
     void soltar_pistas();
     std::map<uint64_t, engine::Dictionary> capturar_ambiente() const;

@@ -221,12 +221,18 @@ void repeticion_muerte::mostrar_pista(Pista& pista, const RegistroActor& a, cons
                 }
             }
         } else if (auto* l = dynamic_cast<engine::Label3D*>(copia)) {
-            l->text = ea.texto;
-            l->modulate = ea.color.lerp(eb.color, w);
-            l->outline_modulate = ea.borde.lerp(eb.borde, w);
+            if (const DetalleNodo* da = ea.detalle.get()) {
+                const DetalleNodo& db = eb.detalle ? *eb.detalle : *da;
+                l->text = da->texto;
+                l->modulate = da->color.lerp(db.color, w);
+                l->outline_modulate = da->borde.lerp(db.borde, w);
+            }
         } else if (auto* luz = dynamic_cast<engine::Light3D*>(copia)) {
-            luz->light_energy = ea.energia + (eb.energia - ea.energia) * w;
-            luz->light_color = ea.color_luz.lerp(eb.color_luz, w);
+            if (const DetalleNodo* da = ea.detalle.get()) {
+                const DetalleNodo& db = eb.detalle ? *eb.detalle : *da;
+                luz->light_energy = da->energia + (db.energia - da->energia) * w;
+                luz->light_color = da->color_luz.lerp(db.color_luz, w);
+            }
         } else if (auto* esq = dynamic_cast<engine::Skeleton3D*>(copia)) {
             for (size_t bone = 0; bone < ea.poses.size() && static_cast<int>(bone) < esq->get_bone_count(); ++bone) {
                 const PoseHueso& desde = ea.poses[bone];

@@ -5,6 +5,16 @@
 
 namespace datos_recurso {
 
+std::optional<int64_t> entero_si_numero(const engine::Variant& valor) {
+    if (!valor.is_number()) return std::nullopt;
+    return a_entero(valor, 0);
+}
+
+std::optional<double> real_si_numero(const engine::Variant& valor) {
+    if (!valor.is_number()) return std::nullopt;
+    return valor.as_real(0.0);
+}
+
 int64_t a_entero(const engine::Variant& valor, int64_t por_defecto) {
     if (valor.is_int()) return valor.as_int();
     if (!valor.is_real()) return por_defecto;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,9 @@ namespace datos_recurso {
 
 int64_t a_entero(const engine::Variant& valor, int64_t por_defecto = 0);
 double a_real(const engine::Variant& valor, double por_defecto = 0.0);
+// The same reads, with nothing for a missing or non-number value.
+std::optional<int64_t> entero_si_numero(const engine::Variant& valor);
+std::optional<double> real_si_numero(const engine::Variant& valor);
 // A flag, or a number read as true when not 0; the fallback for anything else.
 bool a_bandera(const engine::Variant& valor, bool por_defecto = false);
 

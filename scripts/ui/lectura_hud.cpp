@@ -7,15 +7,8 @@ using engine::Variant;
 
 namespace {
 
-std::optional<int64_t> entero(const Variant& v) {
-    if (!v.is_number()) return std::nullopt;
-    return datos_recurso::a_entero(v, 0);
-}
-
-std::optional<double> real(const Variant& v) {
-    if (!v.is_number()) return std::nullopt;
-    return v.as_real(0.0);
-}
+using datos_recurso::entero_si_numero;
+using datos_recurso::real_si_numero;
 
 template <class T>
 Variant opcional(const std::optional<T>& valor) {
@@ -26,13 +19,13 @@ Variant opcional(const std::optional<T>& valor) {
 
 LecturaHud LecturaHud::de_diccionario(const Dictionary& datos) {
     LecturaHud l;
-    l.vida = real(datos.get("vida"));
-    l.vida_maxima = real(datos.get("vida_maxima"));
+    l.vida = real_si_numero(datos.get("vida"));
+    l.vida_maxima = real_si_numero(datos.get("vida_maxima"));
     if (const Variant& arma = datos.get("arma"); arma.is_string()) l.arma = arma.as_string();
-    l.municion = entero(datos.get("municion"));
-    l.municion_maxima = entero(datos.get("municion_maxima"));
-    l.municion_izquierda = entero(datos.get("municion_izquierda"));
-    l.recarga = real(datos.get("recarga"));
+    l.municion = entero_si_numero(datos.get("municion"));
+    l.municion_maxima = entero_si_numero(datos.get("municion_maxima"));
+    l.municion_izquierda = entero_si_numero(datos.get("municion_izquierda"));
+    l.recarga = real_si_numero(datos.get("recarga"));
     l.objetivo = datos.get("objetivo").as_bool(false);
     return l;
 }

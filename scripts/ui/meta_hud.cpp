@@ -10,15 +10,8 @@ using engine::Variant;
 
 namespace {
 
-std::optional<int64_t> entero(const Variant& v) {
-    if (!v.is_number()) return std::nullopt;
-    return datos_recurso::a_entero(v, 0);
-}
-
-std::optional<double> real(const Variant& v) {
-    if (!v.is_number()) return std::nullopt;
-    return v.as_real(0.0);
-}
+using datos_recurso::entero_si_numero;
+using datos_recurso::real_si_numero;
 
 // Seconds as the HUD's clock shows them: negative and non-finite as 0.
 int64_t segundos(const Variant& v) {
@@ -31,16 +24,16 @@ int64_t segundos(const Variant& v) {
 
 MetaHud MetaHud::de_diccionario(const Dictionary& meta) {
     MetaHud m;
-    m.fase = entero(meta.get("fase"));
-    m.oleada = entero(meta.get("oleada"));
-    m.oleadas = entero(meta.get("oleadas"));
-    m.monedas = real(meta.get("monedas"));
-    m.cristales = real(meta.get("cristales"));
+    m.fase = entero_si_numero(meta.get("fase"));
+    m.oleada = entero_si_numero(meta.get("oleada"));
+    m.oleadas = entero_si_numero(meta.get("oleadas"));
+    m.monedas = real_si_numero(meta.get("monedas"));
+    m.cristales = real_si_numero(meta.get("cristales"));
     m.cristales_personaje = meta.get("cristales_personaje").as_real(0.0);
     m.cristales_juego = meta.get("cristales_juego").as_real(0.0);
-    m.nivel = entero(meta.get("nivel"));
-    m.experiencia = real(meta.get("experiencia"));
-    m.experiencia_maxima = real(meta.get("experiencia_maxima"));
+    m.nivel = entero_si_numero(meta.get("nivel"));
+    m.experiencia = real_si_numero(meta.get("experiencia"));
+    m.experiencia_maxima = real_si_numero(meta.get("experiencia_maxima"));
     const Dictionary estadisticas = meta.get_dictionary("estadisticas_fase");
     m.estadisticas.reintentos = datos_recurso::a_entero(estadisticas.get("reintentos"), 0);
     m.estadisticas.oleada_maxima = datos_recurso::a_entero(estadisticas.get("oleada_maxima"), 0);
@@ -49,7 +42,7 @@ MetaHud MetaHud::de_diccionario(const Dictionary& meta) {
     m.prueba = meta.get("prueba").as_bool(false);
     const Variant& nombre_jefe = meta.get("jefe_nombre");
     if (nombre_jefe.is_string()) m.jefe_nombre = nombre_jefe.as_string();
-    m.jefe_vida = real(meta.get("jefe_vida"));
-    m.jefe_vida_maxima = real(meta.get("jefe_vida_maxima"));
+    m.jefe_vida = real_si_numero(meta.get("jefe_vida"));
+    m.jefe_vida_maxima = real_si_numero(meta.get("jefe_vida_maxima"));
     return m;
 }

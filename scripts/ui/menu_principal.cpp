@@ -131,7 +131,13 @@ void menu_principal::_actualizar_estado() {
 }
 
 void menu_principal::poner_nota(const std::string& texto) {
-    if (auto* nota = unico<engine::Label>("Nota")) nota->set_text(texto);
+    auto* nota = unico<engine::Label>("Nota");
+    if (!nota) return;
+    // The column is centred: the note keeps the tallest height it was laid
+    // out with, so a shorter hint never moves the buttons above it.
+    const engine::Vector2 minimo = nota->get_custom_minimum_size();
+    if (nota->get_size().y > minimo.y) nota->set_custom_minimum_size(engine::Vector2(minimo.x, nota->get_size().y));
+    nota->set_text(texto);
 }
 
 void menu_principal::enfocar_inicio() {

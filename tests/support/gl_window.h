@@ -22,9 +22,16 @@ namespace test {
 
 // The GL driver keeps allocations it never frees (and is unloaded before the
 // leak check can name it): hold one of these for the whole capture test so
-// the rest of the suite keeps the leak check.
+// the rest of the suite keeps the leak check. Holding one also turns off the
+// exit-time leak check of this process: with the driver's threads winding
+// down, LeakSanitizer's tracer crashes there after the test has passed (ctest
+// runs each test in its own process, so the other tests keep that check).
 #if defined(__SANITIZE_ADDRESS__)
-using DriverLeakPause = __lsan::ScopedDisabler;
+void skip_exit_leak_check();
+struct DriverLeakPause {
+    DriverLeakPause() { skip_exit_leak_check(); }
+    __lsan::ScopedDisabler disabler;
+};
 #else
 struct DriverLeakPause {
     // User-provided, so a held pause is not an unused variable.

@@ -31,17 +31,6 @@
 
 namespace {
 
-// Set by the capture below. ctest runs each test in its own process, and with
-// the port's thousands of driver buffers LeakSanitizer's exit-time tracer
-// crashes after the test has passed; that process alone skips the check.
-bool sin_comprobacion_de_fugas = false;
-
-}  // namespace
-
-extern "C" int __lsan_is_turned_off() { return sin_comprobacion_de_fugas ? 1 : 0; }
-
-namespace {
-
 using A = AmbienteJuego;
 constexpr int kAncho = 1280, kAlto = 720;
 
@@ -62,7 +51,6 @@ class CapturaNiveles : public ::testing::TestWithParam<const char*> {};
 TEST_P(CapturaNiveles, SuNivelAMediodiaYDeNoche) {
     const std::string personaje = GetParam();
     test::DriverLeakPause sin_fugas;
-    sin_comprobacion_de_fugas = true;
     engine::Package::reset();
     EstadoPartida::reiniciar();
     PersonajeUI::reiniciar();

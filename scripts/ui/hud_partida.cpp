@@ -39,8 +39,6 @@ namespace {
 // The picture of one cartridge mark (generated with the weapon pictures).
 constexpr const char* ICONO_CARTUCHO = "assets/ui/iconos/cartucho_v1.png";
 
-bool nada(const Variant& v) { return !v.is_number(); }
-double real(const Variant& v) { return v.as_real(0.0); }
 int64_t entero(const Variant& v) { return datos_recurso::a_entero(v, 0); }
 
 std::string mitad_vacia() { return std::string(hud_partida::VACIO) + " / " + hud_partida::VACIO; }

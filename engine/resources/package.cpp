@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -16,6 +17,10 @@
 #endif
 #ifndef ENGINE_PACKAGE_GENERATED_ROOT
 #define ENGINE_PACKAGE_GENERATED_ROOT ""
+#endif
+// The environment variable that may name a stand-in for the generated root.
+#ifndef ENGINE_PACKAGE_GENERATED_ROOT_VARIABLE
+#define ENGINE_PACKAGE_GENERATED_ROOT_VARIABLE ""
 #endif
 #ifndef ENGINE_PACKAGE_SOURCE_ROOT
 #define ENGINE_PACKAGE_SOURCE_ROOT ""
@@ -115,8 +120,16 @@ std::vector<std::string> Package::find_roots(const std::string& executable, cons
 Package::Record Package::build_record() {
     Record record;
     record.build_folder = ENGINE_PACKAGE_BUILD_FOLDER;
-    for (const char* r : {ENGINE_PACKAGE_GENERATED_ROOT, ENGINE_PACKAGE_SOURCE_ROOT})
-        if (*r) record.build_roots.emplace_back(r);
+    // Tests that run the build's executable point it at a scratch copy of
+    // the generated root, so that what it bakes or captures stays out of the
+    // build. Only an absolute path counts, and only the build's own record
+    // changes: an installed copy never searches these roots.
+    std::string generated = ENGINE_PACKAGE_GENERATED_ROOT;
+    const char* variable = ENGINE_PACKAGE_GENERATED_ROOT_VARIABLE;
+    const char* stand_in = *variable && !generated.empty() ? std::getenv(variable) : nullptr;
+    if (stand_in && stand_in[0] == '/') generated = stand_in;
+    for (const std::string& r : {generated, std::string(ENGINE_PACKAGE_SOURCE_ROOT)})
+        if (!r.empty()) record.build_roots.push_back(r);
     record.installed_root = ENGINE_PACKAGE_INSTALLED_ROOT;
     return record;
 }

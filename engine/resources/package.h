@@ -14,7 +14,9 @@ namespace engine {
 // build stamp) before the source tree (checked-in data). Any other executable
 // (an installed or moved copy) takes the first folder holding assets/data
 // among: its own folder, ../share/juego beside it, the configured install
-// folder. Tests may point the package elsewhere.
+// folder. Tests may point the package elsewhere: in-process with set_root(),
+// and a run of the build's executable through an environment variable (its
+// name given by the build) naming a stand-in for the build's own package folder.
 class Package {
 public:
     Package() = delete;
@@ -44,7 +46,8 @@ public:
     // `tried` receives the candidate folders in the order looked at.
     static std::vector<std::string> find_roots(const std::string& executable_path, const Record& record,
                                                std::vector<std::string>* tried = nullptr);
-    // The record compiled into this build.
+    // The record compiled into this build, its generated root replaced by the
+    // environment's stand-in when one is set.
     static Record build_record();
 
     // Absolute path of a package path: the file in the first root that holds

@@ -24,22 +24,36 @@ std::string temp_base() {
 
 }  // namespace
 
-TempUserFolder::TempUserFolder()
-    : previous_root_(engine::UserData::root()),
-      previous_was_override_(engine::UserData::has_root_override()) {
-    std::string base = temp_base();
+TempFolder::TempFolder(std::string_view prefix) {
+    const std::string base = temp_base();
     std::error_code error;
     std::filesystem::create_directories(base, error);
-    std::string pattern = base + "/user_XXXXXX";
+    std::string pattern = base + "/" + std::string(prefix) + "_XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (::mkdtemp(buffer.data()) == nullptr) {
-        ADD_FAILURE() << "could not create a temporary user folder under " << base;
+        ADD_FAILURE() << "could not create a temporary folder under " << base;
     } else {
         path_ = buffer.data();
     }
+}
+
+TempFolder::~TempFolder() {
+    if (path_.empty()) return;
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+}
+
+std::string TempFolder::file(std::string_view name) const {
+    return path_ + "/" + std::string(name);
+}
+
+TempUserFolder::TempUserFolder()
+    : previous_root_(engine::UserData::root()),
+      previous_was_override_(engine::UserData::has_root_override()),
+      folder_("user") {
     // Even when creation failed, never let the test touch the real user folder.
-    engine::UserData::set_root(path_.empty() ? base + "/user_unavailable" : path_);
+    engine::UserData::set_root(path().empty() ? temp_base() + "/user_unavailable" : path());
 }
 
 TempUserFolder::~TempUserFolder() {
@@ -48,14 +62,6 @@ TempUserFolder::~TempUserFolder() {
     } else {
         engine::UserData::reset();
     }
-    if (!path_.empty()) {
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-}
-
-std::string TempUserFolder::file(std::string_view name) const {
-    return path_ + "/" + std::string(name);
 }
 
 }  // namespace juego_test

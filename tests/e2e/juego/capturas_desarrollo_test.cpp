@@ -15,6 +15,7 @@
 #include "engine/io/file_system.h"
 #include "engine/resources/package.h"
 #include "tests/support/child_process.h"
+#include "tests/support/scratch_package.h"
 #include "tests/support/temp_user_folder.h"
 #include "tests/support/xvfb_server.h"
 
@@ -46,41 +47,49 @@ protected:
     ChildProcess::Environment con_ventana() const {
         const char* asan = std::getenv("ASAN_OPTIONS");
         return {{"XDG_DATA_HOME", datos.path()},
+                paquete_propio.variable(),
                 {"WAYLAND_DISPLAY", std::nullopt},
                 {"SDL_VIDEODRIVER", std::nullopt},
                 {"ASAN_OPTIONS", std::string(asan && *asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0"}};
+    }
+    // No display: its own user folder and scratch package only.
+    ChildProcess::Environment sin_ventana() const {
+        return {{"XDG_DATA_HOME", datos.path()}, paquete_propio.variable(), {"DISPLAY", std::nullopt}};
     }
     bool abrir_xvfb() { return servidor.start(); }
 
     std::string juego;
     juego_test::TempUserFolder datos;
+    juego_test::ScratchPackage paquete_propio;
     test::XvfbServer servidor;
 };
 
 TEST_F(CapturasDesarrollo, LaAyudaListaLasEscenasDeDesarrolloYSusCapturas) {
-    ChildProcess p(juego, {"--help"}, {{"XDG_DATA_HOME", datos.path()}, {"DISPLAY", std::nullopt}});
+    ChildProcess p(juego, {"--help"}, sin_ventana());
     EXPECT_EQ(p.wait(LIMITE), 0);
     for (const char* opcion : {"--visor-desierto", "--static-capture", "--static-combat-capture", "--duelo-titan",
                                "--visor-titan"})
         EXPECT_NE(p.output().find(opcion), std::string::npos) << opcion;
     // A developer scene is not a match: the two do not combine.
-    ChildProcess q(juego, {"--headless", "--duelo-titan", "--partida-nueva", "vaquero"},
-                   {{"XDG_DATA_HOME", datos.path()}, {"DISPLAY", std::nullopt}});
+    ChildProcess q(juego, {"--headless", "--duelo-titan", "--partida-nueva", "vaquero"}, sin_ventana());
     EXPECT_EQ(q.wait(LIMITE), 2);
     EXPECT_NE(q.errors().find("--partida-nueva"), std::string::npos) << q.errors();
 }
 
 // Without a drawn frame there is nothing to save: the error, and exit 1.
 TEST_F(CapturasDesarrollo, SinVentanaLaCapturaDelDesiertoFallaConUno) {
-    ChildProcess p(juego, {"--headless", "--static-capture"}, {{"XDG_DATA_HOME", datos.path()}, {"DISPLAY", std::nullopt}});
+    ChildProcess p(juego, {"--headless", "--static-capture"}, sin_ventana());
     EXPECT_EQ(p.wait(LIMITE), 1) << p.errors();
     EXPECT_NE(p.errors().find("No se pudo guardar la vista del desierto"), std::string::npos) << p.errors();
     EXPECT_EQ(p.output().find("STATIC_DESERT_CAPTURE_OK"), std::string::npos);
 }
 
-// Both switches: the first one wins. The picture lands in the build's package folder.
+// Both switches: the first one wins. The picture lands in the package folder
+// standing in for the build's, which stays as it was.
 TEST_F(CapturasDesarrollo, LasCapturasImprimenSuMarcaYSalenConCero) {
     if (!abrir_xvfb()) GTEST_SKIP() << "no Xvfb";
+    const std::string compilacion = juego_test::ScratchPackage::build_folder();
+    const std::string antes = juego_test::folder_listing(compilacion);
     ChildProcess p(juego, {"--static-capture", "--static-combat-capture"}, con_ventana());
     const auto codigo = p.wait(LIMITE);
     if (p.errors().find(SIN_VENTANA) != std::string::npos) GTEST_SKIP() << "this build opens no window";
@@ -88,7 +97,7 @@ TEST_F(CapturasDesarrollo, LasCapturasImprimenSuMarcaYSalenConCero) {
     EXPECT_NE(p.output().find("STATIC_DESERT_CAPTURE_OK"), std::string::npos) << p.output();
     EXPECT_EQ(p.output().find("STATIC_COMBAT"), std::string::npos) << p.output();
     const std::string desierto = ruta_impresa(p.output());
-    EXPECT_EQ(desierto, engine::Package::root() + "/previews/desierto_vaquero.png");
+    EXPECT_EQ(desierto, paquete_propio.file("previews/desierto_vaquero.png"));
     EXPECT_TRUE(engine::file_system::is_file(desierto)) << desierto;
 
     ChildProcess q(juego, {"--static-combat-capture", "--static-capture"}, con_ventana());
@@ -96,8 +105,9 @@ TEST_F(CapturasDesarrollo, LasCapturasImprimenSuMarcaYSalenConCero) {
     EXPECT_NE(q.output().find("STATIC_COMBAT_CAPTURE_OK"), std::string::npos) << q.output() << q.errors();
     EXPECT_EQ(q.output().find("STATIC_DESERT"), std::string::npos);
     const std::string combate = ruta_impresa(q.output());
-    EXPECT_EQ(fs::path(combate).filename(), "combate_robots.png");
+    EXPECT_EQ(combate, paquete_propio.file("previews/combate_robots.png"));
     EXPECT_TRUE(engine::file_system::is_file(combate)) << combate;
+    EXPECT_EQ(juego_test::folder_listing(compilacion), antes);
 }
 
 // An installed copy (bin/juego and share/juego) whose package folder cannot
@@ -121,12 +131,10 @@ TEST_F(CapturasDesarrollo, UnaCopiaInstaladaDeSoloLecturaGuardaLaCapturaEnLaCarp
     const std::string copia = (prefijo / "bin/juego").string();
     if (::link(juego.c_str(), copia.c_str()) != 0) fs::copy_file(juego, copia);
     // The install's layout: every build root's data, the first root last so it wins.
-    const std::vector<std::string>& raices = engine::Package::build_record().build_roots;
+    const std::vector<std::string> raices = engine::Package::build_record().build_roots;
+    std::string error;
     for (auto it = raices.rbegin(); it != raices.rend(); ++it)
-        for (const char* carpeta : {"assets", "shaders"})
-            if (fs::is_directory(fs::path(*it) / carpeta))
-                fs::copy(fs::path(*it) / carpeta, paquete / carpeta,
-                         fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(juego_test::copy_package(*it, paquete.string(), error)) << error;
     // Read-only for a user; a file in the way stops even root from making the folder.
     { std::ofstream(paquete / "previews") << "no es una carpeta"; }
     fs::permissions(paquete, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |

@@ -15,6 +15,7 @@
 #include "engine/io/file_system.h"
 #include "engine/resources/package.h"
 #include "tests/support/child_process.h"
+#include "tests/support/scratch_package.h"
 #include "tests/support/temp_user_folder.h"
 #include "tests/support/xvfb_server.h"
 
@@ -46,14 +47,15 @@ protected:
         if (juego.empty() || ::access(juego.c_str(), X_OK) != 0) GTEST_SKIP() << "no juego executable";
     }
 
-    // A fresh user folder, and no display so nothing opens a window.
+    // A fresh user folder, a scratch package, and no display so nothing opens a window.
     ChildProcess::Environment entorno() const {
-        return {{"XDG_DATA_HOME", datos.path()}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt},
-                {"SDL_VIDEODRIVER", std::nullopt}};
+        return {{"XDG_DATA_HOME", datos.path()}, paquete.variable(), {"DISPLAY", std::nullopt},
+                {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}};
     }
 
     std::string juego;
     juego_test::TempUserFolder datos;
+    juego_test::ScratchPackage paquete;
 };
 
 TEST_F(JuegoEjecutable, HelpListsTheSwitchesAndExitsZero) {
@@ -88,6 +90,8 @@ TEST_F(JuegoEjecutable, AnUnknownSwitchIsNamedInOneLineAndExitsTwo) {
 }
 
 TEST_F(JuegoEjecutable, BakingTheMobileMergesFillsThePackageFolderAndLeavesTheUserFolderAlone) {
+    const std::string compilacion = juego_test::ScratchPackage::build_folder();
+    const std::string antes = juego_test::folder_listing(compilacion);
     ChildProcess p(juego, {"--hornear-fusiones"}, entorno());
     EXPECT_EQ(p.wait(LIMITE), 0) << p.errors();
     const std::string prefijo = "Fusiones horneadas: ";
@@ -100,9 +104,13 @@ TEST_F(JuegoEjecutable, BakingTheMobileMergesFillsThePackageFolderAndLeavesTheUs
     ASSERT_NE(carpeta_hasta, std::string::npos);
     EXPECT_NE(resto.find("(0 sin guardar)"), std::string::npos) << resto;
     EXPECT_GT(std::stoi(resto), 0);
-    const auto horneados = engine::file_system::list(resto.substr(carpeta_desde, carpeta_hasta - carpeta_desde));
+    const std::string carpeta = resto.substr(carpeta_desde, carpeta_hasta - carpeta_desde);
+    EXPECT_EQ(carpeta, paquete.file("assets/movil/fusiones"));
+    const auto horneados = engine::file_system::list(carpeta);
     ASSERT_TRUE(horneados);
     EXPECT_FALSE(horneados->empty());
+    // The scratch package stood in for the build's, which nothing touched.
+    EXPECT_EQ(juego_test::folder_listing(compilacion), antes);
     // The matches it opened saved into a scratch folder, never the player's.
     EXPECT_FALSE(engine::file_system::exists(datos.file(GUARDADO)));
 }
@@ -131,6 +139,7 @@ TEST_F(JuegoEjecutable, ATerminationSignalToTheWindowedGameIsItsCloseToo) {
     const char* asan = std::getenv("ASAN_OPTIONS");
     const ChildProcess::Environment con_ventana = {
         {"XDG_DATA_HOME", datos.path()},
+        paquete.variable(),
         {"WAYLAND_DISPLAY", std::nullopt},
         {"SDL_VIDEODRIVER", std::nullopt},
         {"ASAN_OPTIONS", std::string(asan && *asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0"}};

@@ -1,6 +1,8 @@
 #include "engine/resources/package.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
 #include <filesystem>
 
 #include "engine/io/file_system.h"
@@ -80,6 +82,29 @@ TEST_F(PackageTest, TheTestsThemselvesFindTheBuildsPackage) {
     ASSERT_TRUE(Package::found()) << "searched " << ::testing::PrintToString(Package::searched());
     EXPECT_EQ(Package::roots(), Package::build_record().build_roots);
     EXPECT_TRUE(fs::is_file(Package::path("assets/data/catalogo_enemigos.json")));
+}
+
+// A run the tests start from the build folder may be given a stand-in for the
+// build's own package folder; the sources stay the second root. Only an
+// absolute path counts.
+TEST_F(PackageTest, AStandInFromTheEnvironmentReplacesOnlyTheBuildsOwnFolder) {
+    const Package::Record compilado = Package::build_record();
+    ASSERT_EQ(compilado.build_roots.size(), 2u);
+    const std::string sustituto = paquete("sustituto");
+    struct Caso {
+        const char* valor;
+        std::string primera;
+    };
+    for (const Caso& c : {Caso{sustituto.c_str(), sustituto}, Caso{"relativo/paquete", compilado.build_roots[0]},
+                          Caso{"", compilado.build_roots[0]}}) {
+        ASSERT_EQ(setenv(JUEGO_PAQUETE_VARIABLE, c.valor, 1), 0);
+        Package::reset();
+        const std::vector<std::string> esperadas{c.primera, compilado.build_roots[1]};
+        EXPECT_EQ(Package::build_record().build_roots, esperadas) << c.valor;
+        EXPECT_EQ(Package::build_record().build_folder, compilado.build_folder);
+        EXPECT_EQ(Package::roots(), esperadas) << c.valor;
+    }
+    unsetenv(JUEGO_PAQUETE_VARIABLE);
 }
 
 TEST_F(PackageTest, PathTakesTheFirstRootHoldingTheFileAndRefusesEscapes) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/scratch_package.h"
 #include "tests/support/temp_user_folder.h"
 
 namespace {
@@ -178,6 +179,8 @@ TEST(JuegoEnVentana, ClosingTheWindowEndsTheGameWithZero) {
     const std::string display = ":" + std::to_string(*numero);
 
     juego_test::TempUserFolder datos;
+    juego_test::ScratchPackage paquete;
+    const auto [variable_paquete, carpeta_paquete] = paquete.variable();
     int salida_error[2];
     ASSERT_EQ(pipe(salida_error), 0);
     // In a sanitizer build the system's GL and D-Bus libraries leak at exit,
@@ -193,6 +196,7 @@ TEST(JuegoEnVentana, ClosingTheWindowEndsTheGameWithZero) {
         dup2(salida_error[1], STDERR_FILENO);
         setenv("DISPLAY", display.c_str(), 1);
         setenv("XDG_DATA_HOME", datos.path().c_str(), 1);
+        setenv(variable_paquete.c_str(), carpeta_paquete->c_str(), 1);
         unsetenv("SDL_VIDEODRIVER");
         setenv("ASAN_OPTIONS", asan.c_str(), 1);
         unsetenv("WAYLAND_DISPLAY");

@@ -8,6 +8,7 @@
 
 #include "engine/core/variant.h"
 #include "scripts/ui/formato_valores.h"
+#include "tests/support/temp_user_folder.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ struct ComaDecimal : std::numpunct<char> {
 
 // A C locale with a decimal comma: an installed one, else one compiled for the
 // test into its own folder (glibc looks up LOCPATH at every setlocale).
-bool poner_locale_con_coma() {
+bool poner_locale_con_coma(const std::string& carpeta) {
     const char* nombres[] = {"es_ES.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "es_ES.utf8", "de_DE.utf8"};
     auto probar = [&] {
         for (const char* nombre : nombres) {
@@ -60,10 +61,7 @@ bool poner_locale_con_coma() {
         return false;
     };
     if (probar()) return true;
-    const char* tmp = std::getenv("JUEGO_TEST_TMP");
-    const std::string carpeta = std::string(tmp && *tmp ? tmp : "/tmp") + "/locale_coma";
-    const std::string orden = "test -d '" + carpeta + "/es_ES.UTF-8' || { mkdir -p '" + carpeta + "' && localedef -i es_ES -f UTF-8 '" + carpeta +
-                              "/es_ES.UTF-8' >/dev/null 2>&1; }";
+    const std::string orden = "localedef -i es_ES -f UTF-8 '" + carpeta + "/es_ES.UTF-8' >/dev/null 2>&1";
     if (std::system(orden.c_str()) != 0) return false;
     setenv("LOCPATH", carpeta.c_str(), 1);
     const bool puesto = probar();
@@ -73,7 +71,9 @@ bool poner_locale_con_coma() {
 
 TEST(Formato, DecimalIgnoresTheLocale) {
     const std::string c_anterior = std::setlocale(LC_ALL, nullptr);
-    const bool coma_en_c = poner_locale_con_coma();
+    // The compiled locale lives in a folder of this test's own, gone after it.
+    const juego_test::TempFolder carpeta("locale_coma");
+    const bool coma_en_c = !carpeta.path().empty() && poner_locale_con_coma(carpeta.path());
     const std::locale anterior = std::locale::global(std::locale(std::locale::classic(), new ComaDecimal));
     comprobar_casos();
     std::locale::global(anterior);

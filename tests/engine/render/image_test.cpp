@@ -6,16 +6,16 @@
 #include "engine/io/file_system.h"
 #include "engine/render/image.h"
 #include "engine/render/viewport.h"
+#include "tests/support/temp_user_folder.h"
 
 using namespace engine;
 
 namespace {
 
+// A folder of this test process's own, gone when it ends.
 std::string temp_dir() {
-    const char* t = std::getenv("JUEGO_TEST_TMP");
-    std::string dir = std::string(t ? t : "/tmp") + "/render_image";
-    (void)file_system::make_folders(dir);
-    return dir;
+    static const juego_test::TempFolder folder("render_image");
+    return folder.path();
 }
 
 TEST(Image, PngRoundTripKeepsPixels) {

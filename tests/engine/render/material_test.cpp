@@ -9,6 +9,7 @@
 #include "engine/render/texture.h"
 #include "engine/io/file_system.h"
 #include "engine/resources/package.h"
+#include "tests/support/temp_user_folder.h"
 
 using namespace engine;
 
@@ -77,8 +78,8 @@ TEST(Shader, LoadingAMissingFileFailsWithAReason) {
 }
 
 TEST(Shader, LoadsAPackagePathWithTheExtensionImplied) {
-    const char* tmp = std::getenv("JUEGO_TEST_TMP");
-    const std::string root = std::string(tmp ? tmp : "/tmp") + "/render_package";
+    const juego_test::TempFolder folder("render_package");
+    const std::string root = folder.path();
     ASSERT_TRUE(file_system::make_folders(root + "/assets"));
     ASSERT_TRUE(file_system::make_folders(root + "/shaders/efectos"));
     ASSERT_TRUE(file_system::write(root + "/shaders/efectos/brillo.glsl", "uniform float brillo = 0.5;\nvoid fragment() {}\n"));

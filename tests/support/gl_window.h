@@ -1,8 +1,8 @@
 #pragma once
 
-// Capture tests open a real GL window: under Xvfb, or through SDL's offscreen
-// EGL driver when there is no X display. Header-only, so only the suites that
-// link the render layer pull it in.
+// Capture tests open a real GL window: on the run's display, else on an Xvfb
+// of their own, else through SDL's offscreen EGL driver. Header-only, so only
+// the suites that link the render layer pull it in.
 
 #include <cstdlib>
 #include <memory>
@@ -13,6 +13,7 @@
 #include "engine/render/display.h"
 #include "engine/render/viewport.h"
 #include "engine/scene/scene_tree.h"
+#include "tests/support/xvfb_server.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -56,6 +57,37 @@ inline std::unique_ptr<engine::PlatformBackend> open_test_window(engine::SceneTr
     if (platform) root->set_size(engine::Vector2(width, height));
     return platform;
 }
+
+// A capture test's GL start-up, made first in the test (before the tree, so
+// it goes last): the driver's leak pause, an Xvfb of its own when the run has
+// no display (nor a chosen SDL driver), then open() for the window:
+//
+//     test::CaptureDisplay pantalla;
+//     engine::SceneTree arbol(std::make_unique<engine::Window>());
+//     auto plataforma = pantalla.open(arbol, kAncho, kAlto);
+//     if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << pantalla.error();
+class CaptureDisplay {
+public:
+    CaptureDisplay() {
+        const char* display = std::getenv("DISPLAY");
+        // Without Xvfb, open_test_window falls back to the offscreen driver.
+        if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) (void)server_.start();
+    }
+    CaptureDisplay(const CaptureDisplay&) = delete;
+    CaptureDisplay& operator=(const CaptureDisplay&) = delete;
+
+    // A hidden window of the given size for the tree's root, or null with
+    // the reason in error().
+    std::unique_ptr<engine::PlatformBackend> open(engine::SceneTree& tree, int width, int height) {
+        return open_test_window(tree, width, height, error_);
+    }
+    const std::string& error() const { return error_; }
+
+private:
+    DriverLeakPause leak_pause_;
+    XvfbServer server_;
+    std::string error_;
+};
 
 // Where capture tests keep their PNGs: artefacts under the build folder.
 inline std::string capture_dir() {

@@ -112,12 +112,11 @@ Sample at(const Image& img, const Vector2& p) {
 double luminance(const Sample& s) { return 0.3 * s.r + 0.59 * s.g + 0.11 * s.b; }
 
 TEST(RenderCapture, SceneDrawsWhereItShould) {
+    test::CaptureDisplay gl;
     SceneTree tree(std::make_unique<Window>());
     auto* root = static_cast<Window*>(tree.get_root());
-    std::string error;
-    test::DriverLeakPause driver_leaks;
-    auto platform = test::open_test_window(tree, kWidth, kHeight, error);
-    if (!platform) GTEST_SKIP() << "no OpenGL display here: " << error;
+    auto platform = gl.open(tree, kWidth, kHeight);
+    if (!platform) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
     EXPECT_FALSE(root->is_headless());
     EXPECT_NE(root->get_adapter_name(), "null");
 
@@ -242,12 +241,11 @@ protected:
 };
 
 TEST(RenderCapture, ShaderMaterialsInstancesLightsAndBlending) {
+    test::CaptureDisplay gl;
     SceneTree tree(std::make_unique<Window>());
     auto* root = static_cast<Window*>(tree.get_root());
-    std::string error;
-    test::DriverLeakPause driver_leaks;
-    auto platform = test::open_test_window(tree, kWidth, kHeight, error);
-    if (!platform) GTEST_SKIP() << "no OpenGL display here: " << error;
+    auto platform = gl.open(tree, kWidth, kHeight);
+    if (!platform) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
 
     auto* cam = root->add_child<Camera3D>("Camara");
     cam->set_position(Vector3(0, 0, 10));

@@ -21,7 +21,6 @@
 #include "tests/support/gl_window.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
-#include "tests/support/xvfb_server.h"
 
 namespace juego_test {
 
@@ -36,8 +35,6 @@ public:
         engine::GlobalRandom::seed(20261231);
         limpiar();
         engine::InputMap::reset();
-        const char* display = std::getenv("DISPLAY");
-        if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) (void)servidor_.start();
     }
     ~PartidaEnVentana() {
         app_.reset();
@@ -49,8 +46,11 @@ public:
 
     // False (with the reason) when no GL window can be had.
     bool abrir(std::string& error) {
-        auto plataforma = test::open_test_window(arbol_, ANCHO, ALTO, error);
-        if (!plataforma) return false;
+        auto plataforma = gl_.open(arbol_, ANCHO, ALTO);
+        if (!plataforma) {
+            error = gl_.error();
+            return false;
+        }
         registrar_escenas();
         EstadoPartida::configurar_personaje("vaquero");
         EstadoPartida::repeticion_muerte = false;
@@ -73,9 +73,8 @@ private:
         reiniciar_canales_sonido();
     }
 
-    test::DriverLeakPause sin_fugas_;
+    test::CaptureDisplay gl_;
     TempUserFolder carpeta_;
-    test::XvfbServer servidor_;
     engine::SceneTree arbol_{std::make_unique<engine::Window>()};
     RunningTree en_marcha_{arbol_};
     std::unique_ptr<engine::Application> app_;

@@ -33,12 +33,11 @@ int pixeles_de(const engine::Image& img, const engine::Color& color, int y0, int
 }
 
 TEST(CapturaAvisos, LuckAndDodgeBannersAreReadableAtTheTop) {
-    test::DriverLeakPause fugas_del_driver;
+    test::CaptureDisplay gl;
     engine::SceneTree arbol(std::make_unique<engine::Window>());
     auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    std::string error;
-    auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
+    auto plataforma = gl.open(arbol, kAncho, kAlto);
+    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
     engine::Application app(arbol, std::move(plataforma));
 
     // A grey screen stands for whatever the banner is shown over.

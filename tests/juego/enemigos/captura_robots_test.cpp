@@ -28,7 +28,6 @@
 #include "tests/support/gl_window.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
-#include "tests/support/xvfb_server.h"
 
 using engine::Vector3;
 
@@ -40,10 +39,7 @@ constexpr double kPaso = 1.0 / 60.0;
 using enemigos_test::destacados;
 
 TEST(CapturaRobots, EachKindCloseUpAndInTheMatch) {
-    test::DriverLeakPause sin_fugas;
-    test::XvfbServer servidor;
-    const char* display = std::getenv("DISPLAY");
-    if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) (void)servidor.start();
+    test::CaptureDisplay gl;
     engine::Package::reset();  // the build's own package
     EstadoPartida::reiniciar();
     PersonajeUI::reiniciar();
@@ -51,9 +47,8 @@ TEST(CapturaRobots, EachKindCloseUpAndInTheMatch) {
     engine::SceneTree arbol(std::make_unique<engine::Window>());
     juego_test::RunningTree en_marcha(arbol);
     auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    std::string error;
-    auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
+    auto plataforma = gl.open(arbol, kAncho, kAlto);
+    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
 
     registrar_escenas();
     EstadoPartida::configurar_personaje("vaquero");

@@ -26,7 +26,6 @@
 #include "tests/support/gl_window.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
-#include "tests/support/xvfb_server.h"
 
 using engine::Vector3;
 
@@ -38,10 +37,7 @@ constexpr double kPaso = 1.0 / 60.0;
 using enemigos_test::destacados;
 
 TEST(CapturaTitan, DePieYEnMedioDelPunetazo) {
-    test::DriverLeakPause sin_fugas;
-    test::XvfbServer servidor;
-    const char* display = std::getenv("DISPLAY");
-    if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) (void)servidor.start();
+    test::CaptureDisplay gl;
     engine::Package::reset();
     EstadoPartida::reiniciar();
     PersonajeUI::reiniciar();
@@ -50,9 +46,8 @@ TEST(CapturaTitan, DePieYEnMedioDelPunetazo) {
     engine::SceneTree arbol(std::make_unique<engine::Window>());
     juego_test::RunningTree en_marcha(arbol);
     auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    std::string error;
-    auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
+    auto plataforma = gl.open(arbol, kAncho, kAlto);
+    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
 
     registrar_escenas();
     ASSERT_TRUE(arbol.change_scene_to_file(escenas::RUTA_COMBATE_TITAN));

@@ -44,7 +44,7 @@ int claros(const engine::Image& img, const engine::Control* c, double umbral = 0
 }
 
 TEST(CapturaEntreFases, HubAndCoinScreenShowTheirTextsAndCards) {
-    test::DriverLeakPause fugas_del_driver;
+    test::CaptureDisplay gl;
     juego_test::TempUserFolder carpeta;
     engine::Package::reset();  // the build's own package
     EstadoPartida::reiniciar();
@@ -62,9 +62,8 @@ TEST(CapturaEntreFases, HubAndCoinScreenShowTheirTextsAndCards) {
     engine::SceneTree arbol(std::make_unique<engine::Window>());
     juego_test::RunningTree en_marcha(arbol);
     auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    std::string error;
-    auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
+    auto plataforma = gl.open(arbol, kAncho, kAlto);
+    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
     engine::Application app(arbol, std::move(plataforma));
     escenas::registrar_escenas_entre_fases();
 

@@ -31,7 +31,6 @@
 #include "tests/support/gl_window.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
-#include "tests/support/xvfb_server.h"
 
 using engine::Vector3;
 
@@ -96,16 +95,12 @@ protected:
 }  // namespace
 
 TEST_F(CapturaEstilo, TheCelCowboyWithTwoRevolversInBothViews) {
-    test::DriverLeakPause sin_fugas;
-    test::XvfbServer servidor;
-    const char* display = std::getenv("DISPLAY");
-    if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) (void)servidor.start();
+    test::CaptureDisplay gl;
     engine::SceneTree arbol(std::make_unique<engine::Window>());
     juego_test::RunningTree en_marcha(arbol);
     auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    std::string error;
-    auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
+    auto plataforma = gl.open(arbol, kAncho, kAlto);
+    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
 
     auto* manga = arbol.get_root()->add_child<ambientacion_manga>();
     registrar_escenas();

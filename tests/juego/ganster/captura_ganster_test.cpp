@@ -47,7 +47,7 @@ engine::Color pixel(const engine::Image& img, const engine::Camera3D& cam, const
 }
 
 TEST(CapturaGanster, ThompsonEnAmbasVistasConSuHud) {
-    test::DriverLeakPause fugas_del_driver;
+    test::CaptureDisplay gl;
     juego_test::TempUserFolder carpeta;
     engine::Package::reset();
     EstadoPartida::reiniciar();
@@ -58,9 +58,8 @@ TEST(CapturaGanster, ThompsonEnAmbasVistasConSuHud) {
 
     engine::SceneTree arbol(std::make_unique<engine::Window>());
     auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    std::string error;
-    auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
+    auto plataforma = gl.open(arbol, kAncho, kAlto);
+    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
 
     registrar_escenas();
     ASSERT_TRUE(arbol.change_scene_to_file(EstadoPartida::ruta_juego_activa()));

@@ -46,7 +46,7 @@ int claros(const engine::Image& img, const engine::Control& c, double umbral) {
 }
 
 TEST(CapturaHud, ElHudDelVaqueroSeLeeSobreLaEscena) {
-    test::DriverLeakPause fugas_del_driver;
+    test::CaptureDisplay gl;
     engine::Package::reset();  // the build's own package
     EstadoPartida::reiniciar();
     PersonajeUI::reiniciar();
@@ -54,9 +54,8 @@ TEST(CapturaHud, ElHudDelVaqueroSeLeeSobreLaEscena) {
 
     engine::SceneTree arbol(std::make_unique<engine::Window>());
     auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    std::string error;
-    auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
+    auto plataforma = gl.open(arbol, kAncho, kAlto);
+    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
     ventana->clear_color = engine::Color(0.62, 0.47, 0.3, 1);  // desert sand
 
     auto* capa = arbol.get_root()->add_child<engine::CanvasLayer>("Interfaz");
@@ -138,12 +137,11 @@ TEST(CapturaHud, ElHudDelVaqueroSeLeeSobreLaEscena) {
 namespace {
 
 TEST(CapturaHud, LasBarrasDeVidaFlotanSobreLosEnemigos) {
-    test::DriverLeakPause fugas_del_driver;
+    test::CaptureDisplay gl;
     engine::SceneTree arbol(std::make_unique<engine::Window>());
     auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    std::string error;
-    auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
+    auto plataforma = gl.open(arbol, kAncho, kAlto);
+    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
     ventana->clear_color = engine::Color(0.62, 0.47, 0.3, 1);
 
     auto* escena = arbol.get_root()->add_child<engine::Node3D>("Escena");

@@ -56,7 +56,6 @@
 #include "tests/support/gl_window.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
-#include "tests/support/xvfb_server.h"
 
 namespace {
 
@@ -115,14 +114,11 @@ protected:
         AmbienteJuego::reiniciar();
         juego_test::reiniciar_canales_sonido();
         engine::InputMap::reset();
-        const char* display = std::getenv("DISPLAY");
-        if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) (void)servidor.start();
         arbol = std::make_unique<engine::SceneTree>(std::make_unique<engine::Window>());
         en_marcha = std::make_unique<juego_test::RunningTree>(*arbol);
         ventana = static_cast<engine::Window*>(arbol->get_root());
-        std::string error;
-        auto plataforma = test::open_test_window(*arbol, kAncho, kAlto, error);
-        if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
+        auto plataforma = gl.open(*arbol, kAncho, kAlto);
+        if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
         registrar_escenas();
         app = std::make_unique<engine::Application>(*arbol, std::move(plataforma));
     }
@@ -166,9 +162,8 @@ protected:
         return dynamic_cast<opciones*>(capa->opciones());
     }
 
-    test::DriverLeakPause sin_fugas;
+    test::CaptureDisplay gl;
     juego_test::TempUserFolder carpeta;
-    test::XvfbServer servidor;
     std::unique_ptr<engine::SceneTree> arbol;
     std::unique_ptr<juego_test::RunningTree> en_marcha;
     engine::Window* ventana = nullptr;

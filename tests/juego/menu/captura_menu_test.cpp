@@ -55,7 +55,7 @@ bool dentro(const engine::Control* c) {
 }
 
 TEST(CapturaMenu, MenuPickerAndWeaponShopShowTheirTexts) {
-    test::DriverLeakPause fugas_del_driver;
+    test::CaptureDisplay gl;
     juego_test::TempUserFolder carpeta;
     // The build's own package: generated sounds and pictures included.
     engine::Package::reset();
@@ -74,9 +74,8 @@ TEST(CapturaMenu, MenuPickerAndWeaponShopShowTheirTexts) {
     engine::SceneTree arbol(std::make_unique<engine::Window>());
     juego_test::RunningTree en_marcha(arbol);
     auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    std::string error;
-    auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
+    auto plataforma = gl.open(arbol, kAncho, kAlto);
+    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
     engine::Application app(arbol, std::move(plataforma));
     escenas::registrar_escena_menu();
     escenas::registrar_escenas_entre_fases();

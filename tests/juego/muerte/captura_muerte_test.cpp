@@ -91,7 +91,7 @@ Vector3 hueso_mundo(const engine::Skeleton3D& esq, const char* nombre) {
 }
 
 TEST(CapturaMuerte, TheFallenCowboyLiesOnTheSand) {
-    test::DriverLeakPause fugas_del_driver;
+    test::CaptureDisplay gl;
     ServiciosJugador::reiniciar();
     ServiciosJugador::sonido = [](engine::Node*, const std::string&, const Vector3&, double, double) {};
     EstadoPartida::camara_primera_persona = false;
@@ -99,9 +99,8 @@ TEST(CapturaMuerte, TheFallenCowboyLiesOnTheSand) {
 
     engine::SceneTree arbol(std::make_unique<engine::Window>());
     auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    std::string error;
-    auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
+    auto plataforma = gl.open(arbol, kAncho, kAlto);
+    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
     // The world comes first: the scene's ground collider enters it.
     engine::PhysicsWorld mundo;
     mundo.attach(arbol);

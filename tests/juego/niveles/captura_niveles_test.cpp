@@ -27,7 +27,6 @@
 #include "tests/support/gl_window.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
-#include "tests/support/xvfb_server.h"
 
 namespace {
 
@@ -50,7 +49,7 @@ class CapturaNiveles : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CapturaNiveles, SuNivelAMediodiaYDeNoche) {
     const std::string personaje = GetParam();
-    test::DriverLeakPause sin_fugas;
+    test::CaptureDisplay gl;
     engine::Package::reset();
     EstadoPartida::reiniciar();
     PersonajeUI::reiniciar();
@@ -58,9 +57,6 @@ TEST_P(CapturaNiveles, SuNivelAMediodiaYDeNoche) {
     juego_test::reiniciar_canales_sonido();
     engine::InputMap::reset();
     juego_test::TempUserFolder carpeta;
-    test::XvfbServer servidor;
-    const char* display = std::getenv("DISPLAY");
-    if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) (void)servidor.start();
     struct Limpiar {
         ~Limpiar() {
             engine::SceneRegistry::clear();
@@ -74,9 +70,8 @@ TEST_P(CapturaNiveles, SuNivelAMediodiaYDeNoche) {
     engine::SceneTree arbol(std::make_unique<engine::Window>());
     juego_test::RunningTree en_marcha(arbol);
     auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    std::string error;
-    auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
+    auto plataforma = gl.open(arbol, kAncho, kAlto);
+    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
 
     registrar_escenas();
     EstadoPartida::configurar_personaje(personaje);

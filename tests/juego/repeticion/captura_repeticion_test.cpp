@@ -31,7 +31,6 @@
 #include "tests/support/gl_window.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
-#include "tests/support/xvfb_server.h"
 
 namespace {
 
@@ -60,10 +59,7 @@ double diferencia_media(const engine::Image& a, const engine::Image& b) {
 }
 
 TEST(CapturaRepeticion, TheKillingBlowReplayedWithOrbitingCameraOverlayAndSkip) {
-    test::DriverLeakPause sin_fugas;
-    test::XvfbServer servidor;
-    const char* display = std::getenv("DISPLAY");
-    if (!(display && *display) && !std::getenv("SDL_VIDEODRIVER")) (void)servidor.start();
+    test::CaptureDisplay gl;
     engine::Package::reset();
     EstadoPartida::reiniciar();
     PersonajeUI::reiniciar();
@@ -72,9 +68,8 @@ TEST(CapturaRepeticion, TheKillingBlowReplayedWithOrbitingCameraOverlayAndSkip) 
     engine::SceneTree arbol(std::make_unique<engine::Window>());
     juego_test::RunningTree en_marcha(arbol);
     auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    std::string error;
-    auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
+    auto plataforma = gl.open(arbol, kAncho, kAlto);
+    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
 
     registrar_escenas();
     EstadoPartida::configurar_personaje("vaquero");

@@ -28,13 +28,6 @@ namespace {
 
 constexpr int kAncho = 960, kAlto = 540;
 
-std::string carpeta_capturas() {
-    const char* t = std::getenv("JUEGO_TEST_TMP");
-    const std::string dir = std::string(t ? t : "/tmp") + "/capturas";
-    (void)engine::file_system::make_folders(dir);
-    return dir;
-}
-
 double diferencia(const engine::Color& a, const engine::Color& b) {
     return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
 }
@@ -61,16 +54,15 @@ double contraste_cerca(const engine::Image& img, const engine::Camera3D& cam, co
 }
 
 TEST(CapturaVaquero, IsometricAndFirstPersonViews) {
-    test::DriverLeakPause fugas_del_driver;
+    test::CaptureDisplay gl;
     ServiciosJugador::reiniciar();
     ServiciosJugador::sonido = [](engine::Node*, const std::string&, const Vector3&, double, double) {};
     EstadoPartida::camara_primera_persona = false;
 
     engine::SceneTree arbol(std::make_unique<engine::Window>());
     auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    std::string error;
-    auto plataforma = test::open_test_window(arbol, kAncho, kAlto, error);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << error;
+    auto plataforma = gl.open(arbol, kAncho, kAlto);
+    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
 
     registrar_escenas_vaquero();
     ASSERT_TRUE(arbol.change_scene_to_file(escenas::RUTA_PRUEBA_VAQUERO));
@@ -97,7 +89,7 @@ TEST(CapturaVaquero, IsometricAndFirstPersonViews) {
 
     engine::Image iso;
     ASSERT_TRUE(ventana->capture(iso));
-    ASSERT_TRUE(iso.save_png(carpeta_capturas() + "/vaquero_isometrica.png"));
+    ASSERT_TRUE(iso.save_png(test::capture_dir() + "/vaquero_isometrica.png"));
     // The figure stands out from the sand around it.
     const engine::Color arena = pixel(iso, *cam, Vector3(2.5, 0, 2.5));
     EXPECT_GT(diferencia(pixel(iso, *cam, v->get_global_position() + Vector3(0, 1.25, 0)), arena), 0.15);
@@ -108,7 +100,7 @@ TEST(CapturaVaquero, IsometricAndFirstPersonViews) {
     ASSERT_TRUE(cam->primera_activa);
     engine::Image primera;
     ASSERT_TRUE(ventana->capture(primera));
-    ASSERT_TRUE(primera.save_png(carpeta_capturas() + "/vaquero_primera_persona.png"));
+    ASSERT_TRUE(primera.save_png(test::capture_dir() + "/vaquero_primera_persona.png"));
     // The target is ahead in view and the revolver is drawn in front of the eyes.
     EXPECT_TRUE(cam->is_position_in_frustum(objetivos::punto_mira(diana)));
     const Vector3 boca = v->get_node<engine::Node3D>("Pistola/SalidaProyectil")->get_global_position();

@@ -62,10 +62,10 @@ inline std::unique_ptr<engine::PlatformBackend> open_test_window(engine::SceneTr
 // it goes last): the driver's leak pause, an Xvfb of its own when the run has
 // no display (nor a chosen SDL driver), then open() for the window:
 //
-//     test::CaptureDisplay pantalla;
+//     test::CaptureDisplay gl;
 //     engine::SceneTree arbol(std::make_unique<engine::Window>());
-//     auto plataforma = pantalla.open(arbol, kAncho, kAlto);
-//     if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << pantalla.error();
+//     auto plataforma = gl.open(arbol, kAncho, kAlto);
+//     if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
 class CaptureDisplay {
 public:
     CaptureDisplay() {

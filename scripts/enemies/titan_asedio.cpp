@@ -183,7 +183,8 @@ void titan_asedio::cambiar(State siguiente) {
 
 void titan_asedio::caminar_hacia(const Vector3& punto, double velocidad, double delta) {
     const Vector3 antes = get_global_position();
-    set_global_position(movement->move(antes, punto, velocidad * delta, delta));
+    // Toward the nearest free point: one inside a blocker would only be pushed against.
+    set_global_position(movement->move(antes, movement->free_goal(punto), velocidad * delta, delta));
     suelo();
     const double avance = plano(get_global_position() - antes).length();
     if (avance < 0.08 * velocidad * delta && plano(punto - get_global_position()).length() > 0.4)

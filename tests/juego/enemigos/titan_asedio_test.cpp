@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         EnemigosFixture::SetUp();
         suelo_plano();
-        escena->add_child<terreno_interactivo>();
+        terreno = escena->add_child<terreno_interactivo>();
         vaquero = jugador();
         vaquero->max_health = vaquero->health = 1.0e7;
         vaquero->dano_recibido.connect([this](double d) { golpes.push_back(d); });
@@ -59,6 +59,12 @@ protected:
             if (cada_paso) cada_paso();
         }
     }
+    // A blocker circle on the ground plane, as a level marker gives one.
+    void bloqueo(double x, double z, double radio) {
+        terreno->blockers.push_back({engine::Vector2(x, z), radio, "carga_puerto", 1.2});
+        terreno->rebuild();
+    }
+    terreno_interactivo* terreno = nullptr;
     apuntar_objetivo* vaquero = nullptr;
     std::vector<double> golpes;
 };
@@ -160,6 +166,28 @@ TEST_F(TitanTest, ElPunetazoEmpujaAlJugadorSinDependerDeUnRayo) {
     EXPECT_TRUE(golpes.empty());
     EXPECT_EQ(t->attacks_landed, 0);
     EXPECT_NEAR((vaquero->get_global_position() - Vector3(0, 0, -3)).length(), 0.0, 1e-9);
+}
+
+// A blocker over the approach point: the titan heads for the nearest free
+// point, which leads it round the blocker to its radius without ever pressing
+// against it.
+TEST_F(TitanTest, AlAcercarseVaAlPuntoLibreMasCercanoYNoEmpujaElBloqueo) {
+    bloqueo(0.0, 3.6, 1.0);  // covers the approach point at 4.05..4.75 m on +z
+    titan_asedio* t = poner(Vector3(0, 0, 9), 7);
+    const Vector3 pedido(0, 0, t->personal_radius);
+    ASSERT_GT((t->movement->free_goal(pedido) - pedido).length(), 0.5) << "the approach point must lie inside the blocker";
+    int tocando = 0;
+    double estancado = 0.0;
+    int pasos = 0;
+    while (t->state == Estado::APPROACH && pasos++ < 600) {
+        step_physics(1);
+        if (!t->movement->clear(t->get_global_position(), t->get_global_position())) ++tocando;
+        estancado = std::max(estancado, t->stalled_seconds);
+    }
+    EXPECT_EQ(tocando, 0) << "steps the titan pressed against the blocker";
+    EXPECT_EQ(estancado, 0.0);
+    EXPECT_EQ(t->state, Estado::ORBIT);
+    EXPECT_LT((t->get_global_position() - vaquero->get_global_position()).length(), t->personal_radius + 0.25);
 }
 
 TEST_F(TitanTest, ElModeloCumpleSuContratoYLaAnimacionColocaLasPiezas) {

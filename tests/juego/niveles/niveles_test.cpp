@@ -221,6 +221,23 @@ TEST_F(Niveles, ElPuertoAnimaBarcosYBanderas) {
     EXPECT_NEAR(puerto->boats[2]->get_scale().y, 1.5, 1e-9);
 }
 
+// The eight cones stand centred at y = -1, half under the sea: the tallest
+// (20 m) rises 9 m above it, the lowest (8 m) 3 m.
+TEST_F(Niveles, LasIslasTienenSuCentroAUnMetroBajoElAgua) {
+    auto [puerto, terreno] = montar<puerto_pirata, terreno_puerto>();
+    (void)terreno;
+    auto* islas = dynamic_cast<engine::Node3D*>(puerto->get_node_or_null("Islas"));
+    ASSERT_NE(islas, nullptr);
+    ASSERT_EQ(mallas(islas), 1);
+    auto* malla = dynamic_cast<engine::MeshInstance3D*>(islas->get_child(0));
+    ASSERT_NE(malla, nullptr);
+    const engine::AABB caja = malla->get_aabb().xform(malla->get_global_transform());
+    EXPECT_NEAR(caja.position.y, -1.0 - 10.0, 1e-6);
+    EXPECT_NEAR(caja.position.y + caja.size.y, -1.0 + 10.0, 1e-6);
+    EXPECT_NEAR(caja.position.x, -100.0 - 14.0, 1e-6);
+    EXPECT_NEAR(caja.position.x + caja.size.x, -100.0 + 28.0 * 7 + 14.0, 1e-6);
+}
+
 TEST_F(Niveles, LasNubesDeLaPropuestaDerivanCientoVeinteMetrosEnMilSegundos) {
     auto [propuesta, terreno] = montar<puerto_pirata_propuesta, terreno_puerto>();
     (void)terreno;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/audio_player.h"
+#include "engine/core/log.h"
 #include "engine/math/math_util.h"
 #include "engine/scene/scene_tree.h"
 #include "scripts/audio/sonido_fx.h"
@@ -20,6 +21,8 @@ namespace m = engine::math;
 namespace {
 
 Vector3 plano(const Vector3& v) { return Vector3(v.x, 0.0, v.z); }
+
+constexpr const char* SIN_VUELO = "Dron sin nodo Vuelo: vuela desde su raíz";
 
 // Horizontal distance from a point to a segment.
 double distancia_segmento(const Vector3& p, const Vector3& a, const Vector3& b) {
@@ -62,6 +65,11 @@ void dron_interceptor::enter_tree() {
     radius = RADIO_IMPACTO;
     speed = cruise_speed;
     flight = dynamic_cast<engine::Node3D*>(get_node_or_null("Vuelo"));
+    if (!flight.get()) {
+        // Without its flying body the wind-up would wait for ever: the root flies instead.
+        if (!preparado_) engine::log_error(SIN_VUELO);
+        flight = this;
+    }
     if (!preparado_) {
         reunir(flight.get(), "Cuchilla_*", blades);
         reunir(flight.get(), "Rotor_*", rotors);
@@ -92,7 +100,10 @@ void dron_interceptor::respawn() {
     state_time = 0.0;
     blade_extension = 1.0;
     bank = 0.0;
-    if (engine::Node3D* vuelo = flight.get())
+    if (engine::Node3D* vuelo = flight.get(); vuelo == this)
+        set_transform(engine::Transform3D(engine::Basis::from_euler(Vector3(0.0, get_rotation().y, 0.0)),
+                                          get_position() + Vector3(0.0, hover_height, 0.0)));
+    else if (vuelo)
         vuelo->set_transform(engine::Transform3D(engine::Basis(), Vector3(0.0, hover_height, 0.0)));
     for (auto& ref : blades)
         if (engine::Node3D* b = ref.get()) {

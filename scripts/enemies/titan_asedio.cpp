@@ -183,7 +183,8 @@ void titan_asedio::cambiar(State siguiente) {
 
 void titan_asedio::caminar_hacia(const Vector3& punto, double velocidad, double delta) {
     const Vector3 antes = get_global_position();
-    set_global_position(movement->move(antes, punto, velocidad * delta, delta));
+    // Toward the nearest free point: one inside a blocker would only be pushed against.
+    set_global_position(movement->move(antes, movement->free_goal(punto), velocidad * delta, delta));
     suelo();
     const double avance = plano(get_global_position() - antes).length();
     if (avance < 0.08 * velocidad * delta && plano(punto - get_global_position()).length() > 0.4)
@@ -276,22 +277,31 @@ void titan_asedio::barrer_hacia(const Vector3& punto) {
 
 void titan_asedio::empujar_jugador(double delta) {
     if (empuje_hecho_ >= DURACION_EMPUJE) return;
-    auto* jugador3 = dynamic_cast<engine::Node3D*>(player.get());
-    if (!jugador3) return;
+    apuntar_objetivo* jugador = como_jugador(player.get());
+    // A dead player stays where he fell.
+    if (!jugador || jugador->health <= 0.0) {
+        empuje_hecho_ = DURACION_EMPUJE;
+        return;
+    }
     const double antes = m::smoothstep(0.0, DURACION_EMPUJE, empuje_hecho_);
     empuje_hecho_ = std::min(DURACION_EMPUJE, empuje_hecho_ + delta);
     const double paso = (m::smoothstep(0.0, DURACION_EMPUJE, empuje_hecho_) - antes) * EMPUJE_JUGADOR;
-    const Vector3 desde = jugador3->get_global_position();
-    Vector3 hasta = desde + empuje_direccion_ * paso;
-    // The level stops the shove; with nothing in the way the push goes all the way.
-    const Vector3 pecho = ARRIBA * 0.6;
-    if (auto muro = rayo_mundo::lanzar(this, desde + pecho, hasta + pecho)) {
-        const double libre = std::max(0.0, (plano(*muro - desde)).length() - 0.3);
-        hasta = desde + empuje_direccion_ * std::min(paso, libre);
+    const Vector3 desde = jugador->get_global_position();
+    const Vector3 buscado = desde + empuje_direccion_ * paso;
+    // The blockers stop him as they stop the enemies; the shove ends at the first contact.
+    Vector3 hasta = movement->sweep(desde, buscado, RADIO_JUGADOR);
+    if (plano(hasta - buscado).length() > 0.001) empuje_hecho_ = DURACION_EMPUJE;
+    // He stays on the ground: its height where he lands, no shove where there is none.
+    const Vector3 alto = ARRIBA * ALTO_SONDA_JUGADOR;
+    if (auto suelo_jugador = rayo_mundo::lanzar(this, hasta + alto, hasta - alto * 2.0)) {
+        hasta.y = suelo_jugador->y;
+    } else if (engine::PhysicsWorld::of(get_tree())) {
         empuje_hecho_ = DURACION_EMPUJE;
+        return;
+    } else {
+        hasta.y = desde.y;
     }
-    hasta.y = desde.y;
-    jugador3->set_global_position(hasta);
+    jugador->set_global_position(hasta);
 }
 
 void titan_asedio::physics_process(double delta) {

@@ -35,6 +35,9 @@ public:
     // The landed punch shoves the player this far, eased over the first part of the recoil.
     static constexpr double EMPUJE_JUGADOR = 0.9;
     static constexpr double DURACION_EMPUJE = 0.2;
+    // The shoved player's body against the blockers, and how far above him the ground is looked for.
+    static constexpr double RADIO_JUGADOR = 0.3;
+    static constexpr double ALTO_SONDA_JUGADOR = 1.5;
 
     struct Parte {
         engine::ObjectRef<engine::MeshInstance3D> node;

@@ -37,10 +37,10 @@ engine::Node3D* construir(engine::Node* padre) {
     for (double lado : {-1.0, 1.0}) {
         cn::caja(coche, "Ventanilla", Vector3(0.805 * lado, 1.4, 0.15), Vector3(0.03, 0.5, 0.9), cristal);
         cn::caja(coche, "Ventanilla", Vector3(0.805 * lado, 1.4, 1.15), Vector3(0.03, 0.5, 0.8), cristal);
-        cn::caja(coche, "Estribo", Vector3(0.9 * lado, 0.36, 0.15), Vector3(0.24, 0.05, 2.3), goma);
-        // Wings: a flat run over each wheel.
-        cn::caja(coche, "Aleta", Vector3(0.82 * lado, 0.78, -1.58), Vector3(0.34, 0.08, 1.0), pintura);
-        cn::caja(coche, "Aleta", Vector3(0.82 * lado, 0.78, 1.55), Vector3(0.34, 0.08, 0.95), pintura);
+        cn::caja(coche, "Estribo", Vector3(0.84 * lado, 0.36, 0.15), Vector3(0.22, 0.05, 2.3), goma);
+        // Wings: a flat run over each wheel, kept inside the footprint's rounded ends.
+        cn::caja(coche, "Aleta", Vector3(0.8 * lado, 0.78, -1.58), Vector3(0.3, 0.08, 0.9), pintura);
+        cn::caja(coche, "Aleta", Vector3(0.8 * lado, 0.78, 1.55), Vector3(0.3, 0.08, 0.9), pintura);
         cn::caja(coche, "Tirador", Vector3(0.82 * lado, 1.12, 0.6), Vector3(0.03, 0.03, 0.14), cromo);
         for (double z : {-1.58, 1.55}) {
             auto* rueda = cn::cilindro(coche, "Rueda", Vector3(0.78 * lado, 0.38, z), 0.38, 0.2, goma);
@@ -52,8 +52,9 @@ engine::Node3D* construir(engine::Node* padre) {
         luz->set_basis(engine::Basis::from_axis_angle(Vector3(1, 0, 0), 1.5707963));
     }
     cn::caja(coche, "Parrilla", Vector3(0, 0.86, -2.31), Vector3(0.9, 0.56, 0.04), cromo);
-    cn::caja(coche, "Parachoques", Vector3(0, 0.42, -2.5), Vector3(1.7, 0.1, 0.08), cromo);
-    cn::caja(coche, "Parachoques", Vector3(0, 0.42, 2.5), Vector3(1.7, 0.1, 0.08), cromo);
+    // Bumpers close in and narrower: the footprint's ends are rounded.
+    cn::caja(coche, "Parachoques", Vector3(0, 0.42, -2.36), Vector3(1.3, 0.1, 0.08), cromo);
+    cn::caja(coche, "Parachoques", Vector3(0, 0.42, 2.36), Vector3(1.3, 0.1, 0.08), cromo);
     cn::caja(coche, "Asiento", Vector3(0, 1.05, 0.9), Vector3(1.4, 0.12, 0.6), tapiceria);
     auto* repuesto = cn::cilindro(coche, "Rueda_repuesto", Vector3(0, 0.95, 2.35), 0.34, 0.16, goma);
     repuesto->set_basis(engine::Basis::from_axis_angle(Vector3(1, 0, 0), 1.5707963));

@@ -37,4 +37,5 @@ void TransicionAmbiental::fijar(double nuevo) {
     desde = valor;
     objetivo = valor;
     transcurrido = DURACION;
+    iniciado = true;
 }

@@ -19,6 +19,6 @@ public:
     void configurar(double nuevo);
     // False, changing nothing, once the glide is over.
     bool avanzar(double delta);
-    // Jumps to the value, no glide.
+    // Jumps to the value, no glide; the next target glides from it.
     void fijar(double nuevo);
 };

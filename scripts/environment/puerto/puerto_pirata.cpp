@@ -149,7 +149,7 @@ void puerto_pirata::islas() {
     auto verde = mat(Color(0.12, 0.24, 0.2));
     for (int i = 0; i < 8; ++i) {
         const double h = 8.0 + 6.0 * (i % 3);
-        cylinder(islas, Vector3(-100 + 28.0 * i, -1 + h * 0.5, -110), 14.0, h, verde, 0.0);
+        cylinder(islas, Vector3(-100 + 28.0 * i, -1.0, -110), 14.0, h, verde, 0.0);
     }
     cn::fusionar(islas, "Islas_fusionadas");
 }

@@ -346,6 +346,22 @@ TEST_F(EfectosMeteorologicos, StormOffVanishesAtOncePauseFreezesTheFlashRandomSt
     EXPECT_EQ(d.tormenta->visual, 0.0);
 }
 
+// The storm held off from the start and then switched on glides in over 4 s
+// as every later change does; it does not jump to full strength.
+TEST_F(EfectosMeteorologicos, AStormSwitchedOnForTheFirstTimeGlidesInOverFourSeconds) {
+    Desierto d;
+    d.pasos(1.0);  // off: its glide held at 0
+    EXPECT_EQ(d.tormenta->visual, 0.0);
+    A::tormenta_activa = true;
+    A::porcentaje_tormenta = 100.0;
+    d.pasos(kPaso);
+    EXPECT_LT(d.tormenta->visual, 0.001);
+    d.pasos(2.0 - kPaso);
+    EXPECT_NEAR(d.tormenta->visual, 0.5, 1e-6);
+    d.pasos(2.0);
+    EXPECT_NEAR(d.tormenta->visual, 1.0, 1e-9);
+}
+
 TEST_F(EfectosMeteorologicos, SandReachesFullIn4SecondsAndAWetGroundHoldsItAtAFifth) {
     struct Caso {
         bool lluvia;

@@ -326,16 +326,38 @@ TEST_F(HoraDesierto, InertWithoutTheSunOrTheEnvironment) {
 }
 
 TEST_F(HoraDesierto, ALevelWithoutSandNeverHasSandEpisodes) {
+    // Random sand beside random rain: only the level keeps sand out. The same
+    // settings on a level with sand show a sand episode, so the watch sees one.
+    for (const bool con_arena : {false, true}) {
+        A::reiniciar();
+        Escena e(true, con_arena);
+        if (!con_arena)
+            EXPECT_EQ(e.hora->permitidos(), (std::vector<std::string>{"lluvia", "tormenta", "niebla", "calor"}));
+        A::arena_activa = true;
+        A::arena_aleatoria = true;
+        A::lluvia_activa = true;
+        A::lluvia_aleatoria = true;
+        A::reiniciar_meteorologia(2);
+        A::actualizar();
+        bool arena_vista = false;
+        for (int minuto = 0; minuto < 60 * 20; ++minuto) {  // 20 minutes
+            e.harness.step_frames(1, 1.0);
+            arena_vista = arena_vista || A::coordinador().principal == "arena" || e.hora->fuerza_arena() > 0.0;
+        }
+        EXPECT_GE(A::coordinador().episodios, 2) << con_arena;
+        EXPECT_EQ(arena_vista, con_arena);
+    }
+
+    // Manual sand, which the level cannot show, does not stop the random rain.
+    A::reiniciar();
     Escena e(true, false);
-    EXPECT_EQ(e.hora->permitidos(), (std::vector<std::string>{"lluvia", "tormenta", "niebla", "calor"}));
-    A::arena_activa = true;  // manual sand does not stop the random rain here
+    A::arena_activa = true;
     A::lluvia_activa = true;
     A::lluvia_aleatoria = true;
     A::reiniciar_meteorologia(2);
     A::actualizar();
     e.harness.step_frames(60 * 8, 1.0);  // 8 minutes
     EXPECT_GE(A::coordinador().episodios, 1);
-    EXPECT_EQ(A::coordinador().principal == "arena", false);
     EXPECT_EQ(e.hora->fuerza_arena(), 0.0);
 }
 

@@ -37,6 +37,14 @@ TEST(TransicionAmbiental, FirstTargetAtOnceLaterOnesGlideOverFourSeconds) {
     r.avanzar(4.0);
     EXPECT_EQ(r.valor, 0.0);
 
+    // A value set at once counts as its first: the next target glides from it.
+    TransicionAmbiental fija;
+    fija.fijar(0.0);
+    fija.configurar(1.0);
+    EXPECT_EQ(fija.valor, 0.0);
+    fija.avanzar(2.0);
+    EXPECT_DOUBLE_EQ(fija.valor, 0.5);
+
     ClimaDesierto nuevo;
     nuevo.configurar(1.7);
     EXPECT_EQ(nuevo.nubosidad(), 1.0);

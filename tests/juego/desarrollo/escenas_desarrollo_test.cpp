@@ -165,6 +165,24 @@ TEST_F(EscenasDesarrollo, ElEnemigoFalsoMuereUnaVez) {
     EXPECT_EQ(muertes, 1);
 }
 
+// Scenes find it as they find any enemy: the player aims at the living one
+// and counts it, and a dead one is neither aimed at nor counted.
+TEST_F(EscenasDesarrollo, ElEnemigoFalsoSeApuntaYSeCuentaComoUnEnemigo) {
+    auto* jugador = add<apuntar_objetivo>();
+    jugador->shooting_enabled = false;
+    auto* falso = add<enemigo_falso>();
+    falso->set_position(engine::Vector3(0, 0, -3));
+    ObjetivoEnemigo* enemigo = objetivos::como_enemigo(falso);
+    ASSERT_NE(enemigo, nullptr);
+    EXPECT_TRUE(objetivos::vivo(falso));
+    EXPECT_EQ(jugador->select_nearest(), falso);
+    enemigo->take_damage(1.0e9);  // no health: bullets do it no harm
+    EXPECT_TRUE(falso->alive);
+    falso->recibir_dano();
+    EXPECT_FALSE(objetivos::vivo(falso));
+    EXPECT_EQ(jugador->select_nearest(), nullptr);
+}
+
 }  // namespace
 
 namespace {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/math/math_util.h"
 #include "scenes/enemies/dron_interceptor.h"
 #include "scenes/enemies/robot_asalto.h"
@@ -189,6 +190,24 @@ TEST_F(RobotsTest, ElDronEmbisteRetrocedeYVuelve) {
     EXPECT_EQ(golpes.size(), 2u);
     EXPECT_EQ(d->attacks_landed, 2);
     EXPECT_EQ(escena->find_children_of_type<muerte_robot>("*", false).size(), 1u);
+}
+
+// A drone scene without its flying body: one error, then the root flies at
+// the hover height and the ram cycle runs as usual.
+TEST_F(RobotsTest, UnDronSinVueloAvisaUnaVezYVuelaDesdeLaRaiz) {
+    engine::LogCapture registro;
+    dron_interceptor* d = poner(std::make_unique<dron_interceptor>(), Vector3(0, 0, 5.0));
+    ASSERT_EQ(registro.lines().size(), 1u);
+    EXPECT_TRUE(registro.contains("Vuelo"));
+    ASSERT_TRUE(correr_hasta(4.0, [&] { return d->state == dron_interceptor::State::WINDUP; }));
+    EXPECT_TRUE(correr_hasta(0.5, [&] { return d->state == dron_interceptor::State::CHARGE; }))
+        << "the wind-up must end";
+    ASSERT_TRUE(correr_hasta(1.0, [&] { return !golpes.empty(); }));
+    EXPECT_DOUBLE_EQ(golpes[0].dano, 10.0);
+    EXPECT_NEAR(d->get_aim_position()->y, d->get_global_position().y, 1e-12);
+    EXPECT_GT(d->get_global_position().y, 0.5);
+    d->respawn();
+    EXPECT_EQ(registro.lines().size(), 1u);
 }
 
 TEST_F(RobotsTest, UnaEmbestidaSinContactoAcabaAlSegundo) {

@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         EnemigosFixture::SetUp();
         suelo_plano();
-        escena->add_child<terreno_interactivo>();
+        terreno = escena->add_child<terreno_interactivo>();
         vaquero = jugador();
         vaquero->max_health = vaquero->health = 1.0e7;
         vaquero->dano_recibido.connect([this](double d) { golpes.push_back(d); });
@@ -59,6 +59,21 @@ protected:
             if (cada_paso) cada_paso();
         }
     }
+    // A blocker circle on the ground plane, as a level marker gives one.
+    void bloqueo(double x, double z, double radio) {
+        terreno->blockers.push_back({engine::Vector2(x, z), radio, "carga_puerto", 1.2});
+        terreno->rebuild();
+    }
+    // A titan about to land its punch on the player at `donde`, 1.35 m ahead of it.
+    titan_asedio* golpe_listo(const Vector3& donde) {
+        vaquero->set_global_position(donde);
+        titan_asedio* t = poner(Vector3(0, 0, 0), 5);
+        t->state = Estado::PUNCH;
+        t->elapsed = 0.0;
+        t->punch_applied = false;
+        return t;
+    }
+    terreno_interactivo* terreno = nullptr;
     apuntar_objetivo* vaquero = nullptr;
     std::vector<double> golpes;
 };
@@ -160,6 +175,64 @@ TEST_F(TitanTest, ElPunetazoEmpujaAlJugadorSinDependerDeUnRayo) {
     EXPECT_TRUE(golpes.empty());
     EXPECT_EQ(t->attacks_landed, 0);
     EXPECT_NEAR((vaquero->get_global_position() - Vector3(0, 0, -3)).length(), 0.0, 1e-9);
+}
+
+// The shove meets the level as an enemy would: it stops at a blocker circle,
+// follows the ground's height, and leaves a player the punch killed in place.
+TEST_F(TitanTest, ElEmpujeDelPunetazoRespetaBloqueosSueloYMuerte) {
+    // A crate 0.4 m behind the player: he stops at its edge, not inside it.
+    bloqueo(0.0, -2.2, 0.4);
+    titan_asedio* t = golpe_listo(Vector3(0, 0, -1.35));
+    double mas_cerca = 1e9;
+    correr(0.5, [&] { mas_cerca = std::min(mas_cerca, (vaquero->get_global_position() - Vector3(0, 0, -2.2)).length()); });
+    ASSERT_EQ(t->attacks_landed, 1);
+    EXPECT_GE(mas_cerca, 0.4 + 0.3);  // crate radius + the player's body
+    EXPECT_GT((vaquero->get_global_position() - Vector3(0, 0, -1.35)).length(), 0.1) << "the shove still moves him";
+    t->free_now();
+    terreno->blockers.clear();
+    terreno->rebuild();
+
+    // A raised flagstone where the shove ends: he stands on it, not sunk in it.
+    auto* losa = escena->add_child<engine::StaticBody3D>("Losa");
+    losa->add_shape(engine::CollisionShape::box(Vector3(4, 0.3, 1.5),
+                                                engine::Transform3D(engine::Basis(), Vector3(0, 0.0, -2.75))));
+    t = golpe_listo(Vector3(0, 0, -1.35));
+    correr(0.5);
+    EXPECT_NEAR(vaquero->get_global_position().z, -1.35 - titan_asedio::EMPUJE_JUGADOR, 1e-6);
+    EXPECT_NEAR(vaquero->get_global_position().y, 0.15, 1e-6);
+    t->free_now();
+    losa->free_now();
+
+    // A killing punch: the dead player is not moved.
+    golpes.clear();
+    vaquero->health = 50.0;
+    t = golpe_listo(Vector3(0, 0, -1.35));
+    correr(0.5);
+    ASSERT_EQ(golpes.size(), 1u);
+    EXPECT_LE(vaquero->health, 0.0);
+    EXPECT_NEAR((vaquero->get_global_position() - Vector3(0, 0, -1.35)).length(), 0.0, 1e-12);
+}
+
+// A blocker over the approach point: the titan heads for the nearest free
+// point, which leads it round the blocker to its radius without ever pressing
+// against it.
+TEST_F(TitanTest, AlAcercarseVaAlPuntoLibreMasCercanoYNoEmpujaElBloqueo) {
+    bloqueo(0.0, 3.6, 1.0);  // covers the approach point at 4.05..4.75 m on +z
+    titan_asedio* t = poner(Vector3(0, 0, 9), 7);
+    const Vector3 pedido(0, 0, t->personal_radius);
+    ASSERT_GT((t->movement->free_goal(pedido) - pedido).length(), 0.5) << "the approach point must lie inside the blocker";
+    int tocando = 0;
+    double estancado = 0.0;
+    int pasos = 0;
+    while (t->state == Estado::APPROACH && pasos++ < 600) {
+        step_physics(1);
+        if (!t->movement->clear(t->get_global_position(), t->get_global_position())) ++tocando;
+        estancado = std::max(estancado, t->stalled_seconds);
+    }
+    EXPECT_EQ(tocando, 0) << "steps the titan pressed against the blocker";
+    EXPECT_EQ(estancado, 0.0);
+    EXPECT_EQ(t->state, Estado::ORBIT);
+    EXPECT_LT((t->get_global_position() - vaquero->get_global_position()).length(), t->personal_radius + 0.25);
 }
 
 TEST_F(TitanTest, ElModeloCumpleSuContratoYLaAnimacionColocaLasPiezas) {

@@ -2,6 +2,7 @@
 // variants' census of blockers and slow zones, the facade lowering, the spawn
 // angles of the street arms, the port's parts, the ship and cloud motion, and
 // the static props merged into few meshes.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -170,6 +171,37 @@ TEST_F(Niveles, LaFachadaQueTapaLaCamaraBajaAUnMunon) {
     EXPECT_EQ(bloque("Edificio_1_1")->get_node<engine::Label3D>("Letrero")->text, "GRAND BANK");
 }
 
+// Every vertex of each parked sedan lies inside the union of the level's
+// blocker circles, so no bumper or wing sticks out of its footprint.
+TEST_F(Niveles, CadaSedanCabeEnSusCirculosDeBloqueo) {
+    auto [cruce, terreno] = montar<cruce_ley_seca, terreno_urbano>();
+    int coches = 0;
+    for (engine::Node* n : cruce->get_node("Decoracion")->get_children()) {
+        auto* marca = dynamic_cast<engine::Node3D*>(n);
+        if (!marca || marca->get_name().find("Automovil") == std::string::npos) continue;
+        ++coches;
+        // The model built alone, placed as the marker places it.
+        auto* suelto = add<engine::Node3D>("Suelto");
+        suelto->set_global_transform(marca->get_global_transform());
+        sedan_1928::construir(suelto);
+        double peor = 0.0;  // how far the worst vertex reaches beyond its nearest circle
+        for (auto* malla : suelto->find_children_of_type<engine::MeshInstance3D>("*", true)) {
+            const engine::Transform3D t = malla->get_global_transform();
+            for (int k = 0; k < malla->get_mesh()->get_surface_count(); ++k)
+                for (const Vector3& v : malla->get_mesh()->surface_get_arrays(k).vertices) {
+                    const Vector3 p = t.xform(v);
+                    double fuera = 1e9;
+                    for (const auto& b : terreno->blockers)
+                        fuera = std::min(fuera, engine::Vector2(p.x, p.z).distance_to(b.center) - b.radius);
+                    peor = std::max(peor, fuera);
+                }
+        }
+        EXPECT_LE(peor, 0.0) << marca->get_name() << " sticks out by " << peor << " m";
+        suelto->free_now();
+    }
+    EXPECT_EQ(coches, 2);
+}
+
 TEST_F(Niveles, ElCruceSeConstruyeUnaSolaVez) {
     auto [cruce, terreno] = montar<cruce_ley_seca, terreno_urbano>();
     (void)terreno;
@@ -219,6 +251,23 @@ TEST_F(Niveles, ElPuertoAnimaBarcosYBanderas) {
     // Heading and scale stay.
     EXPECT_NEAR(puerto->boats[1]->get_scale().x, 1.0, 1e-9);
     EXPECT_NEAR(puerto->boats[2]->get_scale().y, 1.5, 1e-9);
+}
+
+// The eight cones stand centred at y = -1, half under the sea: the tallest
+// (20 m) rises 9 m above it, the lowest (8 m) 3 m.
+TEST_F(Niveles, LasIslasTienenSuCentroAUnMetroBajoElAgua) {
+    auto [puerto, terreno] = montar<puerto_pirata, terreno_puerto>();
+    (void)terreno;
+    auto* islas = dynamic_cast<engine::Node3D*>(puerto->get_node_or_null("Islas"));
+    ASSERT_NE(islas, nullptr);
+    ASSERT_EQ(mallas(islas), 1);
+    auto* malla = dynamic_cast<engine::MeshInstance3D*>(islas->get_child(0));
+    ASSERT_NE(malla, nullptr);
+    const engine::AABB caja = malla->get_aabb().xform(malla->get_global_transform());
+    EXPECT_NEAR(caja.position.y, -1.0 - 10.0, 1e-6);
+    EXPECT_NEAR(caja.position.y + caja.size.y, -1.0 + 10.0, 1e-6);
+    EXPECT_NEAR(caja.position.x, -100.0 - 14.0, 1e-6);
+    EXPECT_NEAR(caja.position.x + caja.size.x, -100.0 + 28.0 * 7 + 14.0, 1e-6);
 }
 
 TEST_F(Niveles, LasNubesDeLaPropuestaDerivanCientoVeinteMetrosEnMilSegundos) {

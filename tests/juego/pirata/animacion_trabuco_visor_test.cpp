@@ -63,6 +63,9 @@ protected:
     }
 };
 
+// A pose comes from the action and its time alone: a viewer that was shown
+// another pose just before (a mid-reload of the other kind, which moves every
+// bone) lands on the same pose as one that came straight through the sequence.
 TEST_F(VisorTrabuco, LasMismasAccionesDanLasMismasPoses) {
     Visor a = montar("VisorA");
     Visor b = montar("VisorB");
@@ -71,6 +74,9 @@ TEST_F(VisorTrabuco, LasMismasAccionesDanLasMismasPoses) {
         for (double t = 0.0; t < 4.2; t += 0.35) {
             reloj += 0.35;
             a.poser->pose_preview(accion, t, 4.2, reloj);
+            const std::string otra = accion == "dos_recarga" ? "recarga" : "dos_recarga";
+            b.poser->pose_preview(otra, 2.3, 4.2, reloj - 0.2);
+            ASSERT_FALSE(iguales(poses(a), poses(b))) << "the interleaved pose must differ: " << accion << " at " << t;
             b.poser->pose_preview(accion, t, 4.2, reloj);
             ASSERT_TRUE(iguales(poses(a), poses(b))) << accion << " at " << t;
             for (const Transform3D& p : poses(a)) ASSERT_TRUE(p.is_finite()) << accion << " at " << t;

@@ -62,8 +62,13 @@ TEST(MiradaInerte, WithoutSkeletonNothingHappens) {
     engine::Node3D sin_esqueleto;
     mirada_objetivo g;
     g.setup(&sin_esqueleto);
-    g.advance(1.0, nullptr);
+    // A target off to the side and below, which a working gaze turns and bends toward.
+    engine::Node3D objetivo;
+    objetivo.set_position(Vector3(-3, -2, -3));
+    for (int i = 0; i < 60; ++i) g.advance(juego_test::kStep, &objetivo);
     EXPECT_EQ(g.yaw, 0.0);
+    EXPECT_EQ(g.pitch, 0.0);
+    EXPECT_EQ(g.inclinacion_torso, 0.0);
     pasos_giro p;
     p.setup(&sin_esqueleto);
     p.advance(1.0, 1.0);

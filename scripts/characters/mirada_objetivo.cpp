@@ -8,6 +8,7 @@
 #include "engine/render/skeleton_3d.h"
 #include "scripts/characters/cadena_brazo.h"
 #include "scripts/characters/objetivo_enemigo.h"
+#include "scripts/characters/rig_personaje.h"
 
 using engine::Basis;
 using engine::Quaternion;
@@ -20,9 +21,8 @@ void mirada_objetivo::setup(engine::Node3D* character) {
     torso.clear();
     bones.clear();
     if (!character) return;
-    const auto esqueletos = character->find_children_of_type<engine::Skeleton3D>("*", true);
-    if (esqueletos.empty()) return;
-    engine::Skeleton3D* esq = esqueletos.front();
+    engine::Skeleton3D* esq = rig_personaje::primer_esqueleto(character);
+    if (!esq) return;
     rig = esq;
     auto anadir = [&](std::vector<Hueso>& lista, const char* nombre, double peso) {
         const int i = esq->find_bone(nombre);

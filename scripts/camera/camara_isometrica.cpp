@@ -225,8 +225,6 @@ void camara_isometrica::restaurar_cabeza() {
             if (!malla->has_meta("fusion_original")) malla->set_visible(r.visible);
             malla->cast_shadow = r.shadow;
         }
-    for (Sombra& r : sombra_cabeza)
-        if (auto* malla = r.mesh.get()) malla->cast_shadow = r.shadow;
     // A mesh merged away since it was recorded stays hidden: its merged copy draws it.
     for (Visibilidad& r : visibilidad_manos)
         if (auto* malla = r.mesh.get()) {
@@ -234,7 +232,6 @@ void camara_isometrica::restaurar_cabeza() {
             if (!malla->has_meta("fusion_original")) malla->set_visible(r.visible);
         }
     prendas_primera.clear();
-    sombra_cabeza.clear();
     visibilidad_manos.clear();
 }
 

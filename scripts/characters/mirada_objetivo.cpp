@@ -51,11 +51,6 @@ Vector3 en_marco(const Basis& padre, const Vector3& eje_mundo) {
 
 }  // namespace
 
-Vector3 mirada_objetivo::eje_en_padre(int bone, const Vector3& eje_mundo) const {
-    engine::Skeleton3D* esq = rig.get();
-    return en_marco(marco_padre(esq, esq->get_global_basis().orthonormalized(), bone), eje_mundo);
-}
-
 void mirada_objetivo::advance(double delta, engine::Node* target) {
     engine::Skeleton3D* esq = rig.get();
     engine::Node3D* personaje = model.get();

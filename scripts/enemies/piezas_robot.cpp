@@ -2,7 +2,9 @@
 
 #include "engine/math/vector3.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh_instance_3d.h"
 #include "engine/render/primitive_meshes.h"
+#include "engine/scene/node3d.h"
 
 namespace piezas_robot {
 
@@ -54,6 +56,16 @@ std::shared_ptr<engine::Mesh> toro(double dentro, double fuera, int anillos, int
     t->set_rings(anillos);
     t->set_ring_segments(lados);
     return t;
+}
+
+engine::MeshInstance3D* pieza(engine::Node3D* padre, const std::string& nombre, const std::shared_ptr<engine::Mesh>& malla,
+                              const std::shared_ptr<engine::Material>& mat, const engine::Vector3& pos,
+                              const engine::Basis& giro) {
+    auto* n = padre->add_child<engine::MeshInstance3D>(nombre);
+    n->set_mesh(malla);
+    n->material_override = mat;
+    n->set_transform(engine::Transform3D(giro, pos));
+    return n;
 }
 
 }  // namespace piezas_robot

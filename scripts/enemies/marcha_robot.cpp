@@ -27,7 +27,7 @@ const Vector3 ARRIBA(0.0, 1.0, 0.0);
 
 double acercar(double desde, double hacia, double paso) { return m::move_toward(desde, hacia, paso); }
 
-Vector3 plano(const Vector3& v) { return Vector3(v.x, 0.0, v.z); }
+constexpr auto plano = rig_personaje::horizontal;
 
 }  // namespace
 

@@ -21,46 +21,16 @@
 #include "scripts/ui/continuacion_personaje.h"
 #include "scripts/ui/menu_resultado.h"
 #include "scripts/ui/preparacion_partida.h"
-#include "tests/juego/entre_fases/entre_fases_fixture.h"
+#include "tests/juego/entre_fases/partida_personaje_fixture.h"
 #include "tests/support/signal_watcher.h"
 
 namespace {
 
-constexpr int SEMILLA = 20261231;
-constexpr int MAXIMO_PASOS = 60 * 60 * 15;
-
-class PartidaPirata : public entre_fases_test::EntreFasesFixture {
+class PartidaPirata : public entre_fases_test::PartidaPersonajeFixture {
 protected:
     void SetUp() override {
-        EntreFasesFixture::SetUp();
-        engine::SceneRegistry::register_scene(EstadoPartida::RUTA_JUEGO_PIRATA, [] {
-            auto escena = escenas::construir_partida_pirata();
-            escena->get_node<GestorOleadas>("GestorOleadas")->semilla = SEMILLA;
-            return std::unique_ptr<engine::Node>(std::move(escena));
-        });
-        EstadoPartida::configurar_personaje("pirata");
-    }
-
-    gestor_partida* partida() {
-        step();
-        auto* g = dynamic_cast<gestor_partida*>(tree().get_current_scene());
-        if (!g) return nullptr;
-        g->rng_botin.set_seed(SEMILLA);
-        if (BonosPartida* b = g->bonos.get()) b->rng.set_seed(SEMILLA);
-        return g;
-    }
-
-    // Plays until the phase ends, the pirate kept alive and the level-up cards skipped.
-    int jugar_hasta_el_final(gestor_partida* g) {
-        auto* interfaz = g->get_node<controlador_partida>("Interfaz");
-        if (!interfaz) return -1;
-        int i = 0;
-        for (; i < MAXIMO_PASOS && EstadoPartida::estado_partida == "en_curso"; ++i) {
-            g->jugador->health = g->jugador->max_health;
-            for (int k = 0; k < 20 && interfaz->seleccion()->is_visible(); ++k) interfaz->omitir_eleccion();
-            step();
-        }
-        return i;
+        PartidaPersonajeFixture::SetUp();
+        preparar("pirata", EstadoPartida::RUTA_JUEGO_PIRATA, escenas::construir_partida_pirata);
     }
 };
 

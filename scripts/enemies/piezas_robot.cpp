@@ -5,6 +5,7 @@
 #include "engine/render/mesh_instance_3d.h"
 #include "engine/render/primitive_meshes.h"
 #include "engine/scene/node3d.h"
+#include "scripts/characters/piezas_arma.h"
 
 namespace piezas_robot {
 
@@ -31,13 +32,7 @@ std::shared_ptr<engine::Mesh> caja(double x, double y, double z) {
 }
 
 std::shared_ptr<engine::Mesh> cilindro(double arriba, double abajo, double alto, int lados) {
-    auto c = std::make_shared<engine::CylinderMesh>();
-    c->set_top_radius(arriba);
-    c->set_bottom_radius(abajo);
-    c->set_height(alto);
-    c->set_radial_segments(lados);
-    c->set_rings(1);
-    return c;
+    return piezas_arma::tronco(arriba, abajo, alto, lados);
 }
 
 std::shared_ptr<engine::Mesh> esfera(double radio, int lados) {

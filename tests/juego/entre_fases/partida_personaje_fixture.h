@@ -1,8 +1,14 @@
 #pragma once
 
+#include <string>
+
+#include "engine/ui/button.h"
 #include "scripts/game/gestor_partida.h"
+#include "scripts/ui/continuacion_personaje.h"
 #include "scripts/ui/controlador_partida.h"
 #include "scripts/ui/estado_partida.h"
+#include "scripts/ui/menu_resultado.h"
+#include "scripts/ui/preparacion_partida.h"
 #include "scripts/ui/seleccion_bonos.h"
 #include "tests/juego/entre_fases/entre_fases_fixture.h"
 
@@ -35,6 +41,28 @@ protected:
             step();
         }
         return i;
+    }
+
+    // The way on after a won phase: the result panel, the hub and the
+    // coin-upgrade screen (its summary left in `resumen`) into the scene of the
+    // next phase (left in `siguiente`).
+    void seguir_a_la_siguiente_fase(gestor_partida* g, std::string& resumen, engine::Node*& siguiente) {
+        auto* resultado = dynamic_cast<menu_resultado*>(g->find_child("Resultado"));
+        ASSERT_NE(resultado, nullptr);
+        for (int i = 0; i < 60 * 5 && !resultado->is_visible(); ++i) step();
+        ASSERT_TRUE(resultado->is_visible());
+        auto* principal = dynamic_cast<engine::Button*>(resultado->find_child("BotonNuevaPartida"));
+        ASSERT_NE(principal, nullptr);
+        principal->pressed.emit();
+        step();
+        auto* hub = dynamic_cast<preparacion_partida*>(actual());
+        ASSERT_NE(hub, nullptr);
+        pulsar(hub, std::string(preparacion_partida::COLUMNA) + "/Continuar");
+        auto* mejoras = dynamic_cast<continuacion_personaje*>(actual());
+        ASSERT_NE(mejoras, nullptr);
+        resumen = texto(mejoras, std::string(continuacion_personaje::COLUMNA) + "/Datos/Informacion");
+        pulsar(mejoras, std::string(continuacion_personaje::COLUMNA) + "/Acciones/Continuar");
+        siguiente = actual();
     }
 };
 

@@ -82,23 +82,11 @@ TEST_F(PartidaPirata, UnPirataInmortalCompletaLaFaseYContinuaEnLaSiguiente) {
 
     // On through the result panel, the hub (which names his weapon) and the
     // coin-upgrade screen into his next phase.
-    auto* resultado = dynamic_cast<menu_resultado*>(g->find_child("Resultado"));
-    ASSERT_NE(resultado, nullptr);
-    for (int i = 0; i < 60 * 5 && !resultado->is_visible(); ++i) step();
-    ASSERT_TRUE(resultado->is_visible());
-    auto* principal = dynamic_cast<engine::Button*>(resultado->find_child("BotonNuevaPartida"));
-    ASSERT_NE(principal, nullptr);
-    principal->pressed.emit();
-    step();
-    auto* hub = dynamic_cast<preparacion_partida*>(actual());
-    ASSERT_NE(hub, nullptr);
-    pulsar(hub, std::string(preparacion_partida::COLUMNA) + "/Continuar");
-    auto* mejoras = dynamic_cast<continuacion_personaje*>(actual());
-    ASSERT_NE(mejoras, nullptr);
-    const std::string resumen = texto(mejoras, std::string(continuacion_personaje::COLUMNA) + "/Datos/Informacion");
+    std::string resumen;
+    engine::Node* escena = nullptr;
+    ASSERT_NO_FATAL_FAILURE(seguir_a_la_siguiente_fase(g, resumen, escena));
     EXPECT_NE(resumen.find("Dispersión: 20.00°"), std::string::npos) << resumen;
-    pulsar(mejoras, std::string(continuacion_personaje::COLUMNA) + "/Acciones/Continuar");
-    auto* siguiente = dynamic_cast<gestor_partida_pirata*>(actual());
+    auto* siguiente = dynamic_cast<gestor_partida_pirata*>(escena);
     ASSERT_NE(siguiente, nullptr);
     EXPECT_EQ(siguiente->fase(), 2);
     EXPECT_NE(dynamic_cast<pirata*>(siguiente->jugador.get()), nullptr);

@@ -25,7 +25,6 @@ namespace {
 const char* const PREFIJOS_CABEZA[] = {"Cabeza", "Cuello", "Barbilla", "Oreja",     "Ojo",        "Iris",
                                        "Pupila", "Ceja",   "Bigote",   "Aleta_nariz", "Fosa_nasal", "Patilla",
                                        "Nariz",  "Labio",  "Cabello",  "Sombrero",  "Fedora",     "Boca"};
-bool empieza(std::string_view texto, std::string_view prefijo) { return texto.substr(0, prefijo.size()) == prefijo; }
 std::vector<engine::GeometryInstance3D*> mallas_bajo(engine::Node* n) {
     std::vector<engine::GeometryInstance3D*> out;
     if (n) out = n->find_children_of_type<engine::GeometryInstance3D>("*", true);
@@ -150,7 +149,7 @@ void camara_isometrica::cambiar_modo(bool primera) {
 
 bool camara_isometrica::es_cabeza(const std::string& nombre) {
     for (const char* prefijo : PREFIJOS_CABEZA)
-        if (empieza(nombre, prefijo)) return true;
+        if (nombre.starts_with(prefijo)) return true;
     return false;
 }
 
@@ -206,7 +205,7 @@ void camara_isometrica::preparar_primera_persona_manos(engine::Node* j) {
         const std::string& nombre = malla->get_name();
         bool de_arma = false;
         for (engine::Node* arma : armas) de_arma = de_arma || arma == malla || arma->is_ancestor_of(malla);
-        if (empieza(nombre, "Cuerpo_humano_Brazos") || empieza(nombre, "Camisa_ajustada_Mangas") || de_arma) {
+        if (nombre.starts_with("Cuerpo_humano_Brazos") || nombre.starts_with("Camisa_ajustada_Mangas") || de_arma) {
             visibilidad_manos.push_back({engine::ObjectRef<engine::GeometryInstance3D>(malla), malla->is_visible()});
             malla->show();
         } else {
@@ -226,8 +225,6 @@ void camara_isometrica::restaurar_cabeza() {
             if (!malla->has_meta("fusion_original")) malla->set_visible(r.visible);
             malla->cast_shadow = r.shadow;
         }
-    for (Sombra& r : sombra_cabeza)
-        if (auto* malla = r.mesh.get()) malla->cast_shadow = r.shadow;
     // A mesh merged away since it was recorded stays hidden: its merged copy draws it.
     for (Visibilidad& r : visibilidad_manos)
         if (auto* malla = r.mesh.get()) {
@@ -235,7 +232,6 @@ void camara_isometrica::restaurar_cabeza() {
             if (!malla->has_meta("fusion_original")) malla->set_visible(r.visible);
         }
     prendas_primera.clear();
-    sombra_cabeza.clear();
     visibilidad_manos.clear();
 }
 

@@ -35,10 +35,6 @@ public:
     bool primera_activa = false;
     engine::Transform3D iso_transform;
     double iso_size = 20.0;
-    struct Sombra {
-        engine::ObjectRef<engine::GeometryInstance3D> mesh;
-        engine::ShadowCasting shadow;
-    };
     struct Visibilidad {
         engine::ObjectRef<engine::GeometryInstance3D> mesh;
         bool visible;
@@ -48,7 +44,6 @@ public:
         bool visible;
         engine::ShadowCasting shadow;
     };
-    std::vector<Sombra> sombra_cabeza;
     std::vector<Visibilidad> visibilidad_manos;
     std::vector<Prenda> prendas_primera;
     std::map<int, engine::Vector2> toques_isometricos;

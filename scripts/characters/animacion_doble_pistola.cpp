@@ -8,7 +8,9 @@
 #include "engine/render/skeleton_3d.h"
 #include "scripts/characters/apuntar_objetivo.h"
 #include "scripts/characters/disparo_prueba.h"
+#include "scripts/characters/modelo_vaquero.h"
 #include "scripts/characters/objetivo_enemigo.h"
+#include "scripts/characters/rig_personaje.h"
 
 using engine::Basis;
 using engine::Quaternion;
@@ -18,15 +20,14 @@ namespace m = engine::math;
 
 namespace {
 
-const Vector3 EJE_X(1, 0, 0);
-const Vector3 EJE_Y(0, 1, 0);
-const Vector3 EJE_Z(0, 0, 1);
-constexpr double ALTURA_CANON = 0.086;
+using modelo_vaquero::ALTURA_CANON;
+using rig_personaje::EJE_Y;
+using rig_personaje::EJE_Z;
+using rig_personaje::lerpv;
+using rig_personaje::rx;
+using rig_personaje::ry;
 
-Quaternion rx(double a) { return Quaternion::from_axis_angle(EJE_X, a); }
-Quaternion ry(double a) { return Quaternion::from_axis_angle(EJE_Y, a); }
 Vector3 girar_y(const Vector3& p, double a) { return ry(a).xform(p); }
-Vector3 lerpv(const Vector3& a, const Vector3& b, double w) { return a + (b - a) * w; }
 
 engine::Node3D* tambor_de(engine::Node3D* arma) {
     return arma ? dynamic_cast<engine::Node3D*>(arma->get_node_or_null("Tambor")) : nullptr;

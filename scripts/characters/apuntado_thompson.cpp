@@ -14,6 +14,7 @@
 #include "scripts/characters/porte_thompson.h"
 #include "scripts/characters/pose_doble_thompson.h"
 #include "scripts/characters/recarga_thompson.h"
+#include "scripts/characters/rig_personaje.h"
 #include "scripts/ui/estado_partida.h"
 
 using engine::Basis;
@@ -88,9 +89,8 @@ bool apuntado_thompson::preparar_brazos(engine::Node3D* character) {
     gun = nullptr;
     arms.clear();
     if (!character) return false;
-    const auto esqueletos = character->find_children_of_type<engine::Skeleton3D>("*", true);
-    if (esqueletos.empty()) return false;
-    engine::Skeleton3D* esq = esqueletos.front();
+    engine::Skeleton3D* esq = rig_personaje::primer_esqueleto(character);
+    if (!esq) return false;
     gun = dynamic_cast<engine::Node3D*>(character->get_node_or_null("Pistola"));
     for (const char* lado : {"R", "L"}) {
         ArmChain arm;

@@ -14,6 +14,7 @@
 #include "scripts/characters/muerte_vaquero.h"
 #include "scripts/characters/objetivo_enemigo.h"
 #include "scripts/characters/pasos_giro.h"
+#include "scripts/characters/rig_personaje.h"
 #include "scripts/characters/servicios_jugador.h"
 #include "scripts/effects/impacto_jugador.h"
 #include "scripts/ui/estado_partida.h"
@@ -21,9 +22,7 @@
 using engine::Vector3;
 namespace m = engine::math;
 
-namespace {
-Vector3 horizontal(const Vector3& v) { return Vector3(v.x, 0.0, v.z); }
-}  // namespace
+using rig_personaje::horizontal;
 
 apuntar_objetivo::apuntar_objetivo()
     : engine::Node3D("Vaquero"),

@@ -10,6 +10,7 @@
 #include "scripts/characters/dedos_cowboy.h"
 #include "scripts/characters/desenfundar_pistola.h"
 #include "scripts/characters/disparo_prueba.h"
+#include "scripts/characters/modelo_vaquero.h"
 #include "scripts/characters/muerte_vaquero.h"
 
 using engine::Basis;
@@ -88,7 +89,7 @@ void cowboy_humano_base::_calibrar_fundas() {
         }
         Vector3 punto = (lo + hi) * 0.5;
         punto.y = hi.y + 0.035;
-        punto -= pistol->rotacion_en_funda().xform(Vector3(0, 0.086, 0));
+        punto -= pistol->rotacion_en_funda().xform(Vector3(0, modelo_vaquero::ALTURA_CANON, 0));
         _anclajes_fundas[clave] = cadera_rest_inv.xform(punto);
     }
 }

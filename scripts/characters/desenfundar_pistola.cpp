@@ -11,7 +11,9 @@
 #include "scripts/characters/animacion_doble_pistola.h"
 #include "scripts/characters/apuntar_objetivo.h"
 #include "scripts/characters/disparo_prueba.h"
+#include "scripts/characters/modelo_vaquero.h"
 #include "scripts/characters/objetivo_enemigo.h"
+#include "scripts/characters/rig_personaje.h"
 #include "scripts/effects/gestor_descartes_recarga.h"
 
 using engine::Basis;
@@ -31,22 +33,21 @@ Vector3 sin_componente(const Vector3& v, const Vector3& u) { return v - u * v.do
 
 namespace {
 
-const Vector3 EJE_X(1, 0, 0);
-const Vector3 EJE_Y(0, 1, 0);
+using modelo_vaquero::ALTURA_CANON;
+using rig_personaje::EJE_Y;
+using rig_personaje::lerpv;
+using rig_personaje::rx;
+using rig_personaje::ry;
 const Vector3 PUNTO_ELEVACION(0.34, 1.22, 0.42);
 const Vector3 PUNTO_APUNTADO(0.145, 1.39, 0.56);
 const Vector3 ARCO_APOYO(-0.1, 1.43, 0.34);
 const Vector3 META_APOYO(0.095, 1.385, 0.54);
-const double ALTURA_CANON = 0.086;
 
-Quaternion rx(double a) { return Quaternion::from_axis_angle(EJE_X, a); }
-Quaternion ry(double a) { return Quaternion::from_axis_angle(EJE_Y, a); }
 Vector3 girar_y(const Vector3& p, double a) { return ry(a).xform(p); }
 // Fixed turns of every step, worked out once.
 const Quaternion GIRO_EN_FUNDA = ry(m::PI) * rx(-m::PI / 2.0);
 const Quaternion RY_MENOS_PI = ry(-m::PI);
 const Quaternion RX_MENOS_MEDIO_PI = rx(-m::PI / 2.0);
-Vector3 lerpv(const Vector3& a, const Vector3& b, double w) { return a + (b - a) * w; }
 
 }  // namespace
 
@@ -105,12 +106,11 @@ void desenfundar_pistola::setup(engine::Node3D* character) {
     rig = nullptr;
     arms.clear();
     if (!character) return;
-    const auto esqueletos = character->find_children_of_type<engine::Skeleton3D>("*", true);
+    engine::Skeleton3D* esqueleto = rig_personaje::primer_esqueleto(character);
     auto* pistola = dynamic_cast<engine::Node3D*>(character->get_node_or_null("Pistola"));
-    if (esqueletos.empty() || !pistola) return;
+    if (!esqueleto || !pistola) return;
     auto* tambor = dynamic_cast<engine::Node3D*>(pistola->get_node_or_null("Tambor"));
     if (!tambor) return;  // a revolver without cylinder stays inactive
-    engine::Skeleton3D* esqueleto = esqueletos.front();
     gun = pistola;
     chamber = tambor;
     chamber_rest = tambor->get_transform();
@@ -340,14 +340,7 @@ GestorDescartes* desenfundar_pistola::_gestor_descartes() {
 }
 
 void desenfundar_pistola::set_global_bone(int index, const Transform3D& desired) {
-    engine::Skeleton3D* esqueleto = rig.get();
-    if (!esqueleto || index < 0 || index >= esqueleto->get_bone_count()) return;
-    const int padre = esqueleto->get_bone_parent(index);
-    if (padre < 0) {
-        esqueleto->set_bone_pose(index, desired);
-        return;
-    }
-    esqueleto->set_bone_pose(index, esqueleto->get_bone_global_pose(padre).affine_inverse() * desired);
+    rig_personaje::poner_pose_global(rig.get(), index, desired);
 }
 
 Vector3 desenfundar_pistola::arm_bend_direction(ArmChain& arm, double side) {
@@ -366,10 +359,9 @@ void desenfundar_pistola::pose_arm(ArmChain& arm, const Vector3& palm, const Qua
     const Quaternion giro = hand_rotation * arm.hand_rest_rotation().inverse();
     const Vector3 w = palm - giro.xform(arm.palm_offset);
     const Vector3 v = w - s;
-    const double r = m::clamp(v.length(), std::fabs(a - b) + 0.001, a + b - 0.001);
+    const double r = rig_personaje::alcance_dos_huesos(v.length(), a, b);
     Vector3 u = vectores::normalizado(v);
     if (u == Vector3()) u = Vector3(0, -1, 0);  // palm on the shoulder: hang the arm
-    const double pie = (a * a - b * b + r * r) / (2.0 * r);
     arm.wrist = w;
     // The pole loses its part along the arm; a fallback pole is projected too,
     // or it would pull the elbow off the circle that keeps both lengths.
@@ -377,7 +369,7 @@ void desenfundar_pistola::pose_arm(ArmChain& arm, const Vector3& palm, const Qua
     if (!(bend.length_squared() >= 0.000001)) bend = vectores::sin_componente(Vector3(side * 0.8, -0.4, 0.2), u);
     if (!(bend.length_squared() >= 0.000001)) bend = vectores::sin_componente(u.any_perpendicular(), u);
     bend = vectores::normalizado(bend);
-    const Vector3 codo = s + u * pie + bend * std::sqrt(std::max(0.0, a * a - pie * pie));
+    const Vector3 codo = rig_personaje::articulacion_media(s, u, r, a, b, bend);
     const Vector3 muneca = s + u * r;
     const Quaternion giro_brazo =
         Quaternion::from_to(arm.elbow_rest.origin - arm.upper_rest.origin, codo - s) *

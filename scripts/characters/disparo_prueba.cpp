@@ -12,18 +12,15 @@
 #include "scripts/characters/copia_nodos.h"
 #include "scripts/characters/desenfundar_pistola.h"
 #include "scripts/characters/objetivo_enemigo.h"
+#include "scripts/characters/rig_personaje.h"
 #include "scripts/characters/servicios_jugador.h"
 #include "scripts/tests/proyectil_prueba.h"
 
 using engine::Vector3;
 namespace m = engine::math;
 
-namespace {
-Vector3 horizontal(const Vector3& v) { return Vector3(v.x, 0.0, v.z); }
-engine::Node3D* hijo3d(engine::Node* n, const char* ruta) {
-    return n ? dynamic_cast<engine::Node3D*>(n->get_node_or_null(ruta)) : nullptr;
-}
-}  // namespace
+using rig_personaje::hijo3d;
+using rig_personaje::horizontal;
 
 disparo_prueba::disparo_prueba() = default;
 disparo_prueba::~disparo_prueba() = default;
@@ -178,7 +175,7 @@ void disparo_prueba::gastar_disparo(apuntar_objetivo* model, engine::Node* targe
     if (dual) cooldown *= 0.5;
 }
 
-void disparo_prueba::advance(double delta, apuntar_objetivo* model, engine::Node* target, bool ready_to_fire) {
+bool disparo_prueba::correr_relojes(double delta, apuntar_objetivo* model) {
     update_flash(delta, model);
     if (dual) preparar_doble(model);
     if (engine::Node3D* lf = left_flash.get()) {
@@ -189,8 +186,13 @@ void disparo_prueba::advance(double delta, apuntar_objetivo* model, engine::Node
     if (reload_remaining > 0.0) {
         reload_remaining = std::max(0.0, reload_remaining - delta);
         if (reload_remaining <= 0.0) rellenar();
-        return;
+        return true;
     }
+    return false;
+}
+
+void disparo_prueba::advance(double delta, apuntar_objetivo* model, engine::Node* target, bool ready_to_fire) {
+    if (correr_relojes(delta, model)) return;
     // An empty magazine with no reload running (a bad save) reloads, never fires.
     if (ammunition <= 0 || (dual && left_ammunition <= 0)) {
         iniciar_recarga(model);

@@ -69,6 +69,10 @@ protected:
     virtual double cadencia_por_defecto() const { return 1.0; }
     void iniciar_recarga(engine::Node3D* model);
     void rellenar();
+    // The clocks of a step, before any shot: the flashes fade, the cooldown
+    // runs down and a running reload goes on, refilling when it ends. True
+    // while a reload ran this step (nothing fires then).
+    bool correr_relojes(double delta, apuntar_objetivo* model);
     // After a shot left from `salida`: spends its round, plays `sonido`, shows
     // the flash, kicks the gun and starts the cooldown (the reload is the caller's).
     void gastar_disparo(apuntar_objetivo* model, engine::Node* target, bool izquierda, const char* sonido,

@@ -12,8 +12,6 @@
 
 namespace {
 
-bool empieza(std::string_view texto, std::string_view prefijo) { return texto.substr(0, prefijo.size()) == prefijo; }
-
 std::string clave(const char* prefijo, const engine::Material& base, bool contorno) {
     return std::string(prefijo) + std::to_string(base.get_instance_id()) + (contorno ? ":true" : ":false");
 }
@@ -30,7 +28,7 @@ bool estilo_anime_cowboy::convertido(const engine::Material* material) {
 bool estilo_anime_cowboy::_contornear(const engine::MeshInstance3D* m) const {
     if (!m) return false;
     const std::string& nombre = m->get_name();
-    return !(empieza(nombre, "Ojo") || empieza(nombre, "Iris") || empieza(nombre, "Pupila"));
+    return !(nombre.starts_with("Ojo") || nombre.starts_with("Iris") || nombre.starts_with("Pupila"));
 }
 
 void estilo_anime_cowboy::contornear(engine::ShaderMaterial& material, bool contorno) {
@@ -90,7 +88,7 @@ std::shared_ptr<engine::Material> estilo_anime_cowboy::convertir(const std::shar
 void estilo_anime_cowboy::visitar(engine::Node* nodo) {
     auto* malla = dynamic_cast<engine::MeshInstance3D*>(nodo);
     const std::string& nombre = nodo->get_name();
-    if (malla && malla->get_mesh() && !empieza(nombre, "Llama") && !empieza(nombre, "Nucleo")) {
+    if (malla && malla->get_mesh() && !nombre.starts_with("Llama") && !nombre.starts_with("Nucleo")) {
         const bool o = _contornear(malla);
         if (malla->material_override) {
             if (auto nuevo = convertir(malla->material_override, o)) malla->material_override = nuevo;

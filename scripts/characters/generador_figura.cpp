@@ -79,6 +79,26 @@ std::vector<Hueso> huesos_humanos(const Proporciones& p) {
     return h;
 }
 
+Brazo brazo(const Proporciones& p, double s) {
+    Brazo b;
+    b.lado = s > 0 ? ".R" : ".L";
+    b.x = s * p.hombro_x;
+    b.codo = p.hombro_y - p.brazo;
+    b.muneca = b.codo - p.antebrazo;
+    b.c_brazo = Vector3(b.x, p.hombro_y - p.brazo / 2, 0);
+    b.c_antebrazo = Vector3(b.x, b.codo - p.antebrazo / 2, 0);
+    b.c_mano = Vector3(b.x - s * 0.003, b.muneca - 0.043, 0.002);
+    return b;
+}
+
+void anadir_manga(Definicion& definicion, const std::string& malla, const Brazo& b, const Proporciones& p,
+                  double radio_brazo, double radio_antebrazo, double parte) {
+    definicion.piezas.push_back({malla, "UpperArm" + b.lado, Forma::Capsula, {radio_brazo, p.brazo + 0.06, 0},
+                                 Transform3D(Basis(), b.c_brazo)});
+    definicion.piezas.push_back({malla, "Forearm" + b.lado, Forma::Capsula, {radio_antebrazo, p.antebrazo * parte, 0},
+                                 Transform3D(Basis(), b.c_antebrazo + Vector3(0, 0.02, 0))});
+}
+
 void anadir_dedos(Definicion& definicion, const std::string& malla) {
     for (const Hueso& h : definicion.huesos) {
         if (h.nombre.rfind("Finger", 0) != 0) continue;

@@ -85,6 +85,22 @@ inline constexpr double LARGO_FALANGES[3] = {0.045, 0.03, 0.022};
 // of a character's hands (bones as huesos_humanos makes them).
 void anadir_dedos(Definicion& definicion, const std::string& malla);
 
+// Where one arm's pieces go (s = 1 for the right arm, -1 for the left): the
+// bones' suffix, the shoulder's x, the elbow's and wrist's heights and the
+// centres of the upper arm, the forearm and the palm (which ends at the
+// knuckles, where the finger bones start).
+struct Brazo {
+    std::string lado;
+    double x, codo, muneca;
+    engine::Vector3 c_brazo, c_antebrazo, c_mano;
+};
+Brazo brazo(const Proporciones& p, double s);
+
+// A sleeve (or a bare arm) of mesh `malla` over one arm: a capsule over the
+// upper arm a little longer than the bone, one over `parte` of the forearm.
+void anadir_manga(Definicion& definicion, const std::string& malla, const Brazo& b, const Proporciones& p,
+                  double radio_brazo, double radio_antebrazo, double parte);
+
 // Makes the skeleton named "Skeleton3D" under a node "Figura" turned half a
 // turn about y below `padre` (so the figure faces the parent's -z), with one
 // skinned mesh per mesh name of the pieces. Returns the skeleton.

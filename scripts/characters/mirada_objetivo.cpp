@@ -8,6 +8,7 @@
 #include "engine/render/skeleton_3d.h"
 #include "scripts/characters/cadena_brazo.h"
 #include "scripts/characters/objetivo_enemigo.h"
+#include "scripts/characters/rig_personaje.h"
 
 using engine::Basis;
 using engine::Quaternion;
@@ -20,9 +21,8 @@ void mirada_objetivo::setup(engine::Node3D* character) {
     torso.clear();
     bones.clear();
     if (!character) return;
-    const auto esqueletos = character->find_children_of_type<engine::Skeleton3D>("*", true);
-    if (esqueletos.empty()) return;
-    engine::Skeleton3D* esq = esqueletos.front();
+    engine::Skeleton3D* esq = rig_personaje::primer_esqueleto(character);
+    if (!esq) return;
     rig = esq;
     auto anadir = [&](std::vector<Hueso>& lista, const char* nombre, double peso) {
         const int i = esq->find_bone(nombre);
@@ -50,11 +50,6 @@ Vector3 en_marco(const Basis& padre, const Vector3& eje_mundo) {
 }
 
 }  // namespace
-
-Vector3 mirada_objetivo::eje_en_padre(int bone, const Vector3& eje_mundo) const {
-    engine::Skeleton3D* esq = rig.get();
-    return en_marco(marco_padre(esq, esq->get_global_basis().orthonormalized(), bone), eje_mundo);
-}
 
 void mirada_objetivo::advance(double delta, engine::Node* target) {
     engine::Skeleton3D* esq = rig.get();

@@ -41,6 +41,4 @@ public:
 
 private:
     objetivos::Casts objetivo_;
-    // Rotation `angle` about a character-frame axis, expressed in the bone's parent frame.
-    engine::Vector3 eje_en_padre(int bone, const engine::Vector3& eje_mundo) const;
 };

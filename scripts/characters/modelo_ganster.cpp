@@ -22,9 +22,8 @@ namespace modelo_ganster {
 
 namespace {
 
-Transform3D en(const Vector3& p) { return Transform3D(Basis(), p); }
-Transform3D en(const Vector3& p, const Basis& b) { return Transform3D(b, p); }
-const Basis A_LO_LARGO_Z = Basis::from_axis_angle(Vector3(1, 0, 0), m::PI / 2.0);
+using piezas_arma::A_LO_LARGO_Z;
+using piezas_arma::en;
 const Basis A_LO_LARGO_X = Basis::from_axis_angle(Vector3(0, 0, 1), m::PI / 2.0);
 
 const char* const MALLAS_TRAJE[] = {"Chaqueta", "Mangas_traje", "Pantalon_traje", "Camisa_ajustada_Mangas"};
@@ -74,20 +73,13 @@ generador_figura::Definicion definicion() {
     }
     // Arms, twice: the third-person ones and the first-person ones.
     for (double s : {1.0, -1.0}) {
-        const std::string lado = s > 0 ? ".R" : ".L";
-        const double x = s * p.hombro_x;
-        const double codo = p.hombro_y - p.brazo;
-        const double muneca = codo - p.antebrazo;
-        for (const char* nombre : {"Mangas_traje", "Camisa_ajustada_Mangas"}) {
-            v.push_back({nombre, "UpperArm" + lado, Forma::Capsula, {0.056, p.brazo + 0.06, 0},
-                         en({x, p.hombro_y - p.brazo / 2, 0})});
-            v.push_back({nombre, "Forearm" + lado, Forma::Capsula, {0.049, p.antebrazo * 0.85, 0},
-                         en({x, codo - p.antebrazo / 2 + 0.02, 0})});
-        }
-        v.push_back({"Punos_camisa", "Forearm" + lado, Forma::Cilindro, {0.038, 0.03, 0}, en({x, muneca + 0.02, 0})});
-        // The palm ends at the knuckles, where the finger bones start.
+        const generador_figura::Brazo b = generador_figura::brazo(p, s);
+        for (const char* nombre : {"Mangas_traje", "Camisa_ajustada_Mangas"})
+            generador_figura::anadir_manga(d, nombre, b, p, 0.056, 0.049, 0.85);
+        v.push_back({"Punos_camisa", "Forearm" + b.lado, Forma::Cilindro, {0.038, 0.03, 0}, en({b.x, b.muneca + 0.02, 0})});
+        // His palm sits on the arm's line (no inward step), slimmer than the cowboy's.
         for (const char* nombre : {"Manos", "Cuerpo_humano_Brazos"})
-            v.push_back({nombre, "Hand" + lado, Forma::Caja, {0.028, 0.086, 0.08}, en({x, muneca - 0.043, 0.002})});
+            v.push_back({nombre, "Hand" + b.lado, Forma::Caja, {0.028, 0.086, 0.08}, en({b.x, b.muneca - 0.043, 0.002})});
     }
     for (const char* nombre : {"Manos", "Cuerpo_humano_Brazos"}) generador_figura::anadir_dedos(d, nombre);
     const Color piel(0.86, 0.68, 0.55), traje(0.17, 0.17, 0.2), camisa(0.93, 0.92, 0.88);

@@ -19,11 +19,8 @@ namespace m = engine::math;
 
 namespace modelo_vaquero {
 
-namespace {
-Transform3D en(const Vector3& p) { return Transform3D(Basis(), p); }
-Transform3D en(const Vector3& p, const Basis& b) { return Transform3D(b, p); }
-const Basis A_LO_LARGO_Z = Basis::from_axis_angle(Vector3(1, 0, 0), m::PI / 2.0);
-}  // namespace
+using piezas_arma::A_LO_LARGO_Z;
+using piezas_arma::en;
 
 generador_figura::Definicion definicion() {
     const generador_figura::Proporciones p;
@@ -67,22 +64,12 @@ generador_figura::Definicion definicion() {
     // Arms, twice: the third-person ones and the first-person ones (hidden
     // until that view shows them).
     for (double s : {1.0, -1.0}) {
-        const std::string lado = s > 0 ? ".R" : ".L";
-        const double x = s * p.hombro_x;
-        const double codo = p.hombro_y - p.brazo;
-        const double muneca = codo - p.antebrazo;
-        const Vector3 c_brazo(x, p.hombro_y - p.brazo / 2, 0);
-        const Vector3 c_antebrazo(x, codo - p.antebrazo / 2, 0);
-        // The palm ends at the knuckles, where the finger bones start.
-        const Vector3 c_mano(x - s * 0.003, muneca - 0.043, 0.002);
-        for (const char* nombre : {"Camisa_Mangas", "Camisa_ajustada_Mangas"}) {
-            v.push_back({nombre, "UpperArm" + lado, Forma::Capsula, {0.052, p.brazo + 0.06, 0}, en(c_brazo)});
-            v.push_back({nombre, "Forearm" + lado, Forma::Capsula, {0.046, p.antebrazo * 0.8, 0},
-                         en(c_antebrazo + Vector3(0, 0.02, 0))});
-        }
+        const generador_figura::Brazo b = generador_figura::brazo(p, s);
+        for (const char* nombre : {"Camisa_Mangas", "Camisa_ajustada_Mangas"})
+            generador_figura::anadir_manga(d, nombre, b, p, 0.052, 0.046, 0.8);
         for (const char* nombre : {"Manos", "Cuerpo_humano_Brazos"}) {
-            v.push_back({nombre, "Forearm" + lado, Forma::Cilindro, {0.034, 0.07, 0}, en({x, muneca + 0.03, 0})});
-            v.push_back({nombre, "Hand" + lado, Forma::Caja, {0.03, 0.088, 0.082}, en(c_mano)});
+            v.push_back({nombre, "Forearm" + b.lado, Forma::Cilindro, {0.034, 0.07, 0}, en({b.x, b.muneca + 0.03, 0})});
+            v.push_back({nombre, "Hand" + b.lado, Forma::Caja, {0.03, 0.088, 0.082}, en(b.c_mano)});
         }
     }
     for (const char* nombre : {"Manos", "Cuerpo_humano_Brazos"}) generador_figura::anadir_dedos(d, nombre);

@@ -11,6 +11,7 @@
 #include "scripts/characters/cuerpo_sin_fuerza.h"
 #include "scripts/characters/desenfundar_pistola.h"
 #include "scripts/characters/disparo_prueba.h"
+#include "scripts/characters/rig_personaje.h"
 #include "scripts/effects/arma_caida.h"
 
 using engine::Basis;
@@ -21,22 +22,14 @@ namespace m = engine::math;
 
 namespace {
 
-const Vector3 EJE_X(1, 0, 0);
-const Vector3 EJE_Y(0, 1, 0);
-const Vector3 EJE_Z(0, 0, 1);
+using rig_personaje::EJE_Y;
+using rig_personaje::lerpv;
+using rig_personaje::poner_pose_global;
+using rig_personaje::rx;
+using rig_personaje::ry;
+using rig_personaje::rz;
 
-Quaternion rx(double a) { return Quaternion::from_axis_angle(EJE_X, a); }
-Quaternion ry(double a) { return Quaternion::from_axis_angle(EJE_Y, a); }
-Quaternion rz(double a) { return Quaternion::from_axis_angle(EJE_Z, a); }
 Quaternion giro(const Transform3D& t) { return t.basis.get_rotation_quaternion(); }
-Vector3 lerpv(const Vector3& a, const Vector3& b, double w) { return a + (b - a) * w; }
-
-// The local pose that gives `bone` the global pose `deseada` (as the arm
-// animator's set_global_bone does).
-void poner_global(engine::Skeleton3D* esq, int bone, const Transform3D& deseada) {
-    const int padre = esq->get_bone_parent(bone);
-    esq->set_bone_pose(bone, padre < 0 ? deseada : esq->get_bone_global_pose(padre).affine_inverse() * deseada);
-}
 
 apuntar_objetivo* jugador_de(const engine::ObjectRef<engine::Node3D>& model) {
     return dynamic_cast<apuntar_objetivo*>(model.get());
@@ -126,7 +119,7 @@ void muerte_vaquero::pose_collapse() {
     P.y = m::lerp(start_hips.origin.y, 0.45, k);
     P.z = -0.04 * k;
     const int cadera = esq->find_bone("Hips");
-    if (cadera >= 0) poner_global(esq, cadera, Transform3D(Basis(rx(inclinacion) * caderas_rest), P));
+    if (cadera >= 0) poner_pose_global(esq, cadera, Transform3D(Basis(rx(inclinacion) * caderas_rest), P));
 
     for (const auto& [lado, signo] : {std::pair<const char*, double>{"L", -1.0}, {"R", 1.0}}) {
         const std::string s(lado);
@@ -140,7 +133,7 @@ void muerte_vaquero::pose_collapse() {
 
     const Quaternion B = rz(-0.2 * w) * rx(inclinacion);
     P.x += 0.035 * w;
-    if (cadera >= 0) poner_global(esq, cadera, Transform3D(Basis(B * caderas_rest), P));
+    if (cadera >= 0) poner_pose_global(esq, cadera, Transform3D(Basis(B * caderas_rest), P));
     const Transform3D H = cadera >= 0 ? esq->get_bone_global_pose(cadera) : start_hips;
 
     apuntar_objetivo* j = jugador_de(model);
@@ -176,19 +169,18 @@ void muerte_vaquero::solve_leg(int thigh, int shin, int foot, const Vector3& tar
     const double a = A.origin.distance_to(Bs.origin);
     const double b = Bs.origin.distance_to(C.origin);
     const Vector3 o = target - Hp;
-    const double r = m::clamp(o.length(), std::fabs(a - b) + 0.001, a + b - 0.001);
+    const double r = rig_personaje::alcance_dos_huesos(o.length(), a, b);
     const Vector3 u = vectores::normalizado(o);
-    const double p = (a * a - b * b + r * r) / (2.0 * r);
     Vector3 bend = pole - u * pole.dot(u);
     if (bend.length_squared() < 0.0001) bend = EJE_Y - u * u.y;
     bend = vectores::normalizado(bend);
-    const Vector3 K = Hp + u * p + bend * std::sqrt(std::max(0.0, a * a - p * p));
+    const Vector3 K = rig_personaje::articulacion_media(Hp, u, r, a, b, bend);
     const Vector3 Q = Hp + u * r;
     const double k = m::smoothstep(0.55, 1.4, elapsed);
-    poner_global(esq, thigh,
+    poner_pose_global(esq, thigh,
                  Transform3D(Basis(Quaternion::from_to(Bs.origin - A.origin, K - Hp) * giro(A)), Hp));
-    poner_global(esq, shin, Transform3D(Basis(Quaternion::from_to(C.origin - Bs.origin, Q - K) * giro(Bs)), K));
-    poner_global(esq, foot, Transform3D(Basis(rx(1.1 * k) * giro(C)), Q));
+    poner_pose_global(esq, shin, Transform3D(Basis(Quaternion::from_to(C.origin - Bs.origin, Q - K) * giro(Bs)), K));
+    poner_pose_global(esq, foot, Transform3D(Basis(rx(1.1 * k) * giro(C)), Q));
 }
 
 void muerte_vaquero::drop_gun() {

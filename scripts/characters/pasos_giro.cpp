@@ -7,6 +7,7 @@
 #include "engine/math/math_util.h"
 #include "engine/render/skeleton_3d.h"
 #include "scripts/characters/cadena_brazo.h"
+#include "scripts/characters/rig_personaje.h"
 
 using engine::Basis;
 using engine::Quaternion;
@@ -19,9 +20,8 @@ void pasos_giro::setup(engine::Node3D* character) {
     rig = nullptr;
     feet.clear();
     if (!character) return;
-    const auto esqueletos = character->find_children_of_type<engine::Skeleton3D>("*", true);
-    if (esqueletos.empty()) return;
-    engine::Skeleton3D* esq = esqueletos.front();
+    engine::Skeleton3D* esq = rig_personaje::primer_esqueleto(character);
+    if (!esq) return;
     hips = esq->find_bone("Hips");
     if (hips < 0) return;
     hips_rest = esq->get_bone_pose(hips);
@@ -62,10 +62,7 @@ bool pasos_giro::needs_step(int index) const {
 }
 
 void pasos_giro::set_global_bone(int index, const Transform3D& desired) {
-    engine::Skeleton3D* esq = rig.get();
-    if (!esq || index < 0) return;
-    const int padre = esq->get_bone_parent(index);
-    esq->set_bone_pose(index, padre < 0 ? desired : esq->get_bone_global_pose(padre).affine_inverse() * desired);
+    rig_personaje::poner_pose_global(rig.get(), index, desired);
 }
 
 void pasos_giro::advance(double delta, double yaw_delta) { regla_de_paso(delta, yaw_delta); }
@@ -140,14 +137,13 @@ void pasos_giro::solve_leg(Pie& foot) {
     const double a = foot.upper_rest.origin.distance_to(foot.knee_rest.origin);
     const double b = foot.knee_rest.origin.distance_to(foot.rest.origin);
     const Vector3 v = goal - hip;
-    const double dist = m::clamp(v.length(), std::fabs(a - b) + 0.001, a + b - 0.0001);
+    const double dist = rig_personaje::alcance_dos_huesos(v.length(), a, b, 0.0001);
     Vector3 dir = vectores::normalizado(v);
     if (dir == Vector3()) dir = Vector3(0, -1, 0);
-    const double along = (a * a - b * b + dist * dist) / (2.0 * dist);
     const Vector3 frente = a_esq.basis.xform(-personaje->get_global_basis().z);
     // Knees bend toward the front; straight along it the knee stays on the line.
     const Vector3 bend = vectores::normalizado(vectores::sin_componente(frente, dir));
-    const Vector3 knee = hip + dir * along + bend * std::sqrt(std::max(0.0, a * a - along * along));
+    const Vector3 knee = rig_personaje::articulacion_media(hip, dir, dist, a, b, bend);
     const Vector3 ankle = hip + dir * dist;
     const Quaternion q_muslo = (Quaternion::from_to(foot.knee_rest.origin - foot.upper_rest.origin, knee - hip) *
                                 foot.upper_rest_giro.de(foot.upper_rest.basis)).normalized();

@@ -23,9 +23,13 @@ std::shared_ptr<engine::BoxMesh> caja(const engine::Vector3& tamano) {
 }
 
 std::shared_ptr<engine::CylinderMesh> cilindro(double radio, double alto, int lados) {
+    return tronco(radio, radio, alto, lados);
+}
+
+std::shared_ptr<engine::CylinderMesh> tronco(double arriba, double abajo, double alto, int lados) {
     auto c = std::make_shared<engine::CylinderMesh>();
-    c->set_top_radius(radio);
-    c->set_bottom_radius(radio);
+    c->set_top_radius(arriba);
+    c->set_bottom_radius(abajo);
     c->set_height(alto);
     c->set_radial_segments(lados);
     c->set_rings(1);

@@ -50,8 +50,7 @@ void centinela_plasma::enter_tree() {
     radius = RADIO_IMPACTO;
     speed = cruise_speed;
     navigation->setup(this, true, HOLGURA);
-    player = buscar_jugador();
-    jugador_ = dynamic_cast<apuntar_objetivo*>(player.get());
+    enlazar_jugador();
     flight = dynamic_cast<engine::Node3D*>(get_node_or_null("Vuelo"));
     if (!preparado_) {
         guns.clear();
@@ -89,13 +88,8 @@ void centinela_plasma::reiniciar_estado() {
 }
 
 void centinela_plasma::respawn() {
-    respawn_base();
+    respawn_en_suelo(*navigation);
     health = max_health;
-    Vector3 p = get_position();
-    p.y = 0.0;
-    set_position(p);
-    navigation->reset();
-    set_position(navigation->spawn_position(get_position()));
     altura_vuelo->reiniciar(hover_height, 0.65);
     reiniciar_estado();
     propulsion->stop();

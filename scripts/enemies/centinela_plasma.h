@@ -72,7 +72,6 @@ public:
     std::shared_ptr<desplazamiento_enemigo> navigation;
     std::shared_ptr<::altura_vuelo> altura_vuelo;
     std::shared_ptr<propulsion_centinela> propulsion;
-    engine::ObjectRef<engine::Node> player;
     engine::ObjectRef<engine::Node3D> flight;
 
     void respawn() override;
@@ -91,7 +90,4 @@ protected:
 
 private:
     void reiniciar_estado();
-    // `player` as the character it is, read every step without a cast.
-    engine::ObjectRef<apuntar_objetivo> jugador_;
-    bool preparado_ = false;
 };

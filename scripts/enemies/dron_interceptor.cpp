@@ -9,6 +9,7 @@
 #include "engine/scene/scene_tree.h"
 #include "scripts/audio/sonido_fx.h"
 #include "scripts/characters/apuntar_objetivo.h"
+#include "scripts/characters/rig_personaje.h"
 #include "scripts/effects/muerte_robot.h"
 #include "scripts/enemies/altura_vuelo.h"
 #include "scripts/enemies/retroceso_disparo.h"
@@ -20,7 +21,7 @@ namespace m = engine::math;
 
 namespace {
 
-Vector3 plano(const Vector3& v) { return Vector3(v.x, 0.0, v.z); }
+constexpr auto plano = rig_personaje::horizontal;
 
 constexpr const char* SIN_VUELO = "Dron sin nodo Vuelo: vuela desde su raíz";
 
@@ -75,8 +76,7 @@ void dron_interceptor::enter_tree() {
         reunir(flight.get(), "Rotor_*", rotors);
         reunir(flight.get(), "Pluma_energia_*", flames);
     }
-    player = buscar_jugador();
-    jugador_ = dynamic_cast<apuntar_objetivo*>(player.get());
+    enlazar_jugador();
     navigation->setup(this, true, HOLGURA);
     enemigo_esfera::enter_tree();
     preparado_ = true;
@@ -88,13 +88,8 @@ void dron_interceptor::arrancar_motor() {
 }
 
 void dron_interceptor::respawn() {
-    respawn_base();
+    respawn_en_suelo(*navigation);
     health = max_health;
-    Vector3 p = get_position();
-    p.y = 0.0;
-    set_position(p);
-    navigation->reset();
-    set_position(navigation->spawn_position(get_position()));
     altura_vuelo->reiniciar(hover_height, 0.9);
     state = State::APPROACH;
     state_time = 0.0;
@@ -150,8 +145,7 @@ void dron_interceptor::change_state(State next) {
 
 void dron_interceptor::face(const Vector3& d, double delta) {
     if (d.length_squared() <= 0.00001) return;
-    const double giro = m::angle_difference(get_rotation().y, std::atan2(-d.x, -d.z));
-    rotate_y(m::clamp(giro, -GIRO * delta, GIRO * delta));
+    girar_hacia(std::atan2(-d.x, -d.z), GIRO, delta);
 }
 
 bool dron_interceptor::contacto(const Vector3& desde, const Vector3& hasta) const {

@@ -62,7 +62,6 @@ public:
 
     std::shared_ptr<desplazamiento_enemigo> navigation;
     std::shared_ptr<::altura_vuelo> altura_vuelo;
-    engine::ObjectRef<engine::Node> player;
     engine::ObjectRef<engine::Node3D> flight;
 
     void respawn() override;
@@ -81,14 +80,11 @@ protected:
     void physics_process(double delta) override;
 
 private:
-    // `player` as the character it is, read every step without a cast.
-    engine::ObjectRef<apuntar_objetivo> jugador_;
     void face(const engine::Vector3& direction, double delta);
     bool contacto(const engine::Vector3& desde, const engine::Vector3& hasta) const;
     void begin_retreat();
     void animate(double delta, double bank_goal, bool attacking);
     void arrancar_motor();
-    bool preparado_ = false;
     // One step's turn of the even and the odd rotors, for the delta it was made for.
     bool giro_rotor_valido_ = false;
     double giro_rotor_delta_ = 0.0;

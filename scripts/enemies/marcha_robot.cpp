@@ -1,3 +1,4 @@
+#include "scripts/characters/rig_personaje.h"
 #include "scripts/enemies/marcha_robot.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ const Vector3 ARRIBA(0.0, 1.0, 0.0);
 
 double acercar(double desde, double hacia, double paso) { return m::move_toward(desde, hacia, paso); }
 
-Vector3 plano(const Vector3& v) { return Vector3(v.x, 0.0, v.z); }
+constexpr auto plano = rig_personaje::horizontal;
 
 }  // namespace
 
@@ -84,9 +85,8 @@ void marcha_robot::setup(engine::Node3D* character) {
     legs.clear();
     arms.clear();
     if (!character) return;
-    const auto esqueletos = character->find_children_of_type<engine::Skeleton3D>("*", true);
-    if (esqueletos.empty()) return;
-    engine::Skeleton3D* s = esqueletos.front();
+    engine::Skeleton3D* s = rig_personaje::primer_esqueleto(character);
+    if (!s) return;
     hips = s->find_bone("Hips");
     spine = s->find_bone("Spine");
     chest = s->find_bone("Chest");

@@ -9,6 +9,7 @@
 #include "engine/render/mesh_instance_3d.h"
 #include "engine/render/primitive_meshes.h"
 #include "engine/scene/node3d.h"
+#include "scripts/enemies/piezas_robot.h"
 
 using engine::Color;
 using engine::Vector3;
@@ -17,41 +18,11 @@ namespace {
 
 constexpr double PI = engine::math::PI;
 
-std::shared_ptr<engine::StandardMaterial3D> metal(const Color& color, double rugosidad, double metalico) {
-    auto m = std::make_shared<engine::StandardMaterial3D>();
-    m->albedo_color = color;
-    m->roughness = rugosidad;
-    m->metallic = metalico;
-    return m;
-}
-
-std::shared_ptr<engine::StandardMaterial3D> brillo(const Color& color, double energia) {
-    auto m = metal(color, 0.3, 0.0);
-    m->emission_enabled = true;
-    m->emission = color;
-    m->emission_energy_multiplier = energia;
-    return m;
-}
-
-engine::MeshInstance3D* pieza(engine::Node3D* padre, const std::string& nombre, std::shared_ptr<engine::Mesh> malla,
-                              std::shared_ptr<engine::Material> mat, const Vector3& pos,
-                              const engine::Basis& giro = engine::Basis()) {
-    auto* n = padre->add_child<engine::MeshInstance3D>(nombre);
-    n->set_mesh(std::move(malla));
-    n->material_override = std::move(mat);
-    n->set_transform(engine::Transform3D(giro, pos));
-    return n;
-}
-
-std::shared_ptr<engine::CylinderMesh> cilindro(double arriba, double abajo, double alto, int lados = 16) {
-    auto c = std::make_shared<engine::CylinderMesh>();
-    c->set_top_radius(arriba);
-    c->set_bottom_radius(abajo);
-    c->set_height(alto);
-    c->set_radial_segments(lados);
-    c->set_rings(1);
-    return c;
-}
+using piezas_robot::brillo;
+using piezas_robot::caja;
+using piezas_robot::cilindro;
+using piezas_robot::metal;
+using piezas_robot::pieza;
 
 std::shared_ptr<engine::SphereMesh> esfera(double radio, double alto, bool media = false) {
     auto s = std::make_shared<engine::SphereMesh>();
@@ -61,12 +32,6 @@ std::shared_ptr<engine::SphereMesh> esfera(double radio, double alto, bool media
     s->set_rings(12);
     s->set_is_hemisphere(media);
     return s;
-}
-
-std::shared_ptr<engine::BoxMesh> caja(const Vector3& tam) {
-    auto b = std::make_shared<engine::BoxMesh>();
-    b->set_size(tam);
-    return b;
 }
 
 // Every sentinel shows the same mesh and material resources, made once: the
@@ -97,7 +62,7 @@ const Recursos& recursos() {
         toro->set_rings(32);
         toro->set_ring_segments(8);
         n.anillo = toro;
-        n.soporte = caja(Vector3(0.14, 0.12, 0.2));
+        n.soporte = caja(0.14, 0.12, 0.2);
         n.tubo = cilindro(0.045, 0.05, 0.42);
         n.boca = cilindro(0.062, 0.062, 0.05);
         n.nucleo = cilindro(0.03, 0.03, 0.02);

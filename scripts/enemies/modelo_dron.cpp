@@ -9,6 +9,7 @@
 #include "engine/render/mesh_instance_3d.h"
 #include "engine/render/primitive_meshes.h"
 #include "engine/scene/node3d.h"
+#include "scripts/enemies/piezas_robot.h"
 
 using engine::Color;
 using engine::Vector3;
@@ -17,36 +18,14 @@ namespace modelo_dron {
 
 namespace {
 
-std::shared_ptr<engine::StandardMaterial3D> metal(const Color& color, double rugosidad, double metalico) {
-    auto m = std::make_shared<engine::StandardMaterial3D>();
-    m->albedo_color = color;
-    m->roughness = rugosidad;
-    m->metallic = metalico;
-    return m;
-}
+using piezas_robot::brillo;
+using piezas_robot::caja;
+using piezas_robot::metal;
+using piezas_robot::pieza;
 
-std::shared_ptr<engine::StandardMaterial3D> brillo(const Color& color, double energia) {
-    auto m = metal(color, 0.3, 0.0);
-    m->emission_enabled = true;
-    m->emission = color;
-    m->emission_energy_multiplier = energia;
-    return m;
-}
-
-std::shared_ptr<engine::BoxMesh> caja(const Vector3& t) {
-    auto b = std::make_shared<engine::BoxMesh>();
-    b->set_size(t);
-    return b;
-}
-
-std::shared_ptr<engine::CylinderMesh> cilindro(double arriba, double abajo, double alto, int lados = 14) {
-    auto c = std::make_shared<engine::CylinderMesh>();
-    c->set_top_radius(arriba);
-    c->set_bottom_radius(abajo);
-    c->set_height(alto);
-    c->set_radial_segments(lados);
-    c->set_rings(1);
-    return c;
+// The drone's cylinders are a little coarser than the other robots'.
+std::shared_ptr<engine::Mesh> cilindro(double arriba, double abajo, double alto, int lados = 14) {
+    return piezas_robot::cilindro(arriba, abajo, alto, lados);
 }
 
 // One set of meshes and materials for every drone: the dismantle caches its
@@ -71,10 +50,10 @@ struct Recursos {
         o->set_radius(0.045);
         o->set_height(0.09);
         ojo_malla = o;
-        brazo = caja(Vector3(0.03, 0.02, 0.2));
+        brazo = caja(0.03, 0.02, 0.2);
         motor = cilindro(0.035, 0.035, 0.05);
-        pala = caja(Vector3(0.22, 0.006, 0.03));
-        cuchilla = caja(Vector3(0.015, 0.025, 0.16));
+        pala = caja(0.22, 0.006, 0.03);
+        cuchilla = caja(0.015, 0.025, 0.16);
         pluma = cilindro(0.0, 0.035, 0.12);
     }
 };
@@ -82,16 +61,6 @@ struct Recursos {
 const Recursos& recursos() {
     static const Recursos r;
     return r;
-}
-
-engine::MeshInstance3D* pieza(engine::Node3D* padre, const std::string& nombre, const std::shared_ptr<engine::Mesh>& malla,
-                              const std::shared_ptr<engine::Material>& mat, const Vector3& pos,
-                              const engine::Basis& giro = engine::Basis()) {
-    auto* n = padre->add_child<engine::MeshInstance3D>(nombre);
-    n->set_mesh(malla);
-    n->material_override = mat;
-    n->set_transform(engine::Transform3D(giro, pos));
-    return n;
 }
 
 }  // namespace

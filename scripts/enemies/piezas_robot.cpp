@@ -2,7 +2,10 @@
 
 #include "engine/math/vector3.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh_instance_3d.h"
 #include "engine/render/primitive_meshes.h"
+#include "engine/scene/node3d.h"
+#include "scripts/characters/piezas_arma.h"
 
 namespace piezas_robot {
 
@@ -29,13 +32,7 @@ std::shared_ptr<engine::Mesh> caja(double x, double y, double z) {
 }
 
 std::shared_ptr<engine::Mesh> cilindro(double arriba, double abajo, double alto, int lados) {
-    auto c = std::make_shared<engine::CylinderMesh>();
-    c->set_top_radius(arriba);
-    c->set_bottom_radius(abajo);
-    c->set_height(alto);
-    c->set_radial_segments(lados);
-    c->set_rings(1);
-    return c;
+    return piezas_arma::tronco(arriba, abajo, alto, lados);
 }
 
 std::shared_ptr<engine::Mesh> esfera(double radio, int lados) {
@@ -54,6 +51,16 @@ std::shared_ptr<engine::Mesh> toro(double dentro, double fuera, int anillos, int
     t->set_rings(anillos);
     t->set_ring_segments(lados);
     return t;
+}
+
+engine::MeshInstance3D* pieza(engine::Node3D* padre, const std::string& nombre, const std::shared_ptr<engine::Mesh>& malla,
+                              const std::shared_ptr<engine::Material>& mat, const engine::Vector3& pos,
+                              const engine::Basis& giro) {
+    auto* n = padre->add_child<engine::MeshInstance3D>(nombre);
+    n->set_mesh(malla);
+    n->material_override = mat;
+    n->set_transform(engine::Transform3D(giro, pos));
+    return n;
 }
 
 }  // namespace piezas_robot

@@ -1,3 +1,4 @@
+#include "scripts/characters/rig_personaje.h"
 #include "scripts/enemies/punetazo_robot.h"
 
 #include <algorithm>
@@ -54,9 +55,8 @@ void punetazo_robot::setup(engine::Node3D* character, const std::shared_ptr<marc
     ready = false;
     rig.reset();
     if (!character) return;
-    const auto esqueletos = character->find_children_of_type<engine::Skeleton3D>("*", true);
-    if (esqueletos.empty()) return;
-    engine::Skeleton3D* s = esqueletos.front();
+    engine::Skeleton3D* s = rig_personaje::primer_esqueleto(character);
+    if (!s) return;
     auto hueso = [s](const std::string& nombre) { return s->find_bone(nombre); };
     hips = hueso("Hips");
     spine = hueso("Spine");

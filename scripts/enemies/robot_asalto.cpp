@@ -40,8 +40,7 @@ void robot_asalto::enter_tree() {
         estado->set_position(Vector3(0.0, 1.95 * BODY_SIZE, 0.0));
     if (auto* objetivo = dynamic_cast<engine::Node3D*>(get_node_or_null("Objetivo")))
         objetivo->set_scale(Vector3(0.5, 1.0, 0.5));
-    player = buscar_jugador();
-    jugador_ = dynamic_cast<apuntar_objetivo*>(player.get());
+    enlazar_jugador();
     navigation->setup(this, false, 0.23);
     enemigo_esfera::enter_tree();
     if (!preparado_) setup_march();
@@ -87,12 +86,7 @@ void robot_asalto::setup_march() {
 }
 
 void robot_asalto::respawn() {
-    respawn_base();
-    Vector3 p = get_position();
-    p.y = 0.0;
-    set_position(p);
-    navigation->reset();
-    set_position(navigation->spawn_position(get_position()));
+    respawn_en_suelo(*navigation);
     state = State::APPROACH;
     elapsed = 0.0;
     hit_applied = false;
@@ -127,8 +121,6 @@ void robot_asalto::end_punch() {
     punch->set_active(false);
 }
 
-void robot_asalto::ground_height() { suelo_.ajustar(this); }
-
 void robot_asalto::cambiar(State siguiente) {
     state = siguiente;
     elapsed = 0.0;
@@ -145,8 +137,7 @@ void robot_asalto::walk(double delta, double distance, const Vector3& to_player)
     const Vector3 paso = get_global_position() - antes;
     if (paso.x * paso.x + paso.z * paso.z > 0.000001) {
         const double rumbo = std::atan2(-paso.x, -paso.z);
-        const double giro = m::angle_difference(get_rotation().y, rumbo);
-        rotate_y(m::clamp(giro, -GIRO * delta, GIRO * delta));
+        girar_hacia(rumbo, GIRO, delta);
     }
 }
 

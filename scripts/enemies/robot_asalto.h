@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/core/object.h"
-#include "scripts/enemies/rayo_mundo.h"
 #include "scripts/tests/enemigo_esfera.h"
 
 class apuntar_objetivo;
@@ -31,8 +30,6 @@ public:
     static constexpr double DISTANCIA_RETIRADA = 0.9;
     static constexpr double PAUSA = 0.25;
     static constexpr double GIRO = 4.0;
-    // A retreat that cannot reach its goal (a slope, a blocker) gives up.
-    static constexpr double TIEMPO_MAXIMO_RETIRADA = 2.5;
 
     robot_asalto();
     ~robot_asalto() override;
@@ -70,7 +67,6 @@ public:
     std::shared_ptr<desplazamiento_enemigo> navigation;
     std::shared_ptr<marcha_robot> march;
     std::shared_ptr<punetazo_robot> punch;
-    engine::ObjectRef<engine::Node> player;
 
     void respawn() override;
     void take_damage(double damage) override;
@@ -84,16 +80,11 @@ public:
     void start_punch();
     void end_punch();
     void walk(double delta, double distance, const engine::Vector3& to_player);
-    void ground_height();
 
 protected:
     void enter_tree() override;
     void physics_process(double delta) override;
 
 private:
-    // `player` as the character it is, read every step without a cast.
-    engine::ObjectRef<apuntar_objetivo> jugador_;
-    rayo_mundo::AlturaSuelo suelo_;
     void cambiar(State siguiente);
-    bool preparado_ = false;
 };

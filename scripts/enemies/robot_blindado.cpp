@@ -38,8 +38,7 @@ double* robot_blindado::campo_escalable(std::string_view nombre) {
 void robot_blindado::enter_tree() {
     radius = 0.32;
     speed = walking_speed;
-    player = buscar_jugador();
-    jugador_ = dynamic_cast<apuntar_objetivo*>(player.get());
+    enlazar_jugador();
     navigation->setup(this, false, 0.58);
     enemigo_esfera::enter_tree();
     if (!preparado_) motion->setup(this);
@@ -48,13 +47,8 @@ void robot_blindado::enter_tree() {
 }
 
 void robot_blindado::respawn() {
-    respawn_base();
+    respawn_en_suelo(*navigation);
     health = max_health;
-    Vector3 p = get_position();
-    p.y = 0.0;
-    set_position(p);
-    navigation->reset();
-    set_position(navigation->spawn_position(get_position()));
     state = State::APPROACH;
     elapsed = extension = spin = 0.0;
     hit_index = 0;
@@ -102,11 +96,8 @@ void robot_blindado::change_state(State next) {
 void robot_blindado::face(const Vector3& direction, double delta) {
     if (direction.x * direction.x + direction.z * direction.z <= 0.00001) return;
     const double rumbo = std::atan2(-direction.x, -direction.z);
-    const double giro = m::angle_difference(get_rotation().y, rumbo);
-    rotate_y(m::clamp(giro, -GIRO * delta, GIRO * delta));
+    girar_hacia(rumbo, GIRO, delta);
 }
-
-void robot_blindado::ground_height() { suelo_.ajustar(this); }
 
 void robot_blindado::physics_process(double delta) {
     if (retroceso_disparo->avanzar(delta, this)) return;

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "engine/core/object.h"
-#include "scripts/enemies/rayo_mundo.h"
 #include "scripts/tests/enemigo_esfera.h"
 
 class animacion_blindado;
@@ -24,8 +23,6 @@ public:
     static constexpr double ESPERA = 0.4;
     static constexpr double GIRO = 3.5;
     static constexpr double LLEGADA_RETIRADA = 0.035;
-    // A retreat that cannot reach its goal (a slope, a blocker) gives up.
-    static constexpr double TIEMPO_MAXIMO_RETIRADA = 2.5;
 
     robot_blindado();
     ~robot_blindado() override;
@@ -52,7 +49,6 @@ public:
 
     std::shared_ptr<animacion_blindado> motion;
     std::shared_ptr<desplazamiento_enemigo> navigation;
-    engine::ObjectRef<engine::Node> player;
 
     void respawn() override;
     void take_damage(double damage) override;
@@ -65,15 +61,10 @@ public:
 
     void change_state(State next);
     void face(const engine::Vector3& direction, double delta);
-    void ground_height();
 
 protected:
     void enter_tree() override;
     void physics_process(double delta) override;
 
 private:
-    // `player` as the character it is, read every step without a cast.
-    engine::ObjectRef<apuntar_objetivo> jugador_;
-    rayo_mundo::AlturaSuelo suelo_;
-    bool preparado_ = false;
 };

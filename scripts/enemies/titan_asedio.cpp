@@ -9,6 +9,7 @@
 #include "engine/render/mesh_instance_3d.h"
 #include "scripts/audio/sonido_fx.h"
 #include "scripts/characters/apuntar_objetivo.h"
+#include "scripts/characters/rig_personaje.h"
 #include "scripts/effects/muerte_robot.h"
 #include "scripts/enemies/animacion_titan.h"
 #include "scripts/enemies/proyectil_plasma.h"
@@ -32,7 +33,7 @@ const std::vector<std::string> PREFIJOS_CANON = {"Brazo_derecho", "Codo_R",    "
                                                  "Bobina_canon_", "Aro_canon_", "Freno_boca",   "Hueco_boca",
                                                  "Borde_boca",    "Plasma_interior"};
 
-Vector3 plano(const Vector3& v) { return Vector3(v.x, 0.0, v.z); }
+constexpr auto plano = rig_personaje::horizontal;
 
 // a + (b - a) * u
 double mezcla(double a, double b, double u) { return a + (b - a) * u; }
@@ -61,7 +62,7 @@ double* titan_asedio::campo_escalable(std::string_view nombre) {
 
 void titan_asedio::enter_tree() {
     decision_rng.set_seed(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    player = buscar_jugador();
+    enlazar_jugador();
     radius = RADIO_IMPACTO;
     movement->setup(this, false, RADIO_CUERPO);
     model = dynamic_cast<engine::Node3D*>(get_node_or_null("Modelo"));
@@ -322,8 +323,7 @@ void titan_asedio::physics_process(double delta) {
     const Vector3 hacia = plano(centro - get_global_position());
     if (hacia.length_squared() > 1e-9) {
         const double rumbo = std::atan2(-hacia.x, -hacia.z);
-        const double giro = m::angle_difference(get_rotation().y, rumbo);
-        rotate_y(m::clamp(giro, -GIRO * delta, GIRO * delta));
+        girar_hacia(rumbo, GIRO, delta);
     }
 
     Pose pose;

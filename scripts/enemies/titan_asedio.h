@@ -63,7 +63,6 @@ public:
     // State.
     State state = State::APPROACH;
     double elapsed = 0.0;
-    engine::ObjectRef<engine::Node> player;
     engine::RandomNumberGenerator decision_rng;
     double personal_radius = 4.4;
     double orbit_direction = 1.0;
@@ -129,5 +128,4 @@ private:
 
     engine::Vector3 empuje_direccion_;
     double empuje_hecho_ = 0.0;
-    bool preparado_ = false;
 };

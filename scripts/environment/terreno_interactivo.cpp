@@ -21,8 +21,6 @@ constexpr double MARGEN_BARRIDO = 0.015;
 constexpr int ANILLOS_LIBRES = 15;
 constexpr double HOLGURA_CAJA = 1e-6;
 
-bool empieza(const std::string& nombre, const char* prefijo) { return nombre.rfind(prefijo, 0) == 0; }
-
 // Distance from c to the segment a-b (a point when a == b).
 double distancia_segmento(Vector2 a, Vector2 b, Vector2 c) {
     const Vector2 ab = b - a;
@@ -81,12 +79,12 @@ void terreno_interactivo::recoger_obstaculos() {
     if (engine::Node* decoracion = padre->get_node_or_null("Desierto/Decoracion")) {
         for (engine::Node* hijo : decoracion->get_children()) {
             const std::string& nombre = hijo->get_name();
-            if (empieza(nombre, "Cactus_")) {
+            if (nombre.starts_with("Cactus_")) {
                 for (engine::Node* parte : hijo->get_children()) {
                     auto* malla = dynamic_cast<engine::MeshInstance3D*>(parte);
-                    if (malla && !empieza(parte->get_name(), "Estria_")) register_mesh(malla, "cactus");
+                    if (malla && !parte->get_name().starts_with("Estria_")) register_mesh(malla, "cactus");
                 }
-            } else if (empieza(nombre, "Roca_")) {
+            } else if (nombre.starts_with("Roca_")) {
                 if (auto* malla = dynamic_cast<engine::MeshInstance3D*>(hijo)) register_mesh(malla, "rock");
             }
         }

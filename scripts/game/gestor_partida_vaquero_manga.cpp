@@ -2,7 +2,6 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/scene_registry.h"
-#include "scenes/characters/vaquero_humano_base.h"
 #include "scripts/ui/estado_partida.h"
 
 bool gestor_partida_vaquero_manga::sustituir_vaquero(engine::Node* raiz) {
@@ -11,7 +10,7 @@ bool gestor_partida_vaquero_manga::sustituir_vaquero(engine::Node* raiz) {
         engine::log_error("La prueba del vaquero necesita su nodo Vaquero");
         return false;
     }
-    std::unique_ptr<engine::Node> nuevo = engine::SceneRegistry::instantiate(escenas::RUTA_VAQUERO_HUMANO_BASE);
+    std::unique_ptr<engine::Node> nuevo = engine::SceneRegistry::instantiate(RUTA_PERSONAJE);
     if (!nuevo) return false;
     engine::Transform3D transformacion;
     if (auto* v3 = dynamic_cast<engine::Node3D*>(viejo)) transformacion = v3->get_transform();

@@ -94,19 +94,6 @@ void materiales_repeticion::depurar_no_vistos() {
     std::erase_if(activos_, [&](const auto& par) { return !conocidos_.count(par.first); });
 }
 
-std::unordered_set<uint64_t> materiales_repeticion::ids_vistos() const {
-    std::unordered_set<uint64_t> ids;
-    for (const auto& [id, c] : conocidos_)
-        if (c.visto == muestra_) ids.insert(id);
-    return ids;
-}
-
-void materiales_repeticion::depurar(const std::unordered_set<uint64_t>& retenidos) {
-    ultimo_ = nullptr;
-    std::erase_if(conocidos_, [&](const auto& par) { return !retenidos.count(par.first); });
-    std::erase_if(activos_, [&](const auto& par) { return !retenidos.count(par.first); });
-}
-
 double materiales_repeticion::mezcla_periodica(double x, double y, double periodo, double peso) {
     const double d = engine::math::fposmod(y - x + periodo * 0.5, periodo) - periodo * 0.5;
     return engine::math::fposmod(x + d * std::clamp(peso, 0.0, 1.0), periodo);

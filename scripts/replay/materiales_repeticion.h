@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -50,19 +49,15 @@ public:
 
     void comenzar_muestra();
     // Null for no material. The state stays valid until the next
-    // depurar call (a material keeps one state within a sample).
+    // depurar_no_vistos call (a material keeps one state within a sample).
     const EstadoPtr& capturar(const std::shared_ptr<engine::Material>& material);
-    // Forgets every material outside `retenidos` (states and copies).
-    void depurar(const std::unordered_set<uint64_t>& retenidos);
-    // The same for the materials not captured in the last few samples (a
-    // quiet track is not read at every sample).
+    // Forgets the materials (states and copies) not captured in the last few
+    // samples (a quiet track is not read at every sample).
     void depurar_no_vistos();
     static constexpr uint64_t MUESTRAS_RETENIDAS = 8;
     // The playback copy of a's material showing a blended toward b; null for an empty a.
     std::shared_ptr<engine::Material> reproducir(const EstadoPtr& a, const EstadoPtr& b, double peso);
 
-    // Ids of the materials captured since comenzar_muestra (next passes included).
-    std::unordered_set<uint64_t> ids_vistos() const;
     size_t estados_conocidos() const { return conocidos_.size(); }
     size_t copias_activas() const { return activos_.size(); }
 

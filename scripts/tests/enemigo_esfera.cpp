@@ -9,10 +9,12 @@
 #include "engine/render/label_3d.h"
 #include "engine/scene/scene_tree.h"
 #include "scripts/audio/sonido_fx.h"
+#include "scripts/characters/apuntar_objetivo.h"
 #include "scripts/core/reglas_alcance.h"
 #include "scripts/effects/numero_dano.h"
 #include "scripts/enemies/rayo_mundo.h"
 #include "scripts/enemies/retroceso_disparo.h"
+#include "scripts/navigation/desplazamiento_enemigo.h"
 
 using engine::Vector3;
 
@@ -44,6 +46,25 @@ void enemigo_esfera::enter_tree() {
 }
 
 void enemigo_esfera::respawn() { respawn_base(); }
+
+void enemigo_esfera::respawn_en_suelo(desplazamiento_enemigo& navegacion) {
+    respawn_base();
+    Vector3 p = get_position();
+    p.y = 0.0;
+    set_position(p);
+    navegacion.reset();
+    set_position(navegacion.spawn_position(get_position()));
+}
+
+void enemigo_esfera::enlazar_jugador() {
+    player = buscar_jugador();
+    jugador_ = dynamic_cast<apuntar_objetivo*>(player.get());
+}
+
+void enemigo_esfera::girar_hacia(double rumbo, double giro, double delta) {
+    const double diferencia = engine::math::angle_difference(get_rotation().y, rumbo);
+    rotate_y(engine::math::clamp(diferencia, -giro * delta, giro * delta));
+}
 
 void enemigo_esfera::respawn_base() {
     health = VIDA_BASE * factor_fase;

@@ -6,12 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/signal.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/node3d.h"
 #include "scripts/characters/objetivo_enemigo.h"
+#include "scripts/enemies/rayo_mundo.h"
 
+class apuntar_objetivo;
 class retroceso_disparo;
 class desplazamiento_enemigo;
 
@@ -27,6 +30,9 @@ public:
     static constexpr double DESTELLO = 0.12;
     static constexpr uint64_t SEMILLA_BASE = 160102027;
     static constexpr uint64_t SEMILLA_PASO = 37;
+    // A retreat that cannot reach its goal (a slope, a blocker) gives up after
+    // this long; the drone, quicker, has its own.
+    static constexpr double TIEMPO_MAXIMO_RETIRADA = 2.5;
 
     enemigo_esfera();
     explicit enemigo_esfera(std::string nombre);
@@ -46,6 +52,8 @@ public:
     double respawn_remaining = 0.0;
     double hit_flash = 0.0;
     std::shared_ptr<::retroceso_disparo> retroceso_disparo;
+    // The player the kinds go for, found when they enter the tree.
+    engine::ObjectRef<engine::Node> player;
 
     engine::Signal<> murio;
     engine::Signal<double> dano_recibido;
@@ -81,6 +89,19 @@ protected:
     void respawn_base();
     // The hit's common part, after a kind's own reaction.
     void take_damage_base(double damage);
+    // The respawn of a kind that moves with `navegacion`: the common part, then
+    // down onto the ground plane and onto the spot the mover lets it stand on.
+    void respawn_en_suelo(desplazamiento_enemigo& navegacion);
+    // Finds the player, and keeps its cast for every step.
+    void enlazar_jugador();
+    // Turns about y toward the heading `rumbo`, by at most `giro` radians a second.
+    void girar_hacia(double rumbo, double giro, double delta);
+    // Stands on the ground under it.
+    void ground_height() { suelo_.ajustar(this); }
+
+    engine::ObjectRef<apuntar_objetivo> jugador_;
+    bool preparado_ = false;  // the kind's one-time set-up is done
+    rayo_mundo::AlturaSuelo suelo_;
 
 private:
     engine::Node3D* marca_objetivo();

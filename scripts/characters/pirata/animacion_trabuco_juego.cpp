@@ -13,6 +13,7 @@
 #include "scripts/characters/disparo_prueba.h"
 #include "scripts/characters/objetivo_enemigo.h"
 #include "scripts/characters/pirata/porte_trabuco.h"
+#include "scripts/characters/rig_personaje.h"
 
 using engine::Basis;
 using engine::Quaternion;
@@ -25,17 +26,14 @@ namespace {
 
 const Vector3 EJE_X(1, 0, 0), EJE_Y(0, 1, 0), EJE_Z(0, 0, 1);
 
-Basis R(const Vector3& eje, double angulo) { return Basis::from_axis_angle(eje, angulo); }
+using rig_personaje::buscar3d;
+using rig_personaje::mezcla;
 
-Transform3D mezcla(const Transform3D& a, const Transform3D& b, double w) { return a.interpolate_with(b, w); }
+Basis R(const Vector3& eje, double angulo) { return Basis::from_axis_angle(eje, angulo); }
 
 disparo_prueba* arma_de(engine::Node3D* modelo) {
     auto* p = dynamic_cast<apuntar_objetivo*>(modelo);
     return p ? p->shooting.get() : nullptr;
-}
-
-engine::Node3D* buscar3d(engine::Node* raiz, const char* nombre) {
-    return raiz ? dynamic_cast<engine::Node3D*>(raiz->find_child(nombre, true)) : nullptr;
 }
 
 }  // namespace
@@ -85,10 +83,9 @@ void animacion_trabuco_juego::setup(engine::Node3D* character) {
     arms.clear();
     finger_data.clear();
     if (!character) return;
-    const auto esqueletos = character->find_children_of_type<engine::Skeleton3D>("*", true);
+    engine::Skeleton3D* esq = rig_personaje::primer_esqueleto(character);
     auto* pistola = dynamic_cast<engine::Node3D*>(character->get_node_or_null("Pistola"));
-    if (esqueletos.empty() || !pistola) return;
-    engine::Skeleton3D* esq = esqueletos.front();
+    if (!esq || !pistola) return;
     gun = pistola;
     if (!pistola->get_node_or_null("TamborReferencia")) pistola->add_child<engine::Node3D>("TamborReferencia");
     chamber = dynamic_cast<engine::Node3D*>(pistola->get_node_or_null("TamborReferencia"));

@@ -11,6 +11,7 @@
 #include "engine/render/primitive_meshes.h"
 #include "engine/render/skeleton_3d.h"
 #include "scripts/characters/pirata/porte_trabuco.h"
+#include "scripts/characters/rig_personaje.h"
 
 using engine::Basis;
 using engine::Quaternion;
@@ -27,12 +28,8 @@ constexpr const char* PIEZAS_LLAVE[] = {"Martillo_cuello_cisne", "Mordaza_inferi
                                         "Tornillo_mordaza",      "Rastrillo_tapa_cazoleta"};
 
 double S(double x, double a, double b) { return m::smootherstep(a, b, x); }
-Transform3D mezcla(const Transform3D& a, const Transform3D& b, double w) { return a.interpolate_with(b, w); }
-bool empieza(const std::string& s, const char* prefijo) { return s.rfind(prefijo, 0) == 0; }
-
-engine::Node3D* buscar3d(engine::Node* raiz, const char* nombre) {
-    return raiz ? dynamic_cast<engine::Node3D*>(raiz->find_child(nombre, true)) : nullptr;
-}
+using rig_personaje::buscar3d;
+using rig_personaje::mezcla;
 
 }  // namespace
 
@@ -45,12 +42,11 @@ void animacion_trabuco_visor::setup_preview(engine::Node3D* character, const std
     guns = {};
     for (std::size_t i = 0; i < weapons.size() && i < 2; ++i) guns[i] = weapons[i];
     if (!character) return;
-    const auto esqueletos = character->find_children_of_type<engine::Skeleton3D>("*", true);
-    if (esqueletos.empty()) {
+    engine::Skeleton3D* esq = rig_personaje::primer_esqueleto(character);
+    if (!esq) {
         engine::log_error("El visor del trabuco no encuentra el esqueleto del pirata");
         return;
     }
-    engine::Skeleton3D* esq = esqueletos.front();
     rig = esq;
     gun = guns[0];
     // A model without some bone is posed without it, with one message naming
@@ -117,7 +113,7 @@ void animacion_trabuco_visor::setup_preview(engine::Node3D* character, const std
         rods[i] = baqueta;
         for (const char* nombre : PIEZAS_LLAVE)
             if (engine::Node3D* n = buscar3d(g, nombre))
-                parts[i].push_back({n, n->get_transform(), !empieza(nombre, "Rastrillo")});
+                parts[i].push_back({n, n->get_transform(), !std::string_view(nombre).starts_with("Rastrillo")});
         pivotes_martillo[i] = buscar3d(g, "Pivote_martillo");
         pivotes_rastrillo[i] = buscar3d(g, "Pivote_rastrillo");
         baquetas_modelo[i] = buscar3d(g, "Baqueta_madera");
@@ -178,7 +174,7 @@ void animacion_trabuco_visor::pose_preview(const std::string& action, double t, 
     esq->reset_bone_poses();
     const bool muerte = action == "muerte";
     const bool recarga = action == "recarga" || action == "dos_recarga";
-    dual = empieza(action, "dos_");
+    dual = action.starts_with("dos_");
     if (engine::Node3D* izquierda = guns[1].get()) izquierda->set_visible(dual);
 
     double pitch = 0.0, yaw = 0.0;

@@ -10,6 +10,7 @@
 #include "scripts/characters/desenfundar_pistola.h"
 #include "scripts/characters/objetivo_enemigo.h"
 #include "scripts/characters/pirata/perdigon.h"
+#include "scripts/characters/rig_personaje.h"
 #include "scripts/characters/servicios_jugador.h"
 #include "scripts/ui/estado_partida.h"
 
@@ -17,9 +18,7 @@ using engine::Vector3;
 namespace m = engine::math;
 
 namespace {
-engine::Node3D* hijo3d(engine::Node* n, const char* ruta) {
-    return n ? dynamic_cast<engine::Node3D*>(n->get_node_or_null(ruta)) : nullptr;
-}
+using rig_personaje::hijo3d;
 bool util(const Vector3& v) { return v.is_finite() && v.length_squared() > 1e-12; }
 }  // namespace
 
@@ -89,21 +88,8 @@ Vector3 disparo_trabuco::_direccion_cono(const Vector3& base, double grados) {
 
 void disparo_trabuco::advance(double delta, apuntar_objetivo* model, engine::Node* target, bool ready_to_fire) {
     sincronizar_mejoras();
-    update_flash(delta, model);
-    if (dual) preparar_doble(model);
-    if (engine::Node3D* lf = left_flash.get()) {
-        left_flash_remaining = std::max(0.0, left_flash_remaining - delta);
-        lf->set_visible(left_flash_remaining > 0.0);
-    }
-    cooldown = std::max(0.0, cooldown - delta);
-    if (reload_remaining > 0.0) {
-        reload_remaining = std::max(0.0, reload_remaining - delta);
-        if (reload_remaining <= 0.0) {
-            ammunition = left_ammunition = magazine_capacity;
-            next_left = false;
-        }
-        return;
-    }
+    // Its capacity is at least one charge, so the base's refill is its own.
+    if (correr_relojes(delta, model)) return;
     if (dual && ammunition <= 0 && left_ammunition <= 0) {
         iniciar_recarga(model);
         return;

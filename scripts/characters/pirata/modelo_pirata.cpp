@@ -7,6 +7,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_instance_3d.h"
 #include "engine/render/primitive_meshes.h"
+#include "scripts/characters/piezas_arma.h"
 
 using engine::Basis;
 using engine::Color;
@@ -17,11 +18,8 @@ namespace m = engine::math;
 
 namespace modelo_pirata {
 
-namespace {
-Transform3D en(const Vector3& p) { return Transform3D(Basis(), p); }
-Transform3D en(const Vector3& p, const Basis& b) { return Transform3D(b, p); }
-const Basis A_LO_LARGO_Z = Basis::from_axis_angle(Vector3(1, 0, 0), m::PI / 2.0);
-}  // namespace
+using piezas_arma::A_LO_LARGO_Z;
+using piezas_arma::en;
 
 generador_figura::Definicion definicion() {
     const generador_figura::Proporciones p;
@@ -93,29 +91,17 @@ generador_figura::Definicion definicion() {
     }
     // Arms, twice: third person and first person; the cuffs serve both.
     for (double s : {1.0, -1.0}) {
-        const std::string lado = s > 0 ? ".R" : ".L";
-        const double x = s * p.hombro_x;
-        const double codo = p.hombro_y - p.brazo;
-        const double muneca = codo - p.antebrazo;
-        const Vector3 c_brazo(x, p.hombro_y - p.brazo / 2, 0);
-        const Vector3 c_antebrazo(x, codo - p.antebrazo / 2, 0);
-        const Vector3 c_mano(x - s * 0.003, muneca - 0.043, 0.002);
-        for (const char* nombre : {"Casaca_Mangas", "Mangas_Primera_Persona"}) {
-            v.push_back({nombre, "UpperArm" + lado, Forma::Capsula, {0.054, p.brazo + 0.06, 0}, en(c_brazo)});
-            v.push_back({nombre,
-                         "Forearm" + lado,
-                         Forma::Capsula,
-                         {0.048, p.antebrazo * 0.8, 0},
-                         en(c_antebrazo + Vector3(0, 0.02, 0))});
-        }
+        const generador_figura::Brazo b = generador_figura::brazo(p, s);
+        for (const char* nombre : {"Casaca_Mangas", "Mangas_Primera_Persona"})
+            generador_figura::anadir_manga(d, nombre, b, p, 0.054, 0.048, 0.8);
         v.push_back({std::string("Puno_vuelto_") + (s > 0 ? "R" : "L"),
-                     "Forearm" + lado,
+                     "Forearm" + b.lado,
                      Forma::Cilindro,
                      {0.064, 0.075, 0.058},
-                     en({x, muneca + 0.05, 0})});
+                     en({b.x, b.muneca + 0.05, 0})});
         for (const char* nombre : {"Manos", "Cuerpo_humano_Brazos_Primera"}) {
-            v.push_back({nombre, "Forearm" + lado, Forma::Cilindro, {0.034, 0.06, 0}, en({x, muneca + 0.025, 0})});
-            v.push_back({nombre, "Hand" + lado, Forma::Caja, {0.03, 0.088, 0.082}, en(c_mano)});
+            v.push_back({nombre, "Forearm" + b.lado, Forma::Cilindro, {0.034, 0.06, 0}, en({b.x, b.muneca + 0.025, 0})});
+            v.push_back({nombre, "Hand" + b.lado, Forma::Caja, {0.03, 0.088, 0.082}, en(b.c_mano)});
         }
     }
     for (const char* nombre : {"Manos", "Cuerpo_humano_Brazos_Primera"}) generador_figura::anadir_dedos(d, nombre);
@@ -161,30 +147,11 @@ std::shared_ptr<engine::StandardMaterial3D> material(const Color& c, double meta
     return mat;
 }
 
-engine::MeshInstance3D* pieza(engine::Node3D* padre, const std::string& nombre,
-                              std::shared_ptr<engine::PrimitiveMesh> malla, const Transform3D& t,
-                              const std::shared_ptr<engine::Material>& mat) {
-    auto* n = padre->add_child<engine::MeshInstance3D>(nombre);
-    n->set_mesh(std::move(malla));
-    n->material_override = mat;
-    n->set_transform(t);
-    return n;
-}
-
-std::shared_ptr<engine::BoxMesh> caja(const Vector3& t) {
-    auto b = std::make_shared<engine::BoxMesh>();
-    b->set_size(t);
-    return b;
-}
+using piezas_arma::caja;
+using piezas_arma::pieza;
 
 std::shared_ptr<engine::CylinderMesh> cilindro(double arriba, double abajo, double alto, int lados = 14) {
-    auto c = std::make_shared<engine::CylinderMesh>();
-    c->set_top_radius(arriba);
-    c->set_bottom_radius(abajo);
-    c->set_height(alto);
-    c->set_radial_segments(lados);
-    c->set_rings(1);
-    return c;
+    return piezas_arma::tronco(arriba, abajo, alto, lados);
 }
 
 // A box from a to b (both in weapon space), of the given width and height.

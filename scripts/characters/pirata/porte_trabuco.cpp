@@ -8,6 +8,7 @@
 #include "engine/render/skeleton_3d.h"
 #include "engine/scene/node3d.h"
 #include "scripts/characters/cadena_brazo.h"
+#include "scripts/characters/rig_personaje.h"
 
 using engine::Basis;
 using engine::Transform3D;
@@ -103,13 +104,12 @@ void porte_trabuco::colocar_piernas(engine::Node3D* personaje, engine::Skeleton3
         const Vector3 t = punto_a_esqueleto(personaje, esq, f);
         const double l1 = a.origin.distance_to(b.origin);
         const double l2 = b.origin.distance_to(c.origin);
-        const double d = m::clamp(t.distance_to(o), std::fabs(l1 - l2) + 0.001, l1 + l2 - 0.001);
+        const double d = rig_personaje::alcance_dos_huesos(t.distance_to(o), l1, l2);
         Vector3 u = vectores::normalizado(t - o);
         if (u == Vector3()) u = vectores::normalizado(b.origin - a.origin);
         const Vector3 polo = vectores::normalizado(
             vectores::sin_componente(direccion_a_esqueleto(personaje, esq, Vector3(0, 0, -1)), u));
-        const double largo = (l1 * l1 - l2 * l2 + d * d) / (2.0 * d);
-        const Vector3 rodilla = o + u * largo + polo * std::sqrt(std::max(0.0, l1 * l1 - largo * largo));
+        const Vector3 rodilla = rig_personaje::articulacion_media(o, u, d, l1, l2, polo);
         const Vector3 tobillo = o + u * d;
         const Basis b_muslo =
             arco(vectores::normalizado(b.origin - a.origin), vectores::normalizado(rodilla - o)) * a.basis;
@@ -124,9 +124,7 @@ void porte_trabuco::colocar_piernas(engine::Node3D* personaje, engine::Skeleton3
 }
 
 void porte_trabuco::hueso_global(engine::Skeleton3D* esq, int hueso, const Transform3D& objetivo) {
-    if (!esq || hueso < 0) return;
-    const int padre = esq->get_bone_parent(hueso);
-    esq->set_bone_pose(hueso, padre < 0 ? objetivo : esq->get_bone_global_pose(padre).affine_inverse() * objetivo);
+    rig_personaje::poner_pose_global(esq, hueso, objetivo);
 }
 
 Vector3 porte_trabuco::polo_codo(engine::Node3D* personaje, engine::Skeleton3D* esq, const ArmChain& brazo,

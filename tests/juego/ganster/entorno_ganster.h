@@ -12,8 +12,8 @@
 #include "scripts/characters/ganster_humano.h"
 #include "scripts/characters/porte_thompson.h"
 #include "scripts/characters/servicios_jugador.h"
-#include "scripts/tests/diana_practica.h"
 #include "scripts/ui/estado_partida.h"
+#include "tests/support/entorno_personaje.h"
 #include "tests/support/scene_fixture.h"
 
 namespace ganster_test {
@@ -24,34 +24,17 @@ inline ganster_humano* poner_ganster(juego_test::SceneHarness& h, const engine::
     return h.add(std::move(g));
 }
 
-inline diana_practica* poner_diana(juego_test::SceneHarness& h, const engine::Vector3& pos,
-                                   const std::string& nombre = "Diana") {
-    auto d = std::make_unique<diana_practica>();
-    d->set_name(nombre);
-    d->con_modelo = false;
-    d->set_position(pos);
-    return h.add(std::move(d));
-}
+using juego_test::poner_diana;
 
 inline apuntado_thompson* animador(ganster* g) { return static_cast<apuntado_thompson*>(g->pistol.get()); }
 inline disparo_thompson* arma(ganster* g) { return static_cast<disparo_thompson*>(g->shooting.get()); }
 
 // The game's package, clean class-level state, no sound, aim 0.
-class EntornoGanster : public juego_test::TreeFixture {
+class EntornoGanster : public juego_test::EntornoPersonaje {
 protected:
-    EntornoGanster() {
-        engine::Package::reset();
-        EstadoPartida::reiniciar();
-        EstadoPartida::configurar_personaje("ganster");
-        ServiciosJugador::reiniciar();
+    EntornoGanster() : EntornoPersonaje("ganster") {
         ServiciosJugador::sonido = [](engine::Node*, const std::string&, const engine::Vector3&, double, double) {};
         ServiciosJugador::caracteristica = [this](const std::string& id) { return id == "punteria" ? punteria : 0.0; };
-        EstadoPartida::combate_activo = true;
-    }
-    ~EntornoGanster() override {
-        for (engine::Node* n : root()->get_children()) n->free_now();
-        ServiciosJugador::reiniciar();
-        EstadoPartida::reiniciar();
     }
     double punteria = 0.0;
 };

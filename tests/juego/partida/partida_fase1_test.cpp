@@ -32,23 +32,12 @@ protected:
     void SetUp() override {
         PartidaFixture::SetUp();
         // The game's own scene with the wave order fixed.
-        engine::SceneRegistry::register_scene(EstadoPartida::RUTA_JUEGO, [] {
-            auto escena = escenas::construir_partida_fase1();
-            escena->get_node<GestorOleadas>("GestorOleadas")->semilla = SEMILLA;
-            return std::unique_ptr<engine::Node>(std::move(escena));
-        });
+        registrar_escena_sembrada(EstadoPartida::RUTA_JUEGO, escenas::construir_partida_fase1, SEMILLA);
     }
 
     // Opens the game scene as the game does and seeds the generators drawn
     // from entropy at its start.
-    gestor_partida* abrir_actual() {
-        step();
-        auto* g = dynamic_cast<gestor_partida*>(tree().get_current_scene());
-        if (!g) return nullptr;
-        g->rng_botin.set_seed(SEMILLA);
-        if (BonosPartida* b = g->bonos.get()) b->rng.set_seed(SEMILLA);
-        return g;
-    }
+    gestor_partida* abrir_actual() { return abrir_sembrada(SEMILLA); }
     gestor_partida* abrir() {
         tree().change_scene_to_file(EstadoPartida::RUTA_JUEGO);
         return abrir_actual();

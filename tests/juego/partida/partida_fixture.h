@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,11 +12,15 @@
 #include "engine/io/user_data.h"
 #include "engine/physics/physics_world.h"
 #include "engine/resources/package.h"
+#include "engine/scene/scene_registry.h"
 #include "scenes/registro_escenas.h"
 #include "scripts/audio/sonido_fx.h"
 #include "scripts/characters/servicios_jugador.h"
 #include "scripts/effects/muerte_robot.h"
 #include "scripts/environment/ambiente_juego.h"
+#include "scripts/game/bonos_partida.h"
+#include "scripts/game/gestor_oleadas.h"
+#include "scripts/game/gestor_partida.h"
 #include "scripts/ui/estado_partida.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
@@ -47,6 +53,29 @@ protected:
         EstadoPartida::reiniciar();
         AmbienteJuego::reiniciar();
         engine::Package::reset();
+    }
+
+    // Registers the game scene `ruta` as `construir` builds it, its wave order
+    // fixed by `semilla`.
+    template <class Construir>
+    static void registrar_escena_sembrada(const char* ruta, Construir construir, int64_t semilla) {
+        engine::SceneRegistry::register_scene(ruta, [construir, semilla] {
+            auto escena = construir();
+            escena->template get_node<GestorOleadas>("GestorOleadas")->semilla = semilla;
+            return std::unique_ptr<engine::Node>(std::move(escena));
+        });
+    }
+
+    // Steps into the scene the tree is changing to, as the game opens it, and
+    // seeds the generators it draws from entropy at its start; null when the
+    // scene is no game scene.
+    gestor_partida* abrir_sembrada(uint64_t semilla) {
+        step();
+        auto* g = dynamic_cast<gestor_partida*>(tree().get_current_scene());
+        if (!g) return nullptr;
+        g->rng_botin.set_seed(semilla);
+        if (BonosPartida* b = g->bonos.get()) b->rng.set_seed(semilla);
+        return g;
     }
 
     // The character's main save, parsed; nullopt when missing or not an object.

@@ -13,8 +13,8 @@
 #include "scripts/characters/pirata/disparo_trabuco.h"
 #include "scripts/characters/pirata/pirata.h"
 #include "scripts/characters/servicios_jugador.h"
-#include "scripts/tests/diana_practica.h"
 #include "scripts/ui/estado_partida.h"
+#include "tests/support/entorno_personaje.h"
 #include "tests/support/scene_fixture.h"
 
 namespace pirata_test {
@@ -26,14 +26,7 @@ inline pirata* poner_pirata(juego_test::SceneHarness& h, const engine::Vector3& 
     return h.add(std::move(p));
 }
 
-inline diana_practica* poner_diana(juego_test::SceneHarness& h, const engine::Vector3& pos,
-                                   const std::string& nombre = "Diana") {
-    auto d = std::make_unique<diana_practica>();
-    d->set_name(nombre);
-    d->con_modelo = false;
-    d->set_position(pos);
-    return h.add(std::move(d));
-}
+using juego_test::poner_diana;
 
 inline animacion_trabuco_juego* animador(pirata* p) { return static_cast<animacion_trabuco_juego*>(p->pistol.get()); }
 inline disparo_trabuco* arma(pirata* p) { return static_cast<disparo_trabuco*>(p->shooting.get()); }
@@ -46,22 +39,12 @@ inline engine::Vector3 palma(pirata* p, int i) {
 }
 
 // The pirate's package and run, clean class-level state, sounds recorded.
-class EntornoPirata : public juego_test::TreeFixture {
+class EntornoPirata : public juego_test::EntornoPersonaje {
 protected:
-    EntornoPirata() {
-        engine::Package::reset();
-        EstadoPartida::reiniciar();
-        EstadoPartida::configurar_personaje("pirata");
+    EntornoPirata() : EntornoPersonaje("pirata") {
         EstadoPartida::camara_primera_persona = false;
-        ServiciosJugador::reiniciar();
         ServiciosJugador::sonido = [this](engine::Node*, const std::string& id, const engine::Vector3&, double,
                                           double) { sonidos.push_back(id); };
-        EstadoPartida::combate_activo = true;
-    }
-    ~EntornoPirata() override {
-        for (engine::Node* n : root()->get_children()) n->free_now();
-        ServiciosJugador::reiniciar();
-        EstadoPartida::reiniciar();
     }
     std::vector<std::string> sonidos;
 };

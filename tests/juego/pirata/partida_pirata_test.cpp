@@ -21,46 +21,16 @@
 #include "scripts/ui/continuacion_personaje.h"
 #include "scripts/ui/menu_resultado.h"
 #include "scripts/ui/preparacion_partida.h"
-#include "tests/juego/entre_fases/entre_fases_fixture.h"
+#include "tests/juego/entre_fases/partida_personaje_fixture.h"
 #include "tests/support/signal_watcher.h"
 
 namespace {
 
-constexpr int SEMILLA = 20261231;
-constexpr int MAXIMO_PASOS = 60 * 60 * 15;
-
-class PartidaPirata : public entre_fases_test::EntreFasesFixture {
+class PartidaPirata : public entre_fases_test::PartidaPersonajeFixture {
 protected:
     void SetUp() override {
-        EntreFasesFixture::SetUp();
-        engine::SceneRegistry::register_scene(EstadoPartida::RUTA_JUEGO_PIRATA, [] {
-            auto escena = escenas::construir_partida_pirata();
-            escena->get_node<GestorOleadas>("GestorOleadas")->semilla = SEMILLA;
-            return std::unique_ptr<engine::Node>(std::move(escena));
-        });
-        EstadoPartida::configurar_personaje("pirata");
-    }
-
-    gestor_partida* partida() {
-        step();
-        auto* g = dynamic_cast<gestor_partida*>(tree().get_current_scene());
-        if (!g) return nullptr;
-        g->rng_botin.set_seed(SEMILLA);
-        if (BonosPartida* b = g->bonos.get()) b->rng.set_seed(SEMILLA);
-        return g;
-    }
-
-    // Plays until the phase ends, the pirate kept alive and the level-up cards skipped.
-    int jugar_hasta_el_final(gestor_partida* g) {
-        auto* interfaz = g->get_node<controlador_partida>("Interfaz");
-        if (!interfaz) return -1;
-        int i = 0;
-        for (; i < MAXIMO_PASOS && EstadoPartida::estado_partida == "en_curso"; ++i) {
-            g->jugador->health = g->jugador->max_health;
-            for (int k = 0; k < 20 && interfaz->seleccion()->is_visible(); ++k) interfaz->omitir_eleccion();
-            step();
-        }
-        return i;
+        PartidaPersonajeFixture::SetUp();
+        preparar("pirata", EstadoPartida::RUTA_JUEGO_PIRATA, escenas::construir_partida_pirata);
     }
 };
 
@@ -112,23 +82,11 @@ TEST_F(PartidaPirata, UnPirataInmortalCompletaLaFaseYContinuaEnLaSiguiente) {
 
     // On through the result panel, the hub (which names his weapon) and the
     // coin-upgrade screen into his next phase.
-    auto* resultado = dynamic_cast<menu_resultado*>(g->find_child("Resultado"));
-    ASSERT_NE(resultado, nullptr);
-    for (int i = 0; i < 60 * 5 && !resultado->is_visible(); ++i) step();
-    ASSERT_TRUE(resultado->is_visible());
-    auto* principal = dynamic_cast<engine::Button*>(resultado->find_child("BotonNuevaPartida"));
-    ASSERT_NE(principal, nullptr);
-    principal->pressed.emit();
-    step();
-    auto* hub = dynamic_cast<preparacion_partida*>(actual());
-    ASSERT_NE(hub, nullptr);
-    pulsar(hub, std::string(preparacion_partida::COLUMNA) + "/Continuar");
-    auto* mejoras = dynamic_cast<continuacion_personaje*>(actual());
-    ASSERT_NE(mejoras, nullptr);
-    const std::string resumen = texto(mejoras, std::string(continuacion_personaje::COLUMNA) + "/Datos/Informacion");
+    std::string resumen;
+    engine::Node* escena = nullptr;
+    ASSERT_NO_FATAL_FAILURE(seguir_a_la_siguiente_fase(g, resumen, escena));
     EXPECT_NE(resumen.find("Dispersión: 20.00°"), std::string::npos) << resumen;
-    pulsar(mejoras, std::string(continuacion_personaje::COLUMNA) + "/Acciones/Continuar");
-    auto* siguiente = dynamic_cast<gestor_partida_pirata*>(actual());
+    auto* siguiente = dynamic_cast<gestor_partida_pirata*>(escena);
     ASSERT_NE(siguiente, nullptr);
     EXPECT_EQ(siguiente->fase(), 2);
     EXPECT_NE(dynamic_cast<pirata*>(siguiente->jugador.get()), nullptr);

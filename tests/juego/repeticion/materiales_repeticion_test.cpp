@@ -74,7 +74,7 @@ TEST(MaterialesRepeticion, AnUnchangedMaterialKeepsOneStateAndOneCopy) {
         if (!primero) primero = e;
         EXPECT_EQ(e, primero);
         EXPECT_EQ(mat.capturar(m), e);  // twice in one sample: the same state
-        mat.depurar(mat.ids_vistos());
+        mat.depurar_no_vistos();
         EXPECT_NE(mat.reproducir(e, e, 0.5), nullptr);
     }
     EXPECT_EQ(mat.estados_conocidos(), 2u);  // the material and its next pass
@@ -90,9 +90,15 @@ TEST(MaterialesRepeticion, AnUnchangedMaterialKeepsOneStateAndOneCopy) {
     EXPECT_NEAR(copia->albedo_color.a, 0.75, 1e-9);
     ASSERT_NE(copia->next_pass, nullptr);
     EXPECT_NE(copia->next_pass, m->next_pass);
-    // Forgotten once no sample shows it.
+    // Kept while a quiet track may still show it, forgotten once no recent sample did.
+    for (uint64_t i = 0; i < materiales_repeticion::MUESTRAS_RETENIDAS; ++i) {
+        mat.comenzar_muestra();
+        mat.depurar_no_vistos();
+    }
+    EXPECT_EQ(mat.estados_conocidos(), 2u);
+    EXPECT_EQ(mat.copias_activas(), 2u);
     mat.comenzar_muestra();
-    mat.depurar(mat.ids_vistos());
+    mat.depurar_no_vistos();
     EXPECT_EQ(mat.estados_conocidos(), 0u);
     EXPECT_EQ(mat.copias_activas(), 0u);
     EXPECT_EQ(mat.reproducir(nullptr, cambiado, 0.5), nullptr);

@@ -10,8 +10,8 @@
 #include "scripts/characters/desenfundar_pistola.h"
 #include "scripts/characters/disparo_prueba.h"
 #include "scripts/characters/servicios_jugador.h"
-#include "scripts/tests/diana_practica.h"
 #include "scripts/ui/estado_partida.h"
+#include "tests/support/entorno_personaje.h"
 #include "tests/support/scene_fixture.h"
 
 namespace vaquero_test {
@@ -24,14 +24,7 @@ inline cowboy_humano_base* poner_vaquero(juego_test::SceneHarness& h, const engi
     return h.add(std::move(v));
 }
 
-inline diana_practica* poner_diana(juego_test::SceneHarness& h, const engine::Vector3& pos,
-                                   const std::string& nombre = "Diana") {
-    auto d = std::make_unique<diana_practica>();
-    d->set_name(nombre);
-    d->con_modelo = false;
-    d->set_position(pos);
-    return h.add(std::move(d));
-}
+using juego_test::poner_diana;
 
 inline bool pose_finita(const engine::Skeleton3D& esq) {
     for (int i = 0; i < esq.get_bone_count(); ++i)

@@ -1,0 +1,44 @@
+#include "scripts/characters/rig_personaje.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/math/math_util.h"
+#include "engine/render/skeleton_3d.h"
+#include "engine/scene/node.h"
+#include "engine/scene/node3d.h"
+
+namespace rig_personaje {
+
+engine::Skeleton3D* primer_esqueleto(const engine::Node* personaje) {
+    if (!personaje) return nullptr;
+    for (engine::Node* n : personaje->find_children("*", true))
+        if (auto* esqueleto = dynamic_cast<engine::Skeleton3D*>(n)) return esqueleto;
+    return nullptr;
+}
+
+void poner_pose_global(engine::Skeleton3D* esqueleto, int hueso, const engine::Transform3D& global) {
+    if (!esqueleto || hueso < 0 || hueso >= esqueleto->get_bone_count()) return;
+    const int padre = esqueleto->get_bone_parent(hueso);
+    esqueleto->set_bone_pose(hueso, padre < 0 ? global : esqueleto->get_bone_global_pose(padre).affine_inverse() * global);
+}
+
+double alcance_dos_huesos(double distancia, double a, double b, double margen_recto) {
+    return engine::math::clamp(distancia, std::fabs(a - b) + 0.001, a + b - margen_recto);
+}
+
+engine::Vector3 articulacion_media(const engine::Vector3& raiz, const engine::Vector3& u, double alcance, double a,
+                                   double b, const engine::Vector3& flexion) {
+    const double a_lo_largo = (a * a - b * b + alcance * alcance) / (2.0 * alcance);
+    return raiz + u * a_lo_largo + flexion * std::sqrt(std::max(0.0, a * a - a_lo_largo * a_lo_largo));
+}
+
+engine::Node3D* hijo3d(engine::Node* n, const char* ruta) {
+    return n ? dynamic_cast<engine::Node3D*>(n->get_node_or_null(ruta)) : nullptr;
+}
+
+engine::Node3D* buscar3d(engine::Node* raiz, const char* nombre) {
+    return raiz ? dynamic_cast<engine::Node3D*>(raiz->find_child(nombre, true)) : nullptr;
+}
+
+}  // namespace rig_personaje

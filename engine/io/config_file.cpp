@@ -306,6 +306,9 @@ IoResult ConfigFile::parse(std::string_view text) {
             if (line.back() != ']' || line.size() < 2) return fail("unterminated section header");
             std::string_view name = trim(line.substr(1, line.size() - 2));
             if (name.empty()) return fail("empty section name");
+            // Each section costs memory; a text of this many is no settings file.
+            if (parsed.sections_.size() >= kMaxSections && !parsed.find(name))
+                return fail("more than " + std::to_string(kMaxSections) + " sections");
             current = &parsed.find_or_add(name);
             continue;
         }

@@ -27,8 +27,8 @@ namespace engine {
 // fails the whole text, and non-finite reals are refused everywhere. A number too large for its type is
 // the one exception: that key is left out, with its line logged as a warning (the first few lines, then
 // one count of the rest). A repeated section continues the first one; a repeated key keeps its first
-// place and takes the last value. A leading UTF-8 byte-order mark is skipped. Reading is linear in the
-// size of the text.
+// place and takes the last value; more than kMaxSections distinct sections fail the text. A leading
+// UTF-8 byte-order mark is skipped. Reading is linear in the size of the text.
 // Paths are absolute; for the user folder pass UserData::path(name), or write
 // to_text() with UserData::write, which also creates the folder.
 class ConfigFile {
@@ -63,6 +63,8 @@ public:
 
     // Out-of-range lines logged one by one before the rest are only counted.
     static constexpr std::size_t kWarningsShown = 5;
+    // A text with more distinct sections is refused (each one costs memory).
+    static constexpr std::size_t kMaxSections = 10000;
 
 private:
     struct Section {

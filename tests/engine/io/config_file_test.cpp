@@ -144,36 +144,50 @@ constexpr double kSlack = 8.0;
 constexpr double kSlack = 1.0;
 #endif
 
-// A text at the read cap made only of section headers, every one new, then
-// every one again: read in one pass, well under a second.
-TEST(ConfigFile, ManySectionsLoadInTimeLinearInTheText) {
-    juego_test::TempUserFolder folder;
-    const std::string file = folder.file("opciones.cfg");
-    constexpr int kSections = 1677000;
-    std::string text;
-    text.reserve(engine::file_system::kMaxReadBytes);
-    for (int i = 0; i < kSections; ++i) text += "[" + std::to_string(i) + "]\n";
-    text += "[opciones]\nvolumen=0.5\n[7]\nk=1\n";
-    ASSERT_LE(text.size(), engine::file_system::kMaxReadBytes);
-    ASSERT_TRUE(engine::file_system::write(file, text));
+// Sections are found in constant time, so a text of the most sections
+// allowed reads at once, and one at the read cap made of section headers is
+// refused at once; a repeated header is no new section.
+TEST(ConfigFile, ManySectionsReadInTimeLinearInTheText) {
+    struct Case {
+        int sections;
+        bool ok;
+    };
+    const int allowed = static_cast<int>(ConfigFile::kMaxSections);
+    for (Case c : {Case{allowed - 1, true}, Case{allowed, false}, Case{1677000, false}}) {
+        juego_test::TempUserFolder folder;
+        const std::string file = folder.file("opciones.cfg");
+        std::string text = "[opciones]\nvolumen=0.5\n";
+        text.reserve(engine::file_system::kMaxReadBytes);
+        for (int i = 0; i < c.sections; ++i) text += "[" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n[opciones]\n";
+        if (c.sections > allowed) {
+            text.clear();
+            for (int i = 0; i < c.sections; ++i) text += "[" + std::to_string(i) + "]\n";
+        }
+        ASSERT_LE(text.size(), engine::file_system::kMaxReadBytes);
+        ASSERT_TRUE(engine::file_system::write(file, text));
 
-    ConfigFile config;
-    const auto start = std::chrono::steady_clock::now();
-    engine::IoResult result = config.load(file);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ASSERT_TRUE(result.ok) << result.error;
-    EXPECT_LT(seconds, 1.0 * kSlack);
-    EXPECT_EQ(config.get_sections().size(), static_cast<std::size_t>(kSections) + 1);
-    EXPECT_EQ(config.get_value("opciones", "volumen"), Variant(0.5));
-    EXPECT_EQ(config.get_value("7", "k"), Variant(1));  // a repeated header continues its section
-
-    // Erasing keeps every later section findable.
-    ASSERT_TRUE(config.erase_section("3"));
-    EXPECT_FALSE(config.has_section("3"));
-    EXPECT_EQ(config.get_value("7", "k"), Variant(1));
-    EXPECT_EQ(config.get_value("opciones", "volumen"), Variant(0.5));
-    ASSERT_TRUE(config.set_value("3", "otra", Variant(true)));
-    EXPECT_EQ(config.get_sections().back(), "3");
+        ConfigFile config;
+        const auto start = std::chrono::steady_clock::now();
+        engine::IoResult result = config.load(file);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 0.5 * kSlack) << c.sections;
+        ASSERT_EQ(result.ok, c.ok) << c.sections << ": " << result.error;
+        if (!c.ok) {
+            EXPECT_NE(result.error.find("more than " + std::to_string(allowed) + " sections"), std::string::npos)
+                << result.error;
+            continue;
+        }
+        EXPECT_EQ(config.get_sections().size(), static_cast<std::size_t>(c.sections) + 1);
+        EXPECT_EQ(config.get_value("opciones", "volumen"), Variant(0.5));
+        EXPECT_EQ(config.get_value("7", "k"), Variant(7));
+        // Erasing keeps every later section findable.
+        ASSERT_TRUE(config.erase_section("3"));
+        EXPECT_FALSE(config.has_section("3"));
+        EXPECT_EQ(config.get_value("7", "k"), Variant(7));
+        EXPECT_EQ(config.get_value("opciones", "volumen"), Variant(0.5));
+        ASSERT_TRUE(config.set_value("3", "otra", Variant(true)));
+        EXPECT_EQ(config.get_sections().back(), "3");
+    }
 }
 
 TEST(ConfigFile, AnyBadLineFailsTheWholeFileWithItsNumber) {

@@ -188,6 +188,13 @@ std::vector<Caso> casos() {
         {"opciones: marca de orden de bytes al principio", o, Accion::Cargar,
          [] { return archivo("\xEF\xBB\xBF[opciones]\r\nvolumen=0.5\r\nsonido=false\r\n"); }, true, "",
          {{"volumen", 0.5}, {"sonido", false}}},
+        {"opciones: 1.677.000 secciones", o, Accion::Cargar,
+         [] {
+             std::string texto = "[opciones]\nvolumen=0.5\n";
+             for (int i = 0; i < 1677000; ++i) texto += "[" + std::to_string(i) + "]\n";
+             return archivo(texto);
+         },
+         false, "sections"},
         {"opciones: 16 MiB de números fuera de rango", o, Accion::Cargar,
          [] { return archivo(opciones_fuera_de_rango()); }, true, "more lines with a number out of range",
          {{"volumen", 0.5}, {"minutos_manual", int64_t{720}}}},

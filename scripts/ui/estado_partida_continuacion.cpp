@@ -13,7 +13,6 @@
 #include <limits>
 #include <optional>
 
-#include "engine/core/format.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/io/sha256.h"
@@ -325,7 +324,8 @@ bool coincide(const Dictionary& datos, const std::string& personaje, bool prueba
 // Promotion and seeding copies: temporary file and rename, the temporary
 // file removed when the rename fails.
 bool escribir_copia(const std::string& destino, const Dictionary& datos) {
-    return cabe_al_reescribir(datos) && static_cast<bool>(engine::UserData::write_atomic(destino, engine::to_json(Variant(datos)),
+    if (!cabe_al_reescribir(datos)) return false;
+    return static_cast<bool>(engine::UserData::write_atomic(destino, engine::to_json(Variant(datos)),
                                                             engine::file_system::AtomicWriteMode::RemoveTempOnRenameFailure));
 }
 

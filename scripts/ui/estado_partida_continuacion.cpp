@@ -222,8 +222,16 @@ constexpr const char* CLAVES_CONSERVADAS[] = {
     "divisas", "inicio_fase", "ofertas_arma", "ofertas_juego", "ofertas_personaje", "adquiridas_arma",
     "adquiridas_personaje", "adquiridas_juego", "extras_suerte", "usos_refresco_gratis", "origen_balance_sha256"};
 
+// Length of the text as the writer quotes it, at most: a quote or backslash
+// takes two bytes, a control character up to six; read texts are valid UTF-8,
+// written byte for byte.
 std::size_t tamano_texto(std::string_view texto) {
-    return engine::to_json(Variant(texto)).size();
+    std::size_t total = 2;
+    for (const char c : texto) {
+        const auto byte = static_cast<unsigned char>(c);
+        total += (byte == '"' || byte == '\\') ? 2 : (byte < 0x20 || byte == 0x7f) ? 6 : 1;
+    }
+    return total;
 }
 
 // Longest JSON text the writer can give `valor` after the load's sanitising,

@@ -237,23 +237,28 @@ TEST_F(JuegoEjecutable, UnderAFileSizeLimitASaveFailsWithItsReasonAndTheGameExit
 
 // An options file at the read cap made of 1,677,000 sections is dealt with
 // (refused) in a fraction of a second, so a close request during start-up
-// ends the game within a second.
+// ends the game within a second of what it takes without that file (the
+// machine's own pace, measured first).
 TEST_F(JuegoEjecutable, ACloseRequestWhileAHugeOptionsFileIsReadEndsTheGameWithinASecond) {
+    auto cerrar_al_arrancar = [&] {
+        ChildProcess p(juego, {"--headless"}, entorno());
+        EXPECT_TRUE(p.wait_for_error_text(SIN_VENTANA, LIMITE)) << p.errors();
+        const auto senal = std::chrono::steady_clock::now();
+        EXPECT_TRUE(p.send_signal(SIGTERM));
+        EXPECT_EQ(p.wait(LIMITE), 0) << p.errors();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - senal).count();
+    };
+    const double sin_archivo = cerrar_al_arrancar();
+
     std::string texto = "[opciones]\nvolumen=0.5\n";
     texto.reserve(engine::file_system::kMaxReadBytes);
     for (int i = 0; i < 1677000; ++i) texto += "[" + std::to_string(i) + "]\n";
     ASSERT_LE(texto.size(), engine::file_system::kMaxReadBytes);
-    ASSERT_TRUE(engine::file_system::make_folders(datos.file("juego")));
     ASSERT_TRUE(engine::file_system::write(datos.file("juego/opciones.cfg"), texto));
-
-    ChildProcess p(juego, {"--headless"}, entorno());
-    ASSERT_TRUE(p.wait_for_error_text(SIN_VENTANA, LIMITE)) << p.errors();
-    const auto senal = std::chrono::steady_clock::now();
-    ASSERT_TRUE(p.send_signal(SIGTERM));
-    EXPECT_EQ(p.wait(LIMITE), 0) << p.errors();
-    const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - senal).count();
-    RecordProperty("segundos", std::to_string(segundos));
-    EXPECT_LT(segundos, 1.0 * HOLGURA);
+    const double con_archivo = cerrar_al_arrancar();
+    RecordProperty("segundos_sin_archivo", std::to_string(sin_archivo));
+    RecordProperty("segundos_con_archivo", std::to_string(con_archivo));
+    EXPECT_LT(con_archivo - sin_archivo, 1.0 * HOLGURA) << con_archivo << " s against " << sin_archivo << " s";
     EXPECT_EQ(engine::file_system::read(datos.file("juego/opciones.cfg")), texto);
 }
 

@@ -211,15 +211,16 @@ TEST_F(Escritura, TheLargestSaveTakenIsWrittenAgainAndReadBack) {
         EXPECT_TRUE(engine::UserData::write(ruta, guardado_con_oferta(largo)));
         return E::continuacion_legible(ruta);
     };
-    std::size_t tomado = 0, rechazado = engine::file_system::kMaxReadBytes - 1024;
+    // The margin the load keeps stays small against the cap.
+    std::size_t tomado = engine::file_system::kMaxReadBytes - 128 * 1024;
+    std::size_t rechazado = engine::file_system::kMaxReadBytes - 1024;
     ASSERT_TRUE(legible(tomado));
     ASSERT_FALSE(legible(rechazado));
     while (rechazado - tomado > 1) {
         const std::size_t medio = (tomado + rechazado) / 2;
         (legible(medio) ? tomado : rechazado) = medio;
     }
-    // The margin the load keeps stays small against the cap.
-    EXPECT_GT(tomado, engine::file_system::kMaxReadBytes - 128 * 1024);
+    RecordProperty("mayor_oferta_tomada", std::to_string(tomado));
 
     ASSERT_TRUE(legible(tomado));
     EXPECT_FALSE(E::info_personaje("vaquero").empty());

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <charconv>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "engine/core/format.h"
@@ -192,10 +192,6 @@ bool valid_key(std::string_view key) {
     return valid_section_name(key) && key.find('=') == std::string_view::npos &&
            key.front() != ';' && key.front() != '[';
 }
-
-}  // namespace
-
-namespace {
 
 std::uint64_t name_hash(std::string_view name) {
     return std::hash<std::string_view>{}(name);

@@ -1,6 +1,7 @@
 // The game's entry point: the command line, the package check, the root
 // window, the whole-run nodes under the root, the first screen, and the
 // application loop until the window closes (or SIGINT / SIGTERM asks to).
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -8,6 +9,8 @@
 
 #include "engine/audio/audio_server.h"
 #include "engine/core/log.h"
+#include "engine/io/file_system.h"
+#include "engine/io/user_data.h"
 #include "engine/os/application.h"
 #include "engine/os/close_signals.h"
 #include "engine/os/os.h"
@@ -133,6 +136,25 @@ std::unique_ptr<engine::PlatformBackend> crear_plataforma(engine::Window& ventan
     return plataforma;
 }
 
+// Exit code of a second copy of the game started on the same user folder.
+constexpr int SALIDA_YA_EN_MARCHA = 3;
+
+// Two copies of the game writing one folder would overwrite each other's
+// saves: the first keeps the folder locked, a second one says so and stops.
+// A folder that cannot be locked at all (read-only, no home) is no other
+// copy: the game plays on and its saves report their own failures.
+bool tomar_carpeta_datos() {
+    const engine::IoResult bloqueo = engine::UserData::lock_instance();
+    if (bloqueo) return true;
+    if (bloqueo.code == EWOULDBLOCK) {
+        std::fprintf(stderr, "juego: el juego ya está en marcha con la carpeta de datos %s; ciérralo antes de abrirlo otra vez.\n",
+                     engine::UserData::root().c_str());
+        return false;
+    }
+    engine::log_warning("No se pudo reservar la carpeta de datos: " + bloqueo.error);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -144,6 +166,8 @@ int main(int argc, char** argv) {
     }
     // Before anything slow, so a signal during start-up is a close too.
     engine::CloseSignals::install();
+    // A file-size limit then fails a save with its reason instead of ending the game.
+    engine::file_system::ignore_file_size_limit_signal();
     engine::OS::set_cmdline_args(argc, argv);
     if (!comprobar_paquete()) return 1;
 
@@ -163,6 +187,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "juego: no hay partida de «%s»; «juego --help» muestra las opciones.\n", personaje.c_str());
         return 2;
     }
+
+    if (!tomar_carpeta_datos()) return SALIDA_YA_EN_MARCHA;
 
     std::unique_ptr<engine::PlatformBackend> plataforma = crear_plataforma(ventana);
     if (!engine::OS::is_headless_requested()) engine::AudioServer::get().open_device();

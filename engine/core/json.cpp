@@ -20,7 +20,7 @@ constexpr std::size_t kMaxDepth = 512;
 // numbers keep their kind and objects keep their key order.
 class VariantBuilder {
 public:
-    explicit VariantBuilder(std::string_view text) : text_(text) {}
+    VariantBuilder(std::string_view text, std::size_t max_values) : text_(text), values_left_(max_values) {}
 
     bool null() { return put(Variant()); }
     bool boolean(bool v) { return put(Variant(v)); }
@@ -68,6 +68,7 @@ public:
 
 private:
     bool put(Variant v) {
+        if (!count_value()) return false;
         if (stack_.empty()) {
             root_ = std::move(v);
             has_root_ = true;
@@ -80,8 +81,16 @@ private:
         return true;
     }
 
+    // A container counts once, when it opens.
+    bool count_value() {
+        if (values_left_ == 0) return fail("more values than allowed");
+        --values_left_;
+        return true;
+    }
+
     bool open(Variant container) {
         if (stack_.size() >= kMaxDepth) return fail("nesting deeper than 512 levels");
+        if (!count_value()) return false;
         stack_.push_back(std::move(container));
         keys_.emplace_back();
         return true;
@@ -91,6 +100,7 @@ private:
         Variant done = std::move(stack_.back());
         stack_.pop_back();
         keys_.pop_back();
+        ++values_left_;  // counted when it opened
         return put(std::move(done));
     }
 
@@ -115,6 +125,7 @@ private:
     }
 
     std::string_view text_;
+    std::size_t values_left_;
     std::vector<Variant> stack_;      // open arrays and objects
     std::vector<std::string> keys_;   // pending key of each open object
     Variant root_;
@@ -224,8 +235,8 @@ void write_value(std::string& out, const Variant& v, bool indented, int depth) {
 
 }  // namespace
 
-std::optional<Variant> parse_json(std::string_view text, JsonError* error) {
-    VariantBuilder builder(text);
+std::optional<Variant> parse_json(std::string_view text, JsonError* error, std::size_t max_values) {
+    VariantBuilder builder(text, max_values);
     // The library's reader takes a NUL byte for the end of the input and
     // would accept whatever follows it.
     if (std::size_t nul = text.find('\0'); nul != std::string_view::npos) {

@@ -18,7 +18,11 @@ struct JsonError {
 // exponent become Real. Objects keep the order of their keys. Returns nullopt
 // (and fills `error` when given) on malformed text, which includes a NUL byte
 // anywhere and anything but white space after the value.
-std::optional<Variant> parse_json(std::string_view text, JsonError* error = nullptr);
+// `max_values` bounds the values (containers included) the text may hold, and
+// with them the memory the result takes: past it the text is refused.
+inline constexpr std::size_t kJsonNoValueLimit = static_cast<std::size_t>(-1);
+std::optional<Variant> parse_json(std::string_view text, JsonError* error = nullptr,
+                                  std::size_t max_values = kJsonNoValueLimit);
 
 enum class JsonStyle { Compact, Indented };  // Indented: two spaces per level
 

@@ -1,5 +1,7 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +10,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <memory>
+#include <mutex>
+#include <set>
 
 #include "engine/io/file_system.h"
 #include "engine/io/posix_file.h"
@@ -94,6 +99,43 @@ void discard(const std::string& temp) {
     ::unlink(temp.c_str());
 }
 
+// Temporary files this process left behind (a failed rename kept its file):
+// the next success of the same target removes them whatever their age.
+std::mutex g_kept_mutex;
+std::set<std::string> g_kept;
+
+void remember_kept(const std::string& temp) {
+    std::lock_guard<std::mutex> guard(g_kept_mutex);
+    g_kept.insert(temp);
+}
+
+bool forget_kept(const std::string& temp) {
+    std::lock_guard<std::mutex> guard(g_kept_mutex);
+    return g_kept.erase(temp) > 0;
+}
+
+// Another writer (another copy of the game, a tool) may be between creating
+// its temporary file and renaming it. Such a file is locked while it is
+// written and young; only one that is neither is a leftover.
+bool is_abandoned(const std::string& temp) {
+    Descriptor fd(open_retrying(temp, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (!fd.valid()) return false;
+    struct stat info;
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    const std::time_t now = std::time(nullptr);
+    if (info.st_mtime > now - kAbandonedAfterSeconds) return false;
+    // Released again when `fd` closes; a writer that locks it later finds
+    // its name gone and fails its rename, as after any removal.
+    return ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
+}
+
+void remove_leftovers(const std::string& path) {
+    // "<name>.tmp" is only ever written by earlier versions of the game.
+    const std::string legacy = path + std::string(kTempMark);
+    for (const std::string& stale : temporary_files(path))
+        if (stale == legacy || forget_kept(stale) || is_abandoned(stale)) discard(stale);
+}
+
 }  // namespace
 
 void set_atomic_write_fault_for_tests(AtomicWriteFault fault) {
@@ -117,6 +159,13 @@ std::vector<std::string> temporary_files(const std::string& path) {
     return found;
 }
 
+void ignore_file_size_limit_signal() {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXFSZ, &action, nullptr);
+}
+
 IoResult write_atomic(const std::string& path, std::string_view bytes, AtomicWriteMode mode) {
     if (path.empty()) return IoResult::failure("empty path", ENOENT);
     std::string temp = path + std::string(kTempMark);
@@ -125,6 +174,10 @@ IoResult write_atomic(const std::string& path, std::string_view bytes, AtomicWri
         return system_failure("could not open temporary file", temp, err);
     Descriptor fd(create_temp(path, temp));
     if (!fd.valid()) return system_failure("could not open temporary file", temp, errno);
+    // Held through the rename on a descriptor of its own, so closing the
+    // written one keeps the file marked as being written.
+    Descriptor in_use(open_retrying(temp, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (in_use.valid()) (void)::flock(in_use.get(), LOCK_EX | LOCK_NB);
 
     // A temporary file that was not completely written holds no useful data.
     int err = injected(AtomicWriteStep::WriteTemp);
@@ -152,11 +205,14 @@ IoResult write_atomic(const std::string& path, std::string_view bytes, AtomicWri
     if (!err && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
     if (err) {
         if (mode == AtomicWriteMode::RemoveTempOnRenameFailure) discard(temp);
+        else remember_kept(temp);
         return system_failure("could not rename temporary file over", path, err);
     }
+    in_use.close();
 
-    // Files kept by earlier failed renames (or left by a crash) are stale now.
-    for (const std::string& stale : temporary_files(path)) discard(stale);
+    // Files kept by this process's earlier failed renames, and those a crash
+    // left long ago, are stale now; another writer's file in progress is not.
+    remove_leftovers(path);
 
     // Without this the rename itself may not survive a power loss.
     const std::string folder = folder_of(path);

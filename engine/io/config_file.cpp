@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "engine/core/format.h"
@@ -192,34 +193,95 @@ bool valid_key(std::string_view key) {
            key.front() != ';' && key.front() != '[';
 }
 
+std::uint64_t name_hash(std::string_view name) {
+    return std::hash<std::string_view>{}(name);
+}
+
+constexpr std::size_t kNoPosition = static_cast<std::size_t>(-1);
+
 }  // namespace
 
+std::size_t ConfigFile::position(std::string_view section, std::uint64_t hash) const {
+    if (index_.empty()) return kNoPosition;
+    const std::size_t mask = index_.size() - 1;
+    const std::uint64_t tag = hash >> 32;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const std::uint64_t slot = index_[i];
+        if (slot == 0) return kNoPosition;
+        const std::size_t at = static_cast<std::uint32_t>(slot) - 1;
+        if ((slot >> 32) == tag && sections_[at].name == section) return at;
+    }
+}
+
+void ConfigFile::insert_in_index(std::size_t at, std::uint64_t hash) {
+    // At most half full, so probes stay short.
+    if (2 * sections_.size() > index_.size()) {
+        rebuild_index();
+        return;
+    }
+    const std::size_t mask = index_.size() - 1;
+    std::size_t i = hash & mask;
+    while (index_[i] != 0) i = (i + 1) & mask;
+    index_[i] = ((hash >> 32) << 32) | (at + 1);
+}
+
+void ConfigFile::rebuild_index() {
+    std::size_t size = 16;
+    while (size < 4 * sections_.size()) size *= 2;
+    index_.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (std::size_t at = 0; at < sections_.size(); ++at) {
+        const std::uint64_t hash = name_hash(sections_[at].name);
+        std::size_t i = hash & mask;
+        while (index_[i] != 0) i = (i + 1) & mask;
+        index_[i] = ((hash >> 32) << 32) | (at + 1);
+    }
+}
+
 const ConfigFile::Section* ConfigFile::find(std::string_view section) const {
-    for (const Section& entry : sections_)
-        if (entry.name == section) return &entry;
-    return nullptr;
+    const std::size_t at = position(section, name_hash(section));
+    return at == kNoPosition ? nullptr : &sections_[at];
 }
 
 ConfigFile::Section* ConfigFile::find(std::string_view section) {
-    for (Section& entry : sections_)
-        if (entry.name == section) return &entry;
-    return nullptr;
+    const std::size_t at = position(section, name_hash(section));
+    return at == kNoPosition ? nullptr : &sections_[at];
+}
+
+ConfigFile::Section& ConfigFile::find_or_add(std::string_view section) {
+    const std::uint64_t hash = name_hash(section);
+    const std::size_t at = position(section, hash);
+    if (at != kNoPosition) return sections_[at];
+    sections_.push_back(Section{std::string(section), Dictionary()});
+    insert_in_index(sections_.size() - 1, hash);
+    return sections_.back();
 }
 
 IoResult ConfigFile::load(const std::string& path) {
     std::string text;
     if (IoResult read = file_system::read(path, text); !read) {
-        sections_.clear();
+        clear();
         return read;
     }
     return parse(text);
 }
 
 IoResult ConfigFile::parse(std::string_view text) {
-    std::vector<Section> parsed;
-    std::size_t current = 0;  // index + 1 of the open section, 0 before any
+    // Editors on some systems start a UTF-8 text with a byte-order mark.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) text.remove_prefix(kByteOrderMark.size());
+
+    ConfigFile parsed;
+    Section* current = nullptr;  // the open section, none before the first header
     std::size_t line_number = 0;
     std::size_t start = 0;
+    // A file of nothing but unusable numbers must not flood the terminal.
+    std::size_t out_of_range_lines = 0;
+    auto summarise_warnings = [&] {
+        if (out_of_range_lines > kWarningsShown)
+            log_warning("\u2026 and " + std::to_string(out_of_range_lines - kWarningsShown) +
+                        " more lines with a number out of range, keys ignored");
+    };
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
@@ -228,7 +290,8 @@ IoResult ConfigFile::parse(std::string_view text) {
         ++line_number;
 
         auto fail = [&](std::string reason) {
-            sections_.clear();
+            summarise_warnings();
+            clear();
             return IoResult::failure("line " + std::to_string(line_number) + ": " + reason, EINVAL);
         };
 
@@ -239,13 +302,10 @@ IoResult ConfigFile::parse(std::string_view text) {
             if (line.back() != ']' || line.size() < 2) return fail("unterminated section header");
             std::string_view name = trim(line.substr(1, line.size() - 2));
             if (name.empty()) return fail("empty section name");
-            current = 0;
-            for (std::size_t i = 0; i < parsed.size() && !current; ++i)
-                if (parsed[i].name == name) current = i + 1;
-            if (!current) {
-                parsed.push_back(Section{std::string(name), Dictionary()});
-                current = parsed.size();
-            }
+            // Each section costs memory; a text of this many is no settings file.
+            if (parsed.sections_.size() >= kMaxSections && !parsed.find(name))
+                return fail("more than " + std::to_string(kMaxSections) + " sections");
+            current = &parsed.find_or_add(name);
             continue;
         }
         std::size_t equals = line.find('=');
@@ -259,14 +319,16 @@ IoResult ConfigFile::parse(std::string_view text) {
         if (!value && out_of_range) {
             // One unusable number must not cost every other value in the file.
             constexpr std::size_t kShown = 120;
-            log_warning("line " + std::to_string(line_number) + ": " + reason + ", key ignored: " +
-                        std::string(line.substr(0, kShown)) + (line.size() > kShown ? "..." : ""));
+            if (++out_of_range_lines <= kWarningsShown)
+                log_warning("line " + std::to_string(line_number) + ": " + reason + ", key ignored: " +
+                            std::string(line.substr(0, kShown)) + (line.size() > kShown ? "..." : ""));
             continue;
         }
         if (!value) return fail(reason);
-        parsed[current - 1].values.set(key, std::move(*value));
+        current->values.set(key, std::move(*value));
     }
-    sections_ = std::move(parsed);
+    summarise_warnings();
+    *this = std::move(parsed);
     return IoResult::success();
 }
 
@@ -279,9 +341,7 @@ Variant ConfigFile::get_value(std::string_view section, std::string_view key,
 
 bool ConfigFile::set_value(std::string_view section, std::string_view key, const Variant& value) {
     if (!storable(value) || !valid_section_name(section) || !valid_key(key)) return false;
-    Section* entry = find(section);
-    if (!entry) entry = &sections_.emplace_back(Section{std::string(section), Dictionary()});
-    entry->values.set(key, value);
+    find_or_add(section).values.set(key, value);
     return true;
 }
 
@@ -312,17 +372,16 @@ bool ConfigFile::erase_section_key(std::string_view section, std::string_view ke
 }
 
 bool ConfigFile::erase_section(std::string_view section) {
-    for (auto it = sections_.begin(); it != sections_.end(); ++it) {
-        if (it->name == section) {
-            sections_.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const std::size_t at = position(section, name_hash(section));
+    if (at == kNoPosition) return false;
+    sections_.erase(sections_.begin() + static_cast<std::ptrdiff_t>(at));
+    rebuild_index();
+    return true;
 }
 
 void ConfigFile::clear() {
     sections_.clear();
+    index_.clear();
 }
 
 std::string ConfigFile::to_text() const {

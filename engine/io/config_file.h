@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +25,10 @@ namespace engine {
 // survives a round trip) or String. Parsing is strict: a line that is none of
 // blank, comment, section header or key=typed literal (or holds a NUL byte)
 // fails the whole text, and non-finite reals are refused everywhere. A number too large for its type is
-// the one exception: that key is left out, with its line logged as a warning. A repeated section continues the
-// first one; a repeated key keeps its first place and takes the last value.
+// the one exception: that key is left out, with its line logged as a warning (the first few lines, then
+// one count of the rest). A repeated section continues the first one; a repeated key keeps its first
+// place and takes the last value; more than kMaxSections distinct sections fail the text. A leading
+// UTF-8 byte-order mark is skipped. Reading is linear in the size of the text.
 // Paths are absolute; for the user folder pass UserData::path(name), or write
 // to_text() with UserData::write, which also creates the folder.
 class ConfigFile {
@@ -57,15 +61,29 @@ public:
                          file_system::AtomicWriteMode mode =
                              file_system::AtomicWriteMode::RemoveTempOnRenameFailure) const;
 
+    // Out-of-range lines logged one by one before the rest are only counted.
+    static constexpr std::size_t kWarningsShown = 5;
+    // A text with more distinct sections is refused (each one costs memory).
+    static constexpr std::size_t kMaxSections = 10000;
+
 private:
     struct Section {
         std::string name;
         Dictionary values;
     };
+    // Position of the section in sections_, or npos.
+    std::size_t position(std::string_view section, std::uint64_t hash) const;
     const Section* find(std::string_view section) const;
     Section* find(std::string_view section);
+    Section& find_or_add(std::string_view section);
+    void insert_in_index(std::size_t position, std::uint64_t hash);
+    void rebuild_index();
 
     std::vector<Section> sections_;
+    // Finds a section by name in constant time, so a file of many sections
+    // loads in time linear in its size: open addressing over a power-of-two
+    // table, each slot the name's upper hash bits and the position + 1 (0 when free).
+    std::vector<std::uint64_t> index_;
 };
 
 }  // namespace engine

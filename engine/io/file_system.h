@@ -18,6 +18,10 @@ namespace engine::file_system {
 // unread, so a hostile file can neither exhaust memory nor stall a load.
 inline constexpr std::uint64_t kMaxReadBytes = 16ull * 1024 * 1024;
 
+// Age past which an unlocked temporary file of write_atomic counts as left
+// by a crash rather than being written by another process.
+inline constexpr long kAbandonedAfterSeconds = 60;
+
 // What write_atomic does with its temporary file when the final rename fails.
 enum class AtomicWriteMode {
     RemoveTempOnRenameFailure,
@@ -63,16 +67,24 @@ IoResult make_folders(const std::string& path);
 // created exclusively, so nothing already in the folder (a symlink, another
 // file) is followed, truncated or reused. On any failure before the rename the
 // target is untouched and the partial temporary file is removed; on a rename
-// failure the temporary file is kept or removed as `mode` says. After a
-// success, temporary files left by earlier writes of `path` are removed. A
-// failing folder sync after a successful rename is reported too, although the
-// target then already holds the new bytes.
+// failure the temporary file is kept or removed as `mode` says. The file is
+// locked (flock) from its creation until the rename. After a success,
+// temporary files of `path` that this process kept, and those that are
+// unlocked and older than kAbandonedAfterSeconds (a crash's leftovers), are
+// removed; another writer's file in progress is left alone. A failing folder
+// sync after a successful rename is reported too, although the target then
+// already holds the new bytes.
 IoResult write_atomic(const std::string& path, std::string_view bytes,
                       AtomicWriteMode mode = AtomicWriteMode::RemoveTempOnRenameFailure);
 
 // Regular files write_atomic may have left beside `path` ("<name>.tmp" and
 // "<name>.tmp.XXXXXX"), as full paths, sorted.
 [[nodiscard]] std::vector<std::string> temporary_files(const std::string& path);
+
+// Without this a write past the process's file-size limit (ulimit -f)
+// raises SIGXFSZ, which ends the process mid-write; ignored, the write fails
+// with EFBIG and is reported like a full disk. Called once at start-up.
+void ignore_file_size_limit_signal();
 
 // Steps of write_atomic, for the test fault hook.
 enum class AtomicWriteStep { OpenTemp, WriteTemp, SyncTemp, CloseTemp, Rename, SyncFolder };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -13,6 +14,10 @@ struct [[nodiscard]] IoResult {
     std::string error;  // human-readable reason, empty on success
 
     explicit operator bool() const { return ok; }
+
+    // The system's words for the failure ("No space left on device"), or the
+    // whole reason when no system call failed.
+    std::string cause() const { return code != 0 ? std::string(std::strerror(code)) : error; }
 
     static IoResult success() { return IoResult{true, 0, {}}; }
     static IoResult failure(std::string reason, int code = 0) {

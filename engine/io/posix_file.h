@@ -21,6 +21,12 @@ public:
     bool valid() const { return fd_ >= 0; }
     // Takes `fd`, closing the one held before.
     void reset(int fd);
+    // Gives the descriptor up without closing it.
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     // Returns 0 or the errno of close(); a close error may mean lost data.
     int close();
 

@@ -1,11 +1,15 @@
 #include "engine/io/user_data.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 
+#include "engine/io/posix_file.h"
 #include "engine/io/sha256.h"
 
 namespace engine {
@@ -31,6 +35,17 @@ std::string home_folder() {
 
 IoResult refused(std::string_view name) {
     return IoResult::failure("refused user data path \"" + std::string(name) + "\"", EINVAL);
+}
+
+posix_file::Descriptor& instance_lock() {
+    static posix_file::Descriptor fd(-1);
+    return fd;
+}
+
+IoResult too_large_to_read_back(std::string_view name, std::size_t bytes) {
+    return IoResult::failure(std::to_string(bytes) + " bytes, more than a read takes (" +
+                                 std::to_string(file_system::kMaxReadBytes) + "): " + std::string(name),
+                             EFBIG);
 }
 
 // Resolves the name and makes sure the user folder exists before a change.
@@ -127,6 +142,7 @@ std::optional<std::string> UserData::sha256_file_hex(std::string_view name) {
 }
 
 IoResult UserData::write(std::string_view name, std::string_view bytes) {
+    if (bytes.size() > file_system::kMaxReadBytes) return too_large_to_read_back(name, bytes.size());
     IoResult failure;
     auto full = writable_path(name, failure);
     return full ? file_system::write(*full, bytes) : failure;
@@ -140,6 +156,7 @@ IoResult UserData::append(std::string_view name, std::string_view bytes) {
 
 IoResult UserData::write_atomic(std::string_view name, std::string_view bytes,
                                 file_system::AtomicWriteMode mode) {
+    if (bytes.size() > file_system::kMaxReadBytes) return too_large_to_read_back(name, bytes.size());
     IoResult failure;
     auto full = writable_path(name, failure);
     return full ? file_system::write_atomic(*full, bytes, mode) : failure;
@@ -164,6 +181,36 @@ IoResult UserData::make_folders(std::string_view name) {
     IoResult failure;
     auto full = writable_path(name, failure);
     return full ? file_system::make_folders(*full) : failure;
+}
+
+IoResult UserData::lock_instance() {
+    posix_file::Descriptor& held = instance_lock();
+    if (held.valid()) return IoResult::success();
+    IoResult failure;
+    auto full = writable_path(kInstanceLock, failure);
+    if (!full) return failure;
+    // Never through a link, never waiting on a FIFO; the file stays empty.
+    posix_file::Descriptor fd(
+        posix_file::open_retrying(*full, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (!fd.valid()) return posix_file::system_failure("could not open", *full, errno);
+    struct stat info;
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return IoResult::failure("not a regular file: " + *full, EINVAL);
+    int result;
+    do {
+        result = ::flock(fd.get(), LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        const int err = errno == EAGAIN ? EWOULDBLOCK : errno;
+        return posix_file::system_failure("could not lock", *full, err);
+    }
+    held.reset(fd.release());
+    return IoResult::success();
+}
+
+void UserData::unlock_instance() {
+    // Closing the descriptor releases the lock.
+    instance_lock().reset(-1);
 }
 
 }  // namespace engine

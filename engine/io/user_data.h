@@ -21,6 +21,8 @@ public:
 
     // Folder under the data home, also used to compute the default root.
     static constexpr const char* kGameFolder = "juego";
+    // File in the folder that the running game keeps locked.
+    static constexpr const char* kInstanceLock = "instancia.lock";
 
     // The override when set, else default_root().
     static std::string root();
@@ -47,6 +49,8 @@ public:
     [[nodiscard]] static std::optional<std::vector<std::string>> list(std::string_view name);
     [[nodiscard]] static std::optional<std::string> sha256_file_hex(std::string_view name);
 
+    // write and write_atomic refuse (EFBIG, nothing written) more bytes than
+    // a read takes, so every file written whole here can be read back.
     static IoResult write(std::string_view name, std::string_view bytes);
     static IoResult append(std::string_view name, std::string_view bytes);
     static IoResult write_atomic(std::string_view name, std::string_view bytes,
@@ -55,6 +59,15 @@ public:
     static IoResult rename_over(std::string_view from, std::string_view to);
     static IoResult remove(std::string_view name);
     static IoResult make_folders(std::string_view name);
+
+    // Takes an exclusive lock (flock) on kInstanceLock in the folder, kept
+    // until the process ends or unlock_instance(), so a second copy of the
+    // game on the same folder can tell and stay out. Fails with EWOULDBLOCK
+    // while another process holds it; any other failure (no folder can be
+    // made, a link or FIFO at the name) carries its own reason. Calling it
+    // again while held succeeds at once.
+    static IoResult lock_instance();
+    static void unlock_instance();
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -54,6 +55,9 @@ public:
     static constexpr int64_t PRECIO_REFRESCO_INICIAL = 3;
     static constexpr int64_t AUMENTO_REFRESCO_PORCENTAJE = 10;
     static constexpr int64_t BALANCE_DANO_GANSTER_VERSION = 4;
+    // Values a save's text may hold: a run needs a few hundred, and each one
+    // read costs memory, so a text of far more is refused as it is parsed.
+    static constexpr std::size_t TOPE_VALORES_GUARDADO = 300000;
 
     static constexpr const char* PRINCIPAL_VAQUERO = "partida_principal_balance_v3.json";
     static constexpr const char* PRINCIPAL_GANSTER = "partida_principal_ganster_v1.json";

@@ -49,9 +49,9 @@ void sembrar_prueba_doble() {
     if (engine::UserData::exists(doble) || !engine::UserData::exists(prueba)) return;
     std::optional<std::string> texto = engine::UserData::read(prueba);
     if (!texto) return;
-    std::optional<Variant> leido = engine::parse_json(*texto);
+    std::optional<Variant> leido = engine::parse_json(*texto, nullptr, EstadoPartida::TOPE_VALORES_GUARDADO);
     if (!leido || !leido->is_dictionary()) return;
-    Dictionary datos = leido->as_dictionary();
+    Dictionary datos = std::move(*leido->dictionary_ptr());
     const bool es_prueba = datos_recurso::a_bandera(datos.get("prueba"));
     if (datos_recurso::a_entero(datos.get("version"), 0) != 1 || !es_prueba || !datos.get("inicio_fase").is_dictionary())
         return;

@@ -6,11 +6,13 @@
 // missing, numbers are clamped as reals before they become whole numbers, and
 // nothing here throws. A file the load does not take is never touched.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
 #include <optional>
 
-#include "engine/core/format.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/io/sha256.h"
@@ -202,6 +204,101 @@ Dictionary construir_continuacion(int64_t numero_oleada, int64_t numero_fase) {
     };
 }
 
+// The widest text the writer gives a number: "-9223372036854775808",
+// "-2.2250738585072014e-308".
+constexpr std::size_t ANCHO_NUMERO = 24;
+// A balance record's eight counters and times at their widest, each
+// "clave":número, with the record's braces and its key of up to 7 digits.
+constexpr std::size_t RESERVA_REGISTRO = 400;
+constexpr const char* CLAVES_REGISTRO[] = {"intentos",         "muertes",          "completadas",
+                                           "combate_segundos", "tiendas_segundos", "elecciones_segundos",
+                                           "bajas",            "oleada_maxima"};
+// The keys a regular write builds from the run state alone (37 keys, the
+// purchase counters) with room to spare.
+constexpr std::size_t RESERVA_FIJA = 64 * 1024;
+// The parts of a save that a regular write carries on from the file, the
+// balance log apart.
+constexpr const char* CLAVES_CONSERVADAS[] = {
+    "divisas", "inicio_fase", "ofertas_arma", "ofertas_juego", "ofertas_personaje", "adquiridas_arma",
+    "adquiridas_personaje", "adquiridas_juego", "extras_suerte", "usos_refresco_gratis", "origen_balance_sha256"};
+
+// Length of the text as the writer quotes it, at most: a quote or backslash
+// takes two bytes, a control character up to six; read texts are valid UTF-8,
+// written byte for byte.
+std::size_t tamano_texto(std::string_view texto) {
+    std::size_t total = 2;
+    for (const char c : texto) {
+        const auto byte = static_cast<unsigned char>(c);
+        total += (byte == '"' || byte == '\\') ? 2 : (byte < 0x20 || byte == 0x7f) ? 6 : 1;
+    }
+    return total;
+}
+
+// Longest JSON text the writer can give `valor` after the load's sanitising,
+// which only drops values or turns them into numbers: every number counted
+// at its widest, everything else as written.
+std::size_t tamano_maximo(const Variant& valor) {
+    switch (valor.type()) {
+        case Variant::Type::Int:
+        case Variant::Type::Real: return ANCHO_NUMERO;
+        case Variant::Type::String: return tamano_texto(*valor.string_ptr());
+        case Variant::Type::Array: {
+            std::size_t total = 2;
+            for (const Variant& elemento : *valor.array_ptr()) total += tamano_maximo(elemento) + 1;
+            return total;
+        }
+        case Variant::Type::Dictionary: {
+            std::size_t total = 2;
+            for (const auto& [clave, elemento] : *valor.dictionary_ptr())
+                total += tamano_texto(clave) + 2 + tamano_maximo(elemento);
+            return total;
+        }
+        default: return engine::to_json(valor).size();
+    }
+}
+
+// The balance log: each record's other keys as written and a reserve for its
+// eight values, which the load sets in every record; the saved phase's record,
+// which the load adds when missing, is counted either way. So a file the game
+// wrote comes to the same total as the one it was loaded from.
+std::size_t tamano_registro(const Dictionary& datos) {
+    const std::string fase = std::to_string(entero_acotado(datos.get("fase"), 1, 1, TOPE_FASE));
+    std::size_t total = 2 + RESERVA_REGISTRO;
+    bool con_fase = false;
+    if (const Dictionary* registro = objeto(datos, "registro_balance")) {
+        for (const auto& [clave, valor] : *registro) {
+            const Dictionary* campos = valor.dictionary_ptr();
+            if (!campos) continue;  // dropped by the load
+            if (clave == fase && !con_fase) {
+                con_fase = true;
+            } else {
+                total += RESERVA_REGISTRO;
+            }
+            total += tamano_texto(clave);
+            for (const auto& [nombre, elemento] : *campos)
+                if (std::find(std::begin(CLAVES_REGISTRO), std::end(CLAVES_REGISTRO), nombre) == std::end(CLAVES_REGISTRO))
+                    total += tamano_texto(nombre) + 2 + tamano_maximo(elemento);
+        }
+    }
+    return total;
+}
+
+// Whether a regular write of this save, loaded or about to be written, stays
+// within what a read takes. The load and the write ask the same, so every
+// save the game writes is one it takes again, and none passes the cap.
+bool cabe_al_reescribir(const Dictionary& datos) {
+    std::size_t total = RESERVA_FIJA + tamano_registro(datos);
+    for (const char* clave : CLAVES_CONSERVADAS) total += std::strlen(clave) + 4 + tamano_maximo(datos.get(clave));
+    return total <= engine::file_system::kMaxReadBytes;
+}
+
+// The text as a JSON object, within the cap on values.
+std::optional<Dictionary> analizar_guardado(std::string_view texto, engine::JsonError* error = nullptr) {
+    std::optional<Variant> leido = engine::parse_json(texto, error, E::TOPE_VALORES_GUARDADO);
+    if (!leido || !leido->is_dictionary()) return std::nullopt;
+    return std::move(*leido->dictionary_ptr());
+}
+
 // The atomic write reports a failed rename (or a failed sync of the folder
 // after it) with these texts; earlier failures left the target untouched.
 bool fallo_al_finalizar(const engine::IoResult& resultado) {
@@ -211,9 +308,7 @@ bool fallo_al_finalizar(const engine::IoResult& resultado) {
 std::optional<Dictionary> leer_objeto(const std::string& nombre) {
     std::optional<std::string> texto_leido = engine::UserData::read(nombre);
     if (!texto_leido) return std::nullopt;
-    std::optional<Variant> leido = engine::parse_json(*texto_leido);
-    if (!leido || !leido->is_dictionary()) return std::nullopt;
-    return leido->as_dictionary();
+    return analizar_guardado(*texto_leido);
 }
 
 // What the load needs before it takes a file: version 1, the two objects and
@@ -221,6 +316,11 @@ std::optional<Dictionary> leer_objeto(const std::string& nombre) {
 bool aceptable(const Dictionary& datos) {
     return entero_acotado(datos.get("version"), 0, -LIBRE, LIBRE) == 1 && objeto(datos, "inicio_fase") &&
            objeto(datos, "divisas") && entero_acotado(datos.get("oleada"), 0, -LIBRE, LIBRE) >= 1;
+}
+
+// What the load takes: acceptable, and small enough to be written again.
+bool tomable(const Dictionary& datos) {
+    return aceptable(datos) && cabe_al_reescribir(datos);
 }
 
 // Whether the file belongs to the current character, test flag and profile.
@@ -232,6 +332,7 @@ bool coincide(const Dictionary& datos, const std::string& personaje, bool prueba
 // Promotion and seeding copies: temporary file and rename, the temporary
 // file removed when the rename fails.
 bool escribir_copia(const std::string& destino, const Dictionary& datos) {
+    if (!cabe_al_reescribir(datos)) return false;
     return static_cast<bool>(engine::UserData::write_atomic(destino, engine::to_json(Variant(datos)),
                                                             engine::file_system::AtomicWriteMode::RemoveTempOnRenameFailure));
 }
@@ -246,18 +347,22 @@ bool EstadoPartida::guardar_continuacion(int64_t numero_oleada, int64_t numero_f
     if (sin_bonos && instantanea_tiene_bonos_gratuitos(inicio_fase)) inicio_fase = normalizar_inicio_fase(inicio_fase);
     continuacion = construir_continuacion(numero_oleada, numero_fase);
 
-    const engine::IoResult resultado = engine::UserData::write_atomic(
-        ruta_continuacion, engine::to_json(Variant(continuacion)),
-        engine::file_system::AtomicWriteMode::KeepTempOnRenameFailure);
+    // A save the next load would not take is not written: the previous file stays.
+    const engine::IoResult resultado =
+        cabe_al_reescribir(continuacion)
+            ? engine::UserData::write_atomic(ruta_continuacion, engine::to_json(Variant(continuacion)),
+                                             engine::file_system::AtomicWriteMode::KeepTempOnRenameFailure)
+            : engine::IoResult::failure("larger than a load takes", EFBIG);
     if (resultado) {
         error_guardado.clear();
         return true;
     }
-    // The run goes on in memory; the screens show the text in their status line.
+    // The run goes on in memory; the screens show the text in their status
+    // line, with the system's reason in words (a full disk, a read-only folder).
     if (fallo_al_finalizar(resultado))
-        error_guardado = engine::format("No se pudo finalizar el guardado: %d", resultado.code);
+        error_guardado = "No se pudo finalizar el guardado: " + resultado.cause();
     else
-        error_guardado = "No se pudo guardar la continuación";
+        error_guardado = "No se pudo guardar la continuación: " + resultado.cause();
     engine::log_error(error_guardado);
     return false;
 }
@@ -326,13 +431,15 @@ void EstadoPartida::cargar_continuacion() {
         return;
     }
     engine::JsonError error_json;
-    std::optional<Variant> leido = engine::parse_json(texto_leido, &error_json);
-    if (!leido || !leido->is_dictionary()) {
+    std::optional<Dictionary> leido = analizar_guardado(texto_leido, &error_json);
+    texto_leido.clear();
+    texto_leido.shrink_to_fit();
+    if (!leido) {
         engine::log_error("La continuación " + ruta_continuacion + " no es un objeto JSON válido" +
-                          (leido ? std::string() : ": " + error_json.message));
+                          (error_json.message.empty() ? std::string() : ": " + error_json.message));
         return;
     }
-    Dictionary datos = leido->as_dictionary();
+    Dictionary datos = std::move(*leido);
 
     // A run of another character, test flag or balance profile is rejected;
     // the file stays on disk untouched.
@@ -343,6 +450,11 @@ void EstadoPartida::cargar_continuacion() {
     }
     // Not accepted: the in-memory continuation keeps its previous value.
     if (!aceptable(datos)) return;
+    if (!cabe_al_reescribir(datos)) {
+        engine::log_error("La continuación " + ruta_continuacion + " no se toma: al guardarla de nuevo pasaría de " +
+                          std::to_string(engine::file_system::kMaxReadBytes) + " bytes, lo más que se lee");
+        return;
+    }
 
     const int64_t numero_fase = entero_acotado(datos.get("fase"), 1, 1, TOPE_FASE);
     const int64_t numero_oleada = entero_acotado(datos.get("oleada"), 1, 1, TOPE_FASE);
@@ -479,7 +591,7 @@ Dictionary EstadoPartida::info_personaje(std::string_view id) {
     if (!datos || texto(*datos, "personaje", "") != id) return {};
     // The menu lists only what the main-context load of this character
     // would take, so continuing never silently does nothing.
-    if (!coincide(*datos, std::string(id), false) || !aceptable(*datos)) return {};
+    if (!coincide(*datos, std::string(id), false) || !tomable(*datos)) return {};
     const Dictionary* guardadas = objeto(*datos, "divisas");
     return Dictionary{{"fase", entero_acotado(datos->get("fase"), 1, 1, TOPE_FASE)},
                       {"oleada", entero_acotado(datos->get("oleada"), 1, 1, TOPE_FASE)},
@@ -488,7 +600,7 @@ Dictionary EstadoPartida::info_personaje(std::string_view id) {
 
 bool EstadoPartida::continuacion_legible(const std::string& ruta) {
     const std::optional<Dictionary> datos = leer_objeto(ruta);
-    return datos && coincide(*datos, personaje_actual, modo_prueba) && aceptable(*datos);
+    return datos && coincide(*datos, personaje_actual, modo_prueba) && tomable(*datos);
 }
 
 bool EstadoPartida::guardado_ilegible(std::string_view id) {
@@ -515,10 +627,10 @@ bool EstadoPartida::promover_balance_a_principal(const std::string& origen, cons
     if (origen == destino || engine::UserData::exists(destino) || !engine::UserData::exists(origen)) return false;
     const std::optional<std::string> bytes = engine::UserData::read(origen);
     if (!bytes) return false;
-    std::optional<Variant> leido = engine::parse_json(*bytes);
-    if (!leido || !leido->is_dictionary()) return false;
-    Dictionary datos = leido->as_dictionary();
-    if (!aceptable(datos)) return false;
+    std::optional<Dictionary> leido = analizar_guardado(*bytes);
+    if (!leido) return false;
+    Dictionary datos = std::move(*leido);
+    if (!tomable(datos)) return false;
     const std::string perfil = texto(datos, "perfil_balance", "");
     const std::string esperado = bandera(datos, "prueba", false) ? BALANCE->identificador() : std::string("principal");
     if (perfil != esperado) return false;
@@ -538,9 +650,9 @@ bool EstadoPartida::_copiar_experimento(std::string_view id, const std::string& 
     if (engine::UserData::exists(destino) || !engine::UserData::exists(origen)) return false;
     const std::optional<std::string> bytes = engine::UserData::read(origen);
     if (!bytes) return false;
-    std::optional<Variant> leido = engine::parse_json(*bytes);
-    if (!leido || !leido->is_dictionary()) return false;
-    Dictionary datos = leido->as_dictionary();
+    std::optional<Dictionary> leido = analizar_guardado(*bytes);
+    if (!leido) return false;
+    Dictionary datos = std::move(*leido);
     if (texto(datos, "personaje", "") != id || !objeto(datos, "inicio_fase")) return false;
     datos.set("origen_copia_experimento", origen);
     datos.set("sha256_origen_experimento", engine::sha256_hex(*bytes));

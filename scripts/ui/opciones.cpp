@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/core/format.h"
+#include "engine/core/log.h"
 #include "engine/os/os.h"
 #include "engine/render/texture.h"
 #include "engine/resources/resource_loader.h"
@@ -343,6 +344,8 @@ void opciones::actualizar_cambios() {
 bool opciones::guardar() {
     const engine::IoResult r = PreferenciasJuego::guardar();
     if (!r) {
+        // The dialog's text is fixed; the terminal gets the reason.
+        engine::log_error("No se pudieron guardar las opciones: " + r.cause());
         if (error_guardado_) error_guardado_->popup();
         return false;
     }

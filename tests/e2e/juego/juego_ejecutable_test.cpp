@@ -1,17 +1,22 @@
 // End to end: the real `juego` executable, as a user starts it from a
-// terminal: its switches, a termination signal during a headless run, and a
-// copy of it that finds no data.
+// terminal: its switches, a termination signal during a headless run, a
+// copy of it that finds no data, and the pressures a player's machine can put
+// on its saves and options (a second copy on the same folder, a file-size
+// limit, a close request while a huge options file is read).
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/core/json.h"
 #include "engine/io/file_system.h"
 #include "engine/resources/package.h"
 #include "tests/support/child_process.h"
@@ -32,6 +37,22 @@ constexpr auto LIMITE = 120s;
 constexpr const char* PRIMERA_OLEADA = "oleada 1 de ";
 // The cowboy's main save, in the user folder's game folder.
 constexpr const char* GUARDADO = "juego/partida_principal_balance_v3.json";
+// Exit code of a second copy of the game on a folder already in use.
+constexpr int SALIDA_YA_EN_MARCHA = 3;
+// Sanitized or unoptimised builds run several times slower.
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+constexpr double HOLGURA = 6.0;
+#else
+constexpr double HOLGURA = 1.0;
+#endif
+
+// Whether the file holds a cowboy save that reads as JSON.
+bool guardado_de_vaquero(const std::string& ruta) {
+    const std::optional<std::string> texto = engine::file_system::read(ruta);
+    if (!texto) return false;
+    const std::optional<engine::Variant> leido = engine::parse_json(*texto);
+    return leido && leido->is_dictionary() && leido->as_dictionary().get_string("personaje") == "vaquero";
+}
 
 std::vector<std::string> lineas(const std::string& texto) {
     std::vector<std::string> resultado;
@@ -178,6 +199,76 @@ TEST_F(JuegoEjecutable, ACopyWithoutItsDataNamesTheFoldersTriedAndExitsOne) {
     for (const std::string& carpeta : {(prefijo / "bin").string(), (prefijo / "share/juego").string(), instalado})
         EXPECT_NE(error[0].find(carpeta), std::string::npos) << carpeta << " in " << error[0];
     EXPECT_FALSE(engine::file_system::exists(datos.file("juego")));
+}
+
+// The first copy keeps the folder; a second one says so and leaves at once
+// without touching the first one's save; once the first is gone, the folder
+// is free again.
+TEST_F(JuegoEjecutable, ASecondCopyOnTheSameFolderSaysTheGameIsRunningAndLeaves) {
+    ChildProcess primero(juego, {"--headless", "--partida-nueva", "vaquero"}, entorno());
+    ASSERT_TRUE(primero.wait_for_error_text(PRIMERA_OLEADA, LIMITE)) << primero.errors();
+    ASSERT_TRUE(primero.wait_until([&] { return guardado_de_vaquero(datos.file(GUARDADO)); }, LIMITE)) << primero.errors();
+
+    for (const std::vector<std::string>& argumentos :
+         {std::vector<std::string>{"--headless", "--partida-nueva", "vaquero"}, std::vector<std::string>{"--headless"}}) {
+        ChildProcess segundo(juego, argumentos, entorno());
+        EXPECT_EQ(segundo.wait(LIMITE), SALIDA_YA_EN_MARCHA) << segundo.errors();
+        EXPECT_NE(segundo.errors().find("ya está en marcha"), std::string::npos) << segundo.errors();
+        EXPECT_EQ(segundo.errors().find(PRIMERA_OLEADA), std::string::npos) << segundo.errors();
+    }
+    // The first copy's save is still its own (it may have saved again meanwhile).
+    EXPECT_TRUE(guardado_de_vaquero(datos.file(GUARDADO)));
+
+    ASSERT_TRUE(primero.send_signal(SIGTERM));
+    EXPECT_EQ(primero.wait(LIMITE), 0) << primero.errors();
+    EXPECT_TRUE(guardado_de_vaquero(datos.file(GUARDADO)));
+    EXPECT_TRUE(engine::file_system::temporary_files(datos.file(GUARDADO)).empty());
+
+    ChildProcess despues(juego, {"--headless"}, entorno());
+    ASSERT_TRUE(despues.wait_for_error_text(SIN_VENTANA, LIMITE)) << despues.errors();
+    ASSERT_TRUE(despues.send_signal(SIGTERM));
+    EXPECT_EQ(despues.wait(LIMITE), 0) << despues.errors();
+}
+
+// Under `ulimit -f 1` a save fails with its reason in words instead of the
+// limit's signal ending the game; closing it then exits with the code of a
+// failed save, and no partial temporary file is left.
+TEST_F(JuegoEjecutable, UnderAFileSizeLimitASaveFailsWithItsReasonAndTheGameExitsWithItsSaveError) {
+    ChildProcess p("/bin/sh", {"-c", "ulimit -f 1 && exec \"$0\" \"$@\"", juego, "--headless", "--partida-nueva", "vaquero"},
+                   entorno());
+    const char* razon = "No se pudo guardar la continuación: File too large";
+    ASSERT_TRUE(p.wait_for_error_text(razon, LIMITE)) << p.errors();
+    ASSERT_TRUE(p.send_signal(SIGTERM));
+    EXPECT_EQ(p.wait(LIMITE), 1) << p.errors();
+    EXPECT_NE(p.errors().find("No se pudo guardar la partida al cerrar el juego"), std::string::npos) << p.errors();
+    EXPECT_TRUE(engine::file_system::temporary_files(datos.file(GUARDADO)).empty());
+}
+
+// An options file at the read cap made of 1,677,000 sections is dealt with
+// (refused) in a fraction of a second, so a close request during start-up
+// ends the game within a second of what it takes without that file (the
+// machine's own pace, measured first).
+TEST_F(JuegoEjecutable, ACloseRequestWhileAHugeOptionsFileIsReadEndsTheGameWithinASecond) {
+    auto cerrar_al_arrancar = [&] {
+        ChildProcess p(juego, {"--headless"}, entorno());
+        EXPECT_TRUE(p.wait_for_error_text(SIN_VENTANA, LIMITE)) << p.errors();
+        const auto senal = std::chrono::steady_clock::now();
+        EXPECT_TRUE(p.send_signal(SIGTERM));
+        EXPECT_EQ(p.wait(LIMITE), 0) << p.errors();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - senal).count();
+    };
+    const double sin_archivo = cerrar_al_arrancar();
+
+    std::string texto = "[opciones]\nvolumen=0.5\n";
+    texto.reserve(engine::file_system::kMaxReadBytes);
+    for (int i = 0; i < 1677000; ++i) texto += "[" + std::to_string(i) + "]\n";
+    ASSERT_LE(texto.size(), engine::file_system::kMaxReadBytes);
+    ASSERT_TRUE(engine::file_system::write(datos.file("juego/opciones.cfg"), texto));
+    const double con_archivo = cerrar_al_arrancar();
+    RecordProperty("segundos_sin_archivo", std::to_string(sin_archivo));
+    RecordProperty("segundos_con_archivo", std::to_string(con_archivo));
+    EXPECT_LT(con_archivo - sin_archivo, 1.0 * HOLGURA) << con_archivo << " s against " << sin_archivo << " s";
+    EXPECT_EQ(engine::file_system::read(datos.file("juego/opciones.cfg")), texto);
 }
 
 }  // namespace

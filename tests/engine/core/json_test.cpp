@@ -228,3 +228,19 @@ TEST(Json, DeepNestingIsRefusedNotCrashed) {
     EXPECT_FALSE(parse_json(deep, &error).has_value());
     EXPECT_NE(error.message.find("nesting"), std::string::npos) << error.message;
 }
+
+// The cap counts every value, containers and nested ones included, wherever
+// they sit; at the cap the text still reads.
+TEST(Json, AValueCapRefusesTextsHoldingMore) {
+    struct Case {
+        const char* text;
+        std::size_t values;
+    };
+    for (const Case& c : {Case{"0", 1}, Case{"[]", 1}, Case{"[0,0,0]", 4}, Case{"{\"a\":[0,{\"b\":null}],\"c\":\"x\"}", 6},
+                          Case{"[[[[]]]]", 4}}) {
+        EXPECT_TRUE(parse_json(c.text, nullptr, c.values).has_value()) << c.text;
+        JsonError error;
+        EXPECT_FALSE(parse_json(c.text, &error, c.values - 1).has_value()) << c.text;
+        EXPECT_NE(error.message.find("more values"), std::string::npos) << c.text << ": " << error.message;
+    }
+}

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/io/file_system.h"
@@ -79,6 +82,112 @@ TEST(ConfigFile, AnOutOfRangeNumberCostsOnlyItsKey) {
     ASSERT_TRUE(config.parse("[s]\na=9223372036854775807\nb=-9223372036854775808\n").ok);
     EXPECT_EQ(config.get_value("s", "a"), Variant(INT64_MAX));
     EXPECT_EQ(config.get_value("s", "b"), Variant(INT64_MIN));
+}
+
+// A file of nothing but unusable numbers: a few lines are shown, then one
+// count of the rest, whether the text then loads or fails further down.
+TEST(ConfigFile, OutOfRangeWarningsAreSummarisedAfterAFew) {
+    const std::size_t shown = ConfigFile::kWarningsShown;
+    struct Case {
+        std::size_t bad_lines;
+        bool fails_after;
+    };
+    for (Case c : {Case{1, false}, Case{shown, false}, Case{shown + 1, false}, Case{100000, false},
+                   Case{1000, true}}) {
+        std::string text = "[s]\nantes=1\n";
+        for (std::size_t i = 0; i < c.bad_lines; ++i) text += "k" + std::to_string(i) + "=99999999999999999999\n";
+        text += c.fails_after ? "mala linea\n" : "despues=2\n";
+        engine::LogCapture log;
+        ConfigFile config;
+        EXPECT_EQ(config.parse(text).ok, !c.fails_after) << c.bad_lines;
+        const std::size_t expected = std::min(c.bad_lines, shown) + (c.bad_lines > shown ? 1 : 0);
+        ASSERT_EQ(log.lines().size(), expected) << c.bad_lines;
+        if (c.bad_lines > shown) {
+            EXPECT_TRUE(log.contains("\u2026 and " + std::to_string(c.bad_lines - shown) + " more lines"))
+                << log.lines().back();
+        }
+        if (!c.fails_after) {
+            EXPECT_EQ(config.get_section_keys("s"), (std::vector<std::string>{"antes", "despues"}));
+        }
+    }
+}
+
+// Editors on some systems start a text with a UTF-8 byte-order mark; only
+// there is it skipped.
+TEST(ConfigFile, ALeadingByteOrderMarkIsSkipped) {
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        std::string text;
+        bool ok;
+        bool has_volume;
+    };
+    for (const Case& c : {Case{bom + "[opciones]\nvolumen=0.5\n", true, true},
+                          Case{bom + "; nota\r\n[opciones]\r\nvolumen=0.5", true, true},
+                          // Elsewhere it is part of the text: here of the key's name.
+                          Case{"[opciones]\n" + bom + "volumen=0.5\n", true, false},
+                          Case{bom + bom + "[opciones]\nvolumen=0.5\n", false, false}}) {
+        ConfigFile config;
+        engine::IoResult result = config.parse(c.text);
+        EXPECT_EQ(result.ok, c.ok) << c.text << ": " << result.error;
+        EXPECT_EQ(config.has_section_key("opciones", "volumen"), c.has_volume) << c.text;
+        if (c.has_volume) {
+            EXPECT_EQ(config.get_sections(), std::vector<std::string>{"opciones"});
+            EXPECT_EQ(config.get_value("opciones", "volumen"), Variant(0.5));
+        }
+    }
+}
+
+// Sanitized or unoptimised builds run several times slower.
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+constexpr double kSlack = 8.0;
+#else
+constexpr double kSlack = 1.0;
+#endif
+
+// Sections are found in constant time, so a text of the most sections
+// allowed reads at once, and one at the read cap made of section headers is
+// refused at once; a repeated header is no new section.
+TEST(ConfigFile, ManySectionsReadInTimeLinearInTheText) {
+    struct Case {
+        int sections;
+        bool ok;
+    };
+    const int allowed = static_cast<int>(ConfigFile::kMaxSections);
+    for (Case c : {Case{allowed - 1, true}, Case{allowed, false}, Case{1677000, false}}) {
+        juego_test::TempUserFolder folder;
+        const std::string file = folder.file("opciones.cfg");
+        std::string text = "[opciones]\nvolumen=0.5\n";
+        text.reserve(engine::file_system::kMaxReadBytes);
+        for (int i = 0; i < c.sections; ++i) text += "[" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n[opciones]\n";
+        if (c.sections > allowed) {
+            text.clear();
+            for (int i = 0; i < c.sections; ++i) text += "[" + std::to_string(i) + "]\n";
+        }
+        ASSERT_LE(text.size(), engine::file_system::kMaxReadBytes);
+        ASSERT_TRUE(engine::file_system::write(file, text));
+
+        ConfigFile config;
+        const auto start = std::chrono::steady_clock::now();
+        engine::IoResult result = config.load(file);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(seconds, 0.5 * kSlack) << c.sections;
+        ASSERT_EQ(result.ok, c.ok) << c.sections << ": " << result.error;
+        if (!c.ok) {
+            EXPECT_NE(result.error.find("more than " + std::to_string(allowed) + " sections"), std::string::npos)
+                << result.error;
+            continue;
+        }
+        EXPECT_EQ(config.get_sections().size(), static_cast<std::size_t>(c.sections) + 1);
+        EXPECT_EQ(config.get_value("opciones", "volumen"), Variant(0.5));
+        EXPECT_EQ(config.get_value("7", "k"), Variant(7));
+        // Erasing keeps every later section findable.
+        ASSERT_TRUE(config.erase_section("3"));
+        EXPECT_FALSE(config.has_section("3"));
+        EXPECT_EQ(config.get_value("7", "k"), Variant(7));
+        EXPECT_EQ(config.get_value("opciones", "volumen"), Variant(0.5));
+        ASSERT_TRUE(config.set_value("3", "otra", Variant(true)));
+        EXPECT_EQ(config.get_sections().back(), "3");
+    }
 }
 
 TEST(ConfigFile, AnyBadLineFailsTheWholeFileWithItsNumber) {

@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "tests/support/temp_user_folder.h"
 
@@ -95,6 +101,73 @@ TEST(UserData, OperationsWorkOnNamesInSubfolders) {
     // The user folder itself cannot be removed through a name.
     EXPECT_FALSE(UserData::remove("").ok);
     EXPECT_FALSE(UserData::remove(".").ok);
+}
+
+// Whatever is written whole into the folder can be read back: one byte past
+// the read cap is refused before anything is touched.
+TEST(UserData, WritesLargerThanAReadTakesAreRefused) {
+    juego_test::TempUserFolder folder;
+    const std::size_t cap = engine::file_system::kMaxReadBytes;
+    ASSERT_TRUE(UserData::write("partida.json", "antes"));
+    for (bool atomic : {false, true}) {
+        const std::string big(cap + 1, 'x');
+        engine::IoResult result = atomic ? UserData::write_atomic("partida.json", big) : UserData::write("partida.json", big);
+        EXPECT_FALSE(result.ok) << atomic;
+        EXPECT_EQ(result.code, EFBIG) << atomic;
+        EXPECT_EQ(UserData::read("partida.json"), "antes");
+        EXPECT_TRUE(engine::file_system::temporary_files(UserData::path("partida.json")).empty());
+    }
+    ASSERT_TRUE(UserData::write_atomic("partida.json", std::string(cap, 'y')));
+    EXPECT_EQ(UserData::size("partida.json"), cap);
+    EXPECT_EQ(UserData::read("partida.json").value_or("").size(), cap);
+}
+
+// Runs `body` in a child process; its exit code.
+int in_child_process(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(body());
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// The running game's lock on its folder: a second process finds it taken
+// (EWOULDBLOCK) until the first lets go; another folder is free.
+TEST(UserData, OneProcessAtATimeHoldsTheFolder) {
+    juego_test::TempUserFolder folder;
+    ASSERT_TRUE(UserData::lock_instance());
+    ASSERT_TRUE(UserData::lock_instance());  // held already
+    EXPECT_TRUE(UserData::is_file(UserData::kInstanceLock));
+    auto try_lock = [] {
+        // A forked child shares the parent's descriptor: drop that copy to be
+        // a process of its own (the parent's lock stays).
+        UserData::unlock_instance();
+        const engine::IoResult result = UserData::lock_instance();
+        return result ? 0 : result.code == EWOULDBLOCK ? 1 : 2;
+    };
+    EXPECT_EQ(in_child_process(try_lock), 1);
+    {
+        juego_test::TempUserFolder other;
+        EXPECT_EQ(in_child_process(try_lock), 0);
+    }
+    UserData::unlock_instance();
+    EXPECT_EQ(in_child_process(try_lock), 0);
+}
+
+// A link or FIFO at the lock's name is never followed or waited on.
+TEST(UserData, TheLockIsNeverTakenThroughALinkOrAFifo) {
+    for (bool fifo : {false, true}) {
+        juego_test::TempUserFolder folder;
+        const std::string lock = UserData::path(UserData::kInstanceLock);
+        const std::string target = folder.file("otra.json");
+        ASSERT_TRUE(UserData::write("otra.json", "ajena"));
+        ASSERT_EQ(fifo ? ::mkfifo(lock.c_str(), 0644) : ::symlink(target.c_str(), lock.c_str()), 0);
+        const engine::IoResult result = UserData::lock_instance();
+        EXPECT_FALSE(result.ok) << fifo;
+        EXPECT_NE(result.code, EWOULDBLOCK) << fifo;
+        EXPECT_EQ(UserData::read("otra.json"), "ajena");
+        UserData::unlock_instance();
+    }
 }
 
 TEST(TempUserFolder, RestoresThePreviousRootAndRemovesItsFolder) {

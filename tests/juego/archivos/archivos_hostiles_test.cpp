@@ -111,6 +111,36 @@ std::string opciones_sobre_el_tope() {
     return texto;
 }
 
+// A valid cowboy save whose snapshot holds one array of zeros up to the cap.
+std::string partida_de_ceros() {
+    std::string texto = partida_vaquero();
+    const std::string marca = "\"inicio_fase\":{";
+    texto.insert(texto.find(marca) + marca.size(), "\"ceros\":[0],");
+    const std::size_t donde = texto.find("[0]") + 2;
+    std::string ceros;
+    ceros.reserve(fs::kMaxReadBytes);
+    while (ceros.size() + texto.size() + 2 <= fs::kMaxReadBytes) ceros += ",0";
+    texto.insert(donde, ceros);
+    return texto;
+}
+
+// A valid cowboy save within the cap whose balance record carries a text so
+// long that the next write would pass the cap.
+std::string partida_que_al_reescribirse_pasaria() {
+    Dictionary datos = partida_valida("vaquero");
+    datos.set("registro_balance", Dictionary{{"2", Dictionary{{"relleno", std::string()}}}});
+    std::string texto = engine::to_json(Variant(datos));
+    texto.insert(texto.find("\"relleno\":\"") + 11, std::string(fs::kMaxReadBytes - texto.size() - 16, 'a'));
+    return texto;
+}
+
+std::string opciones_fuera_de_rango() {
+    std::string texto = "[opciones]\nvolumen=0.5\n";
+    const std::string linea = "minutos_manual=99999999999999999999\n";
+    while (texto.size() + linea.size() <= fs::kMaxReadBytes) texto += linea;
+    return texto;
+}
+
 Contenido archivo(std::string bytes) { return Contenido{Contenido::Tipo::Archivo, std::move(bytes)}; }
 Contenido de_tipo(Contenido::Tipo tipo) { return Contenido{tipo, {}}; }
 
@@ -151,6 +181,23 @@ std::vector<Caso> casos() {
          "key ignored", {{"volumen", 0.5}, {"sonido", false}, {"minutos_manual", int64_t{720}}}},
         {"opciones: NUL y basura", o, Accion::Cargar,
          [] { return archivo("[opciones]\nvolumen=0.5\n\0basura=1\n"s); }, false, "NUL"},
+        {"guardado: 16 MiB de un array de ceros", g, Accion::Cargar, [] { return archivo(partida_de_ceros()); }, false,
+         "more values"},
+        {"guardado: al reescribirse pasaría del tope", g, Accion::Cargar,
+         [] { return archivo(partida_que_al_reescribirse_pasaria()); }, false, "pasaría de"},
+        {"opciones: marca de orden de bytes al principio", o, Accion::Cargar,
+         [] { return archivo("\xEF\xBB\xBF[opciones]\r\nvolumen=0.5\r\nsonido=false\r\n"); }, true, "",
+         {{"volumen", 0.5}, {"sonido", false}}},
+        {"opciones: 1.677.000 secciones", o, Accion::Cargar,
+         [] {
+             std::string texto = "[opciones]\nvolumen=0.5\n";
+             for (int i = 0; i < 1677000; ++i) texto += "[" + std::to_string(i) + "]\n";
+             return archivo(texto);
+         },
+         false, "sections"},
+        {"opciones: 16 MiB de números fuera de rango", o, Accion::Cargar,
+         [] { return archivo(opciones_fuera_de_rango()); }, true, "more lines with a number out of range",
+         {{"volumen", 0.5}, {"minutos_manual", int64_t{720}}}},
     };
     lista.insert(lista.end(), contenidos.begin(), contenidos.end());
     return lista;
@@ -239,6 +286,8 @@ TEST_F(ArchivosHostiles, EachFileIsRefusedClearlyOrTakenAndNothingElseChanges) {
         if (!caso.tomado) {
             EXPECT_FALSE(registro.lines().empty());
         }
+        // A hostile file costs a few lines of log, never a flood.
+        EXPECT_LE(registro.lines().size(), 10u);
         for (const auto& [clave, valor] : caso.opciones)
             EXPECT_EQ(PreferenciasJuego::actuales().get(clave), valor) << clave;
 

@@ -2,7 +2,10 @@
 // and the two resuming switches.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +14,7 @@
 #include "engine/io/file_system.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene_registry.h"
+#include "scripts/ui/aviso_guardado.h"
 #include "tests/juego/estado_fixture.h"
 #include "tests/support/scene_fixture.h"
 
@@ -103,11 +107,11 @@ TEST_F(Escritura, FailedWritesKeepTheOldFileAndAreReported) {
         const char* texto;
         bool queda_tmp;
     } casos[] = {
-        {AtomicWriteStep::OpenTemp, "No se pudo guardar la continuación", false},
-        {AtomicWriteStep::WriteTemp, "No se pudo guardar la continuación", false},
-        {AtomicWriteStep::SyncTemp, "No se pudo guardar la continuación", false},
-        {AtomicWriteStep::CloseTemp, "No se pudo guardar la continuación", false},
-        {AtomicWriteStep::Rename, "No se pudo finalizar el guardado: 5", true},
+        {AtomicWriteStep::OpenTemp, "No se pudo guardar la continuación: Input/output error", false},
+        {AtomicWriteStep::WriteTemp, "No se pudo guardar la continuación: Input/output error", false},
+        {AtomicWriteStep::SyncTemp, "No se pudo guardar la continuación: Input/output error", false},
+        {AtomicWriteStep::CloseTemp, "No se pudo guardar la continuación: Input/output error", false},
+        {AtomicWriteStep::Rename, "No se pudo finalizar el guardado: Input/output error", true},
     };
     for (const Caso& caso : casos) {
         E::divisas.set("monedas", 1.0);
@@ -132,6 +136,116 @@ TEST_F(Escritura, FailedWritesKeepTheOldFileAndAreReported) {
     ASSERT_TRUE(E::guardar_continuacion(3, 1));
     EXPECT_TRUE(E::error_guardado.empty());
     EXPECT_EQ(temporales(E::ruta_continuacion), 0u);
+}
+
+// Real refusals from the system, each said in words on the terminal and in
+// the note the screens show: a file-size limit (what a full disk looks like
+// to the game), and a folder in the save's place that the rename cannot replace.
+TEST_F(Escritura, FailedSavesSayWhyInWords) {
+    struct Caso {
+        const char* nombre;
+        const char* texto;
+        std::function<void()> preparar;
+        std::function<void()> deshacer;
+    };
+    rlimit antes{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &antes), 0);
+    const Caso casos[] = {
+        {"límite de tamaño", "No se pudo guardar la continuación: File too large",
+         [&] {
+             engine::file_system::ignore_file_size_limit_signal();
+             rlimit limitado = antes;
+             limitado.rlim_cur = 256;
+             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limitado), 0);
+         },
+         [&] { ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &antes), 0); }},
+        {"carpeta en su lugar", "No se pudo finalizar el guardado: Is a directory",
+         [] {
+             ASSERT_TRUE(engine::UserData::remove(E::ruta_continuacion));
+             ASSERT_TRUE(engine::UserData::make_folders(E::ruta_continuacion + "/dentro"));
+         },
+         [] {
+             for (const std::string& t : engine::file_system::temporary_files(engine::UserData::path(E::ruta_continuacion)))
+                 ASSERT_TRUE(engine::file_system::remove(t));
+             ASSERT_TRUE(engine::UserData::remove(E::ruta_continuacion + "/dentro"));
+             ASSERT_TRUE(engine::UserData::remove(E::ruta_continuacion));
+         }},
+        // Never a file the next start could not read.
+        {"más de lo que se lee", "No se pudo guardar la continuación: File too large",
+         [] { E::origen_balance_sha256 = std::string(engine::file_system::kMaxReadBytes, 'f'); },
+         [] { E::origen_balance_sha256.clear(); }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        ASSERT_TRUE(E::guardar_continuacion(2, 1));
+        caso.preparar();
+        engine::LogCapture registro;
+        const bool guardado = E::guardar_continuacion(3, 1);
+        caso.deshacer();
+        EXPECT_FALSE(guardado);
+        EXPECT_EQ(E::error_guardado, caso.texto);
+        EXPECT_TRUE(registro.contains(caso.texto)) << (registro.lines().empty() ? "" : registro.lines()[0]);
+        EXPECT_EQ(aviso_guardado::texto(), std::string(caso.texto) + ". " + aviso_guardado::CONSEJO);
+    }
+}
+
+// A save of the current character whose weapon offers hold one text of
+// `largo` letters, as a file; the rest is small.
+std::string guardado_con_oferta(std::size_t largo) {
+    Dictionary datos{{"version", int64_t{1}},       {"personaje", "vaquero"},
+                     {"prueba", false},             {"perfil_balance", "fase10_dos_horas_reintentos"},
+                     {"fase", int64_t{2}},          {"oleada", int64_t{3}},
+                     {"divisas", Dictionary{{"monedas", 5.0}}},
+                     {"inicio_fase", Dictionary{{"nivel", int64_t{2}}}},
+                     {"version_ofertas_cristales", int64_t{1}},
+                     {"ofertas_arma", Variant(engine::Array{Variant(std::string(largo, 'o'))})}};
+    return engine::to_json(Variant(datos));
+}
+
+// The largest save the game takes is one it can write again and read back:
+// a longer one is not taken at all (and the menu does not list it), so no
+// file grows past the cap on its way through the game.
+TEST_F(Escritura, TheLargestSaveTakenIsWrittenAgainAndReadBack) {
+    const std::string ruta = E::ruta_continuacion;
+    auto legible = [&](std::size_t largo) {
+        EXPECT_TRUE(engine::UserData::write(ruta, guardado_con_oferta(largo)));
+        return E::continuacion_legible(ruta);
+    };
+    // The margin the load keeps stays small against the cap.
+    std::size_t tomado = engine::file_system::kMaxReadBytes - 128 * 1024;
+    std::size_t rechazado = engine::file_system::kMaxReadBytes - 1024;
+    ASSERT_TRUE(legible(tomado));
+    ASSERT_FALSE(legible(rechazado));
+    while (rechazado - tomado > 1) {
+        const std::size_t medio = (tomado + rechazado) / 2;
+        (legible(medio) ? tomado : rechazado) = medio;
+    }
+    RecordProperty("mayor_oferta_tomada", std::to_string(tomado));
+
+    ASSERT_TRUE(legible(tomado));
+    EXPECT_FALSE(E::info_personaje("vaquero").empty());
+    E::cargar_continuacion();
+    ASSERT_FALSE(E::continuacion.empty());
+    ASSERT_TRUE(E::guardar_continuacion(4, 2)) << E::error_guardado;
+    const std::optional<std::uint64_t> tamano = engine::UserData::size(ruta);
+    ASSERT_TRUE(tamano);
+    EXPECT_LE(*tamano, engine::file_system::kMaxReadBytes);
+    E::reiniciar();
+    E::cargar_continuacion();
+    ASSERT_FALSE(E::continuacion.empty());
+    ASSERT_EQ(E::ofertas_arma.size(), 1u);
+    EXPECT_EQ(E::ofertas_arma[0].size(), tomado);
+
+    // One letter more: neither listed nor taken, and the file left as it is.
+    ASSERT_FALSE(legible(tomado + 1));
+    const std::string bytes = *engine::UserData::read(ruta);
+    EXPECT_TRUE(E::info_personaje("vaquero").empty());
+    E::reiniciar();
+    engine::LogCapture registro;
+    E::cargar_continuacion();
+    EXPECT_TRUE(E::continuacion.empty());
+    EXPECT_TRUE(registro.contains("pasaría de"));
+    EXPECT_EQ(*engine::UserData::read(ruta), bytes);
 }
 
 using Promocion = EstadoFixture;

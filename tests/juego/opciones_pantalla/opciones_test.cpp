@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/os/os.h"
 #include "engine/resources/package.h"
 #include "scripts/audio/sonido_fx.h"
@@ -194,8 +195,12 @@ TEST_F(OpcionesTest, FailedSaveKeepsTheChangesPendingBehindTheErrorDialog) {
     clic(control("PantallaCompleta"));
     control<engine::HSlider>("VolumenMusica")->set_value(25);
 
-    // From the button: the error shows, the changes stay in force and pending.
+    // From the button: the error shows, the changes stay in force and pending,
+    // and the terminal has the system's reason in words.
+    engine::LogCapture registro;
     clic(control("GuardarOpciones"));
+    EXPECT_TRUE(registro.contains("No se pudieron guardar las opciones: Is a directory"))
+        << (registro.lines().empty() ? "" : registro.lines()[0]);
     engine::AcceptDialog* error = pantalla->error_guardado();
     ASSERT_TRUE(error->is_visible());
     EXPECT_EQ(error->get_text(), "No se pudieron guardar las opciones. Los cambios siguen pendientes.");

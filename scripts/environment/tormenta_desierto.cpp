@@ -158,7 +158,7 @@ void tormenta_desierto::process(double delta) {
 engine::Dictionary tormenta_desierto::capturar_estado() const {
     return {{"visual", visual},
             {"destello", destello},
-            {"energia", luz ? luz->light_energy : 0.0},
+            {"energia", luz ? luz->light_energy.get() : 0.0},
             {"posicion", relampago ? relampago->get_position() : Vector3()},
             {"giro", relampago ? relampago->get_rotation().y : 0.0}};
 }

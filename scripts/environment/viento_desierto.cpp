@@ -73,7 +73,7 @@ void viento_desierto::preparar_arbustos() {
                 if (!propio) {
                     propio = std::make_shared<engine::ShaderMaterial>();
                     propio->set_shader(shader);
-                    propio->set_shader_parameter("color_base", estandar->albedo_color);
+                    propio->set_shader_parameter("color_base", estandar->albedo_color.get());
                     materiales_arbustos.push_back(propio);
                 }
                 activo = propio;

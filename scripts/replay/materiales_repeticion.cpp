@@ -17,7 +17,7 @@ namespace {
 using ValoresShader = std::vector<std::pair<std::string, ShaderValue>>;
 
 materiales_repeticion::ValoresEstandar leer_estandar(const engine::StandardMaterial3D& m) {
-    return {m.albedo_color, m.emission, static_cast<int64_t>(m.transparency), m.emission_energy_multiplier};
+    return {m.albedo_color, m.emission, static_cast<int64_t>(m.transparency.get()), m.emission_energy_multiplier};
 }
 
 // The program and the set parameters make a shader material's values (the

@@ -242,7 +242,7 @@ repeticion_muerte::Pista* repeticion_muerte::_asegurar(Node* actor) {
                 std::shared_ptr<engine::StandardMaterial3D>& propio = fundidos[estandar->get_instance_id()];
                 if (!propio) {
                     propio = std::static_pointer_cast<engine::StandardMaterial3D>(estandar->duplicate());
-                    pista.fundidos.push_back({propio, estandar->albedo_color.a / opacidad});
+                    pista.fundidos.push_back({propio, estandar->albedo_color->a / opacidad});
                 }
                 cm->set_surface_override_material(s, propio);
             }

@@ -195,7 +195,7 @@ void repeticion_muerte::mostrar_pista(Pista& pista, const RegistroActor& a, cons
     const double opacidad = a.opacidad + ((b ? b->opacidad : a.opacidad) - a.opacidad) * w;
     const bool opaco = opacidad >= 0.999;
     for (Fundido& f : pista.fundidos) {
-        f.material->albedo_color.a = f.alfa * opacidad;
+        f.material->albedo_color.edit().a = f.alfa * opacidad;
         f.material->transparency = opaco ? engine::StandardMaterial3D::Transparency::Disabled
                                          : engine::StandardMaterial3D::Transparency::Alpha;
     }

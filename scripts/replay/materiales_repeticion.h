@@ -54,8 +54,9 @@ public:
     const EstadoPtr& capturar(const std::shared_ptr<engine::Material>& material);
     // Forgets every material outside `retenidos` (states and copies).
     void depurar(const std::unordered_set<uint64_t>& retenidos);
-    // The same for the materials not captured in the last few samples (a
-    // quiet track is not read at every sample).
+    // The same for the materials not captured in the last few samples whose
+    // newest state no sample holds any more (an unchanged mesh is not read
+    // again, so its material is not captured, but its state stays in use).
     void depurar_no_vistos();
     static constexpr uint64_t MUESTRAS_RETENIDAS = 8;
     // The playback copy of a's material showing a blended toward b; null for an empty a.
@@ -76,6 +77,7 @@ private:
     struct Conocido {
         EstadoPtr estado;    // the newest state
         uint64_t visto = 0;  // the sample that last captured it
+        uint64_t cambios = 0;  // the material's change count when `estado` was read
         Tipo tipo = Tipo::Otro;  // an object's class never changes: looked up once
     };
     std::unordered_map<uint64_t, Conocido> conocidos_;

@@ -30,8 +30,10 @@ using engine::Vector3;
 
 namespace {
 
-constexpr int ESTABLES_PARA_ESPACIAR = 10;
 constexpr size_t MAXIMO_LIBRES = 4;
+// What leer_cambios found unchanged for one original.
+constexpr uint8_t IGUAL_NODO = 1;
+constexpr uint8_t IGUALES_MATERIALES = 2;
 
 constexpr const char* GRUPOS_GRABADOS[] = {
     "desmontajes_repeticion", "proyectiles_plasma", "proyectiles_prueba", "visuales_repeticion",
@@ -42,6 +44,7 @@ constexpr const char* GRUPOS_GRABADOS[] = {
 std::optional<repeticion_muerte::TipoVisual> tipo_visual(const Node* n) {
     using T = repeticion_muerte::TipoVisual;
     if (dynamic_cast<const engine::MeshInstance3D*>(n)) return T::Malla;
+    if (dynamic_cast<const engine::MultiMeshInstance3D*>(n)) return T::Multimalla;
     if (dynamic_cast<const engine::Skeleton3D*>(n)) return T::Esqueleto;
     if (dynamic_cast<const engine::Label3D*>(n)) return T::Etiqueta;
     if (dynamic_cast<const engine::Light3D*>(n)) return T::Luz;
@@ -95,6 +98,21 @@ void leer_poses(const engine::Skeleton3D& esq, std::vector<repeticion_muerte::Po
     }
 }
 
+// A particle system's copy keeps the source's culling box: its instances may
+// be collapsed points that a shader opens out (the weather's drops and grains).
+class CopiaMultimalla : public engine::MultiMeshInstance3D {
+public:
+    engine::AABB caja;
+    engine::AABB get_aabb() const override { return caja; }
+};
+
+// What a material and its next passes are, as change counts; a zero pair ends the chain.
+void anotar_material(const engine::Material* material, std::vector<std::pair<uint64_t, uint64_t>>& salida) {
+    for (; material; material = material->next_pass.get())
+        salida.emplace_back(material->get_instance_id(), material->get_change_count());
+    salida.emplace_back(0, 0);
+}
+
 std::unique_ptr<Node3D> copiar_visual(const Visual& visual) {
     using T = repeticion_muerte::TipoVisual;
     Node* fuente = visual.nodo;
@@ -128,6 +146,16 @@ std::unique_ptr<Node3D> copiar_visual(const Visual& visual) {
         c->light_color = luz->light_color;
         c->light_energy = luz->light_energy;
         c->shadow_enabled = false;
+        return c;
+    }
+    if (visual.tipo == T::Multimalla) {
+        auto* mm = static_cast<engine::MultiMeshInstance3D*>(fuente);
+        auto c = std::make_unique<CopiaMultimalla>();
+        c->multimesh = mm->multimesh;
+        c->caja = mm->get_aabb();
+        c->extra_cull_margin = mm->extra_cull_margin;
+        c->material_override = mm->material_override;
+        c->cast_shadow = mm->cast_shadow == engine::ShadowCasting::ShadowsOnly ? engine::ShadowCasting::On : mm->cast_shadow;
         return c;
     }
     auto* m = static_cast<engine::MeshInstance3D*>(fuente);
@@ -287,7 +315,60 @@ void repeticion_muerte::compartir_detalle(EstadoNodo& e, const RegistroActor* pr
     e.detalle = std::make_shared<const DetalleNodo>(std::move(d));
 }
 
-void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, RegistroActor& r) {
+bool repeticion_muerte::leer_cambios(Pista& pista) {
+    const size_t n = pista.originales.size();
+    cambios_.resize(n);
+    materiales_leidos_.clear();
+    nodos_iguales_.assign(n, 0);
+    const bool previo = pista.ultimo && pista.cambios.size() == n && pista.ultimo->estados.size() == n;
+    bool todos = previo;
+    size_t j = 0;  // where node k's materials were in the last reading
+    for (size_t k = 0; k < n; ++k) {
+        Node* nodo = pista.originales[k].get();
+        const size_t desde = materiales_leidos_.size();
+        uint64_t c = UINT64_MAX;  // a freed original
+        if (nodo) {
+            c = nodo->get_change_count();
+            switch (pista.tipos[k]) {
+                case TipoVisual::Esqueleto: c += static_cast<engine::Skeleton3D*>(nodo)->get_version(); break;
+                case TipoVisual::Etiqueta: c += static_cast<engine::Label3D*>(nodo)->get_values_changes(); break;
+                case TipoVisual::Luz: c += static_cast<engine::Light3D*>(nodo)->get_values_changes(); break;
+                case TipoVisual::Malla: {
+                    if (pista.desmontaje) break;
+                    auto* m = static_cast<engine::MeshInstance3D*>(nodo);
+                    const engine::Mesh* malla = m->get_mesh().get();
+                    const int superficies = malla ? malla->get_surface_count() : 0;
+                    materiales_leidos_.emplace_back(malla ? malla->get_instance_id() : 0, superficies);
+                    // The override, when set, serves every surface (read without a reference count).
+                    if (const engine::Material* comun = m->material_override.get())
+                        for (int s = 0; s < superficies; ++s) anotar_material(comun, materiales_leidos_);
+                    else
+                        for (int s = 0; s < superficies; ++s)
+                            anotar_material(m->get_active_material(s).get(), materiales_leidos_);
+                    break;
+                }
+                case TipoVisual::Multimalla:
+                    anotar_material(static_cast<engine::MultiMeshInstance3D*>(nodo)->material_override.get(),
+                                    materiales_leidos_);
+                    break;
+            }
+        }
+        cambios_[k] = c;
+        const size_t largo = materiales_leidos_.size() - desde;
+        const bool misma_cuenta = previo && pista.cambios[k] == c;
+        const bool mismos_materiales =
+            previo && j + largo <= pista.materiales_leidos.size() &&
+            std::equal(materiales_leidos_.begin() + static_cast<std::ptrdiff_t>(desde), materiales_leidos_.end(),
+                       pista.materiales_leidos.begin() + static_cast<std::ptrdiff_t>(j));
+        j += largo;
+        nodos_iguales_[k] = static_cast<uint8_t>((misma_cuenta ? IGUAL_NODO : 0) | (mismos_materiales ? IGUALES_MATERIALES : 0));
+        todos = todos && misma_cuenta && mismos_materiales;
+    }
+    return todos && j == pista.materiales_leidos.size();
+}
+
+void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, RegistroActor& r,
+                                        const std::vector<uint8_t>& nodos_iguales) {
     r.posicion = actor->get_global_position();
     r.opacidad = opacidad_de(actor);
     // The draft is a record of this same track (or a new one): node k is
@@ -297,6 +378,11 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
     const RegistroActor* previo = pista.ultimo.get();
     for (size_t k = 0; k < pista.originales.size(); ++k) {
         EstadoNodo& e = r.estados[k];
+        // Unchanged since the last record: its state again (shared buffers stay shared).
+        if (nodos_iguales[k] == (IGUAL_NODO | IGUALES_MATERIALES)) {
+            e = previo->estados[k];
+            continue;
+        }
         auto* n = static_cast<Node3D*>(pista.originales[k].get());
         if (!n) {
             if (e.existe) e = EstadoNodo();
@@ -325,11 +411,29 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
                     break;
                 }
                 const size_t superficies = static_cast<size_t>(malla->get_surface_count());
+                if ((nodos_iguales[k] & IGUALES_MATERIALES) && previo->estados[k].con_materiales) {
+                    if (e.materiales != previo->estados[k].materiales) e.materiales = previo->estados[k].materiales;
+                    break;
+                }
                 e.materiales.resize(superficies);
                 for (size_t s = 0; s < superficies; ++s) {
                     const materiales_repeticion::EstadoPtr& estado =
                         materiales_->capturar(m->get_active_material(static_cast<int>(s)));
                     if (e.materiales[s] != estado) e.materiales[s] = estado;
+                }
+                break;
+            }
+            case TipoVisual::Multimalla: {
+                auto* mm = static_cast<engine::MultiMeshInstance3D*>(n);
+                e.con_materiales = mm->material_override != nullptr;
+                if ((nodos_iguales[k] & IGUALES_MATERIALES) && previo->estados[k].con_materiales == e.con_materiales) {
+                    if (e.materiales != previo->estados[k].materiales) e.materiales = previo->estados[k].materiales;
+                    break;
+                }
+                e.materiales.resize(e.con_materiales ? 1 : 0);
+                if (e.con_materiales) {
+                    const materiales_repeticion::EstadoPtr& estado = materiales_->capturar(mm->material_override);
+                    if (e.materiales[0] != estado) e.materiales[0] = estado;
                 }
                 break;
             }
@@ -416,11 +520,9 @@ void repeticion_muerte::_capturar() {
         Node3D* actor = pista.actor.get();
         if (!actor || !actor->is_inside_tree()) continue;
         const uint64_t id = pista.id;
-        const bool siempre = pista.enemigo || id == jugador_.instance_id() || id == atacante_id_;
-        const bool quieta = !siempre && pista.ultimo && pista.estables >= ESTABLES_PARA_ESPACIAR &&
-                            (muestra + id) % 4 != 0 && actor->get_global_position() == pista.ultimo->posicion &&
-                            actor->is_visible_in_tree() == pista.visible_raiz;
-        if (!quieta) {
+        // Read again only what the engine counted as changed since the last record.
+        const bool iguales = leer_cambios(pista) && actor->get_change_count() == pista.cambios_actor;
+        if (!iguales || pista.enemigo) {
             if (!pista.borrador) {
                 if (pista.libres.empty()) {
                     pista.borrador = std::make_shared<RegistroActor>();
@@ -429,14 +531,12 @@ void repeticion_muerte::_capturar() {
                     pista.libres.pop_back();
                 }
             }
-            registrar_actor(pista, actor, *pista.borrador);
-            pista.visible_raiz = actor->is_visible_in_tree();
-            if (pista.ultimo && *pista.ultimo == *pista.borrador) {
-                ++pista.estables;
-            } else {
-                pista.estables = 0;
-                pista.ultimo = std::move(pista.borrador);
-            }
+            registrar_actor(pista, actor, *pista.borrador, nodos_iguales_);
+            // An enemy's health and aim are not counted: compared when nothing else changed.
+            if (!iguales || !(*pista.ultimo == *pista.borrador)) pista.ultimo = std::move(pista.borrador);
+            pista.cambios_actor = actor->get_change_count();
+            pista.cambios.swap(cambios_);
+            pista.materiales_leidos.swap(materiales_leidos_);
         }
         pista.ultima_muestra = reloj_;
         m.actores.agregar(id, pista.ultimo);

@@ -502,14 +502,29 @@ void repeticion_muerte::_capturar() {
     if (Node* j = jugador_.get()) elegir(j);
     if (atacante_id_ != 0)
         if (auto it = pistas_.find(atacante_id_); it != pistas_.end()) it->second.elegida = muestra;
-    for (const char* grupo : GRUPOS_GRABADOS)
-        for (Node* n : arbol->get_nodes_in_group(grupo)) {
-            Pista* p = _asegurar(n);
+    grupos_vistos_.resize(std::size(GRUPOS_GRABADOS));
+    for (size_t g = 0; g < std::size(GRUPOS_GRABADOS); ++g) {
+        const char* grupo = GRUPOS_GRABADOS[g];
+        GrupoVisto& visto = grupos_vistos_[g];
+        std::vector<Node*> nodos = arbol->get_nodes_in_group(grupo);
+        // The same nodes as last time, each still its track's live actor: the same tracks.
+        bool mismo = nodos == visto.nodos;
+        for (size_t i = 0; mismo && i < visto.pistas.size(); ++i)
+            mismo = !visto.pistas[i] || visto.pistas[i]->actor.get() == nodos[i];
+        if (!mismo) {
+            visto.pistas.assign(nodos.size(), nullptr);
+            for (size_t i = 0; i < nodos.size(); ++i) visto.pistas[i] = _asegurar(nodos[i]);
+            visto.nodos = std::move(nodos);
+        }
+        const bool llegadas = std::string_view(grupo) == "teletransportes_repeticion";
+        for (size_t i = 0; i < visto.nodos.size(); ++i) {
+            Pista* p = visto.pistas[i];
             if (!p) continue;
             p->elegida = muestra;
-            if (std::string_view(grupo) == "teletransportes_repeticion")
-                if (auto* llegada = dynamic_cast<llegada_teletransporte*>(n)) elegir(llegada->enemigo.get());
+            if (llegadas)
+                if (auto* llegada = dynamic_cast<llegada_teletransporte*>(visto.nodos[i])) elegir(llegada->enemigo.get());
         }
+    }
 
     materiales_->comenzar_muestra();
     Muestra m = nueva_muestra();
@@ -520,8 +535,13 @@ void repeticion_muerte::_capturar() {
         Node3D* actor = pista.actor.get();
         if (!actor || !actor->is_inside_tree()) continue;
         const uint64_t id = pista.id;
-        // Read again only what the engine counted as changed since the last record.
-        const bool iguales = leer_cambios(pista) && actor->get_change_count() == pista.cambios_actor;
+        // The enemies, the player and the killer move nearly every sample: read
+        // whole, as counting first would cost more. Everything else is read
+        // again only where the engine counted a change since the last record.
+        const bool siempre = pista.enemigo || id == jugador_.instance_id() || id == atacante_id_;
+        bool iguales = false;
+        if (siempre) nodos_iguales_.assign(pista.originales.size(), 0);
+        else iguales = leer_cambios(pista) && actor->get_change_count() == pista.cambios_actor;
         if (!iguales || pista.enemigo) {
             if (!pista.borrador) {
                 if (pista.libres.empty()) {
@@ -532,11 +552,17 @@ void repeticion_muerte::_capturar() {
                 }
             }
             registrar_actor(pista, actor, *pista.borrador, nodos_iguales_);
-            // An enemy's health and aim are not counted: compared when nothing else changed.
-            if (!iguales || !(*pista.ultimo == *pista.borrador)) pista.ultimo = std::move(pista.borrador);
-            pista.cambios_actor = actor->get_change_count();
-            pista.cambios.swap(cambios_);
-            pista.materiales_leidos.swap(materiales_leidos_);
+            // An enemy's health and aim are not counted, and a track read whole
+            // may not have changed: an equal record is shared.
+            const bool igual = (iguales || siempre) && pista.ultimo && *pista.ultimo == *pista.borrador;
+            if (!igual) pista.ultimo = std::move(pista.borrador);
+            if (!siempre) {
+                pista.cambios_actor = actor->get_change_count();
+                pista.cambios.swap(cambios_);
+                pista.materiales_leidos.swap(materiales_leidos_);
+            } else {
+                pista.cambios.clear();  // counted afresh if it stops being read whole
+            }
         }
         pista.ultima_muestra = reloj_;
         m.actores.agregar(id, pista.ultimo);
@@ -599,6 +625,7 @@ void repeticion_muerte::soltar_pistas() {
         for (uint64_t v : p->ids_visuales) propietarios_.erase(v);
         if (Node3D* raiz = p->raiz.get()) raiz->queue_free();
         pistas_.erase(p->id);
+        grupos_vistos_.clear();  // they may point at this track
         return true;
     });
 }

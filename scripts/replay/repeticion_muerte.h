@@ -226,6 +226,13 @@ private:
     std::unordered_map<uint64_t, Pista> pistas_;
     std::vector<Pista*> orden_pistas_;  // the tracks by id, oldest actor first (map nodes do not move)
     std::unordered_map<uint64_t, uint64_t> propietarios_;
+    // Each recorded group's nodes and their tracks at the last sample: a
+    // group that reads the same finds its tracks without a lookup.
+    struct GrupoVisto {
+        std::vector<engine::Node*> nodos;
+        std::vector<Pista*> pistas;
+    };
+    std::vector<GrupoVisto> grupos_vistos_;
     // Scratch of leer_cambios, kept for its buffers.
     std::vector<uint64_t> cambios_;
     std::vector<std::pair<uint64_t, uint64_t>> materiales_leidos_;

@@ -79,6 +79,7 @@ const materiales_repeticion::EstadoPtr& materiales_repeticion::capturar(
     }
     auto estado = std::make_shared<Estado>();
     estado->id = material->get_instance_id();
+    estado->cambios = cambios;
     estado->estandar = estandar != nullptr;
     if (estandar) estado->valores_estandar = leer_estandar(*estandar);
     else if (de_shader) {

@@ -35,6 +35,7 @@ public:
     };
     struct Estado {
         uint64_t id = 0;
+        uint64_t cambios = 0;  // the material's change count when these values were read
         // Copy of the material taken at its first state; later states of the
         // same material share it (only the values below are played back).
         std::shared_ptr<engine::Material> base;

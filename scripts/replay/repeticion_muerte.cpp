@@ -106,6 +106,27 @@ public:
     engine::AABB get_aabb() const override { return caja; }
 };
 
+// The mesh shows on every surface the same material as in `previo`, with no
+// change counted since that state was read (a next pass is left to the
+// material companion, which follows it).
+bool mismos_materiales(const engine::MeshInstance3D& m, const repeticion_muerte::EstadoNodo& previo, size_t superficies) {
+    if (!previo.con_materiales || previo.materiales.size() != superficies) return false;
+    const engine::Material* comun = m.material_override.get();
+    for (size_t s = 0; s < superficies; ++s) {
+        std::shared_ptr<engine::Material> propio;
+        const engine::Material* material = comun;
+        if (!material) {
+            propio = m.get_active_material(static_cast<int>(s));
+            material = propio.get();
+        }
+        const materiales_repeticion::Estado* estado = previo.materiales[s].get();
+        if (!material || !estado || material->next_pass || estado->id != material->get_instance_id() ||
+            estado->cambios != material->get_change_count())
+            return false;
+    }
+    return true;
+}
+
 // What a material and its next passes are, as change counts; a zero pair ends the chain.
 void anotar_material(const engine::Material* material, std::vector<std::pair<uint64_t, uint64_t>>& salida) {
     for (; material; material = material->next_pass.get())
@@ -412,6 +433,10 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
                 }
                 const size_t superficies = static_cast<size_t>(malla->get_surface_count());
                 if ((nodos_iguales[k] & IGUALES_MATERIALES) && previo->estados[k].con_materiales) {
+                    if (e.materiales != previo->estados[k].materiales) e.materiales = previo->estados[k].materiales;
+                    break;
+                }
+                if (previo && mismos_materiales(*m, previo->estados[k], superficies)) {
                     if (e.materiales != previo->estados[k].materiales) e.materiales = previo->estados[k].materiales;
                     break;
                 }

@@ -15,7 +15,7 @@ TextLayout Label3D::layout() const {
     o.autowrap = autowrap_mode;
     o.width = autowrap_mode != AutowrapMode::Off ? width : 0.0;
     o.align = horizontal_alignment;
-    return layout_text(*f, text, o);
+    return layout_text(*f, text.get(), o);
 }
 
 AABB Label3D::get_aabb() const {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/watched.h"
 #include "engine/math/color.h"
 #include "engine/math/vector2.h"
 #include "engine/render/render_enums.h"
@@ -19,13 +20,13 @@ class Label3D : public GeometryInstance3D {
 public:
     using GeometryInstance3D::GeometryInstance3D;
 
-    std::string text;
+    Watched<std::string> text;
     std::shared_ptr<Font> font;  // DejaVu Sans when null
     int font_size = 32;
     double pixel_size = 0.005;
     int outline_size = 12;
-    Color modulate{1.0, 1.0, 1.0, 1.0};
-    Color outline_modulate{0.0, 0.0, 0.0, 1.0};
+    Watched<Color> modulate{Color(1.0, 1.0, 1.0, 1.0)};
+    Watched<Color> outline_modulate{Color(0.0, 0.0, 0.0, 1.0)};
     BillboardMode billboard = BillboardMode::Disabled;
     // Same size on screen at any distance: the size it has seen from 1 m.
     bool fixed_size = false;
@@ -46,6 +47,8 @@ public:
     // Layout of the text in font pixels.
     TextLayout layout() const;
     AABB get_aabb() const override;
+    // Changes of the text and the two colours.
+    uint64_t get_values_changes() const { return text.changes() + modulate.changes() + outline_modulate.changes(); }
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/core/watched.h"
 #include "engine/math/color.h"
 #include "engine/scene/node3d.h"
 
@@ -11,12 +12,15 @@ class Light3D : public Node3D {
 public:
     using Node3D::Node3D;
 
-    Color light_color{1.0, 1.0, 1.0, 1.0};
-    double light_energy = 1.0;
+    Watched<Color> light_color{Color(1.0, 1.0, 1.0, 1.0)};
+    Watched<double> light_energy{1.0};
     bool shadow_enabled = false;
     double shadow_bias = 0.03;
     double shadow_opacity = 1.0;
     uint32_t light_cull_mask = 0xFFFFFFFFu;
+
+    // Changes of the colour and the energy.
+    uint64_t get_values_changes() const { return light_color.changes() + light_energy.changes(); }
 };
 
 // Parallel light along its local -z. Only the first visible one is used.

@@ -39,10 +39,17 @@ std::shared_ptr<Material> StandardMaterial3D::duplicate() const {
 
 void ShaderMaterial::set_shader_parameter(const std::string& name, ShaderValue value) {
     if (value.is_nil()) {
-        params_.erase(name);
+        changes_ += params_.erase(name);
         return;
     }
-    params_[name] = std::move(value);
+    // Only a different value counts as a change.
+    auto [it, inserted] = params_.try_emplace(name, value);
+    if (inserted) {
+        ++changes_;
+    } else if (!(it->second == value)) {
+        it->second = std::move(value);
+        ++changes_;
+    }
 }
 
 ShaderValue ShaderMaterial::get_shader_parameter(const std::string& name) const {

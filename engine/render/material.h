@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/watched.h"
 #include "engine/math/color.h"
 #include "engine/math/vector3.h"
 #include "engine/render/render_enums.h"
@@ -24,6 +25,9 @@ public:
     int render_priority = 0;
 
     virtual bool is_transparent() const = 0;
+    // Counts the changes of the values a kind names as its animated ones
+    // (the next pass is not among them).
+    virtual uint64_t get_change_count() const { return 0; }
     // Copy of the settings; textures, shaders and the next pass are shared.
     virtual std::shared_ptr<Material> duplicate() const = 0;
 
@@ -37,7 +41,8 @@ class StandardMaterial3D : public Material {
 public:
     enum class Transparency : uint8_t { Disabled, Alpha, AlphaScissor };
 
-    Color albedo_color{1.0, 1.0, 1.0, 1.0};
+    // Counted (get_change_count): albedo colour, emission, its energy, transparency.
+    Watched<Color> albedo_color{Color(1.0, 1.0, 1.0, 1.0)};
     std::shared_ptr<Texture2D> albedo_texture;
     Vector3 uv1_scale{1.0, 1.0, 1.0};
     Vector3 uv1_offset;
@@ -46,10 +51,10 @@ public:
     double metallic = 0.0;
     double specular = 0.5;
     bool emission_enabled = false;
-    Color emission{0.0, 0.0, 0.0, 1.0};
-    double emission_energy_multiplier = 1.0;
+    Watched<Color> emission{Color(0.0, 0.0, 0.0, 1.0)};
+    Watched<double> emission_energy_multiplier{1.0};
     bool unshaded = false;
-    Transparency transparency = Transparency::Disabled;
+    Watched<Transparency> transparency{Transparency::Disabled};
     double alpha_scissor_threshold = 0.5;
     CullMode cull_mode = CullMode::Back;
     bool no_depth_test = false;
@@ -61,6 +66,10 @@ public:
     bool disable_shadows = false;
 
     bool is_transparent() const override { return transparency == Transparency::Alpha; }
+    uint64_t get_change_count() const override {
+        return albedo_color.changes() + emission.changes() + emission_energy_multiplier.changes() +
+               transparency.changes();
+    }
     std::shared_ptr<Material> duplicate() const override;
 };
 
@@ -70,21 +79,27 @@ public:
 class ShaderMaterial : public Material {
 public:
     const std::shared_ptr<Shader>& get_shader() const { return shader_; }
-    void set_shader(std::shared_ptr<Shader> shader) { shader_ = std::move(shader); }
+    void set_shader(std::shared_ptr<Shader> shader) {
+        shader_ = std::move(shader);
+        ++changes_;
+    }
 
     void set_shader_parameter(const std::string& name, ShaderValue value);
     // The value set, else the program's default, else nil.
     ShaderValue get_shader_parameter(const std::string& name) const;
     bool has_shader_parameter(const std::string& name) const { return params_.count(name) != 0; }
-    void clear_shader_parameter(const std::string& name) { params_.erase(name); }
+    void clear_shader_parameter(const std::string& name) { changes_ += params_.erase(name); }
     const std::map<std::string, ShaderValue>& get_parameters() const { return params_; }
 
     bool is_transparent() const override;
+    // The program and the parameters set.
+    uint64_t get_change_count() const override { return changes_; }
     std::shared_ptr<Material> duplicate() const override;
 
 private:
     std::shared_ptr<Shader> shader_;
     std::map<std::string, ShaderValue> params_;
+    uint64_t changes_ = 0;
 };
 
 }  // namespace engine

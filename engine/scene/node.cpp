@@ -256,6 +256,7 @@ bool Node::is_ancestor_of(const Node* node) const {
 void Node::propagate_enter(SceneTree* tree) {
     tree_ = tree;
     inside_tree_ = true;
+    count_change();
     exiting_ = false;
     tree_depth_ = parent_ ? parent_->tree_depth_ + 1 : 0;
     if (process_mode_ != ProcessMode::Inherit)
@@ -317,6 +318,7 @@ void Node::propagate_ready() {
 
 void Node::propagate_exit() {
     exiting_ = true;
+    count_change();
     ObjectRef<Node> self(this);
     for (std::size_t i = children_.size(); i > 0;) {
         Node* c = children_[i - 1].get();
@@ -402,13 +404,19 @@ bool Node::is_in_group(std::string_view group) const {
 
 // --- metadata
 
-void Node::set_meta(std::string_view key, Variant value) { meta_.set(key, std::move(value)); }
+void Node::set_meta(std::string_view key, Variant value) {
+    meta_.set(key, std::move(value));
+    count_change();
+}
 
 Variant Node::get_meta(std::string_view key, const Variant& fallback) const { return meta_.get(key, fallback); }
 
 bool Node::has_meta(std::string_view key) const { return meta_.has(key); }
 
-void Node::remove_meta(std::string_view key) { meta_.erase(key); }
+void Node::remove_meta(std::string_view key) {
+    meta_.erase(key);
+    count_change();
+}
 
 std::vector<std::string> Node::get_meta_list() const { return meta_.keys(); }
 

@@ -81,6 +81,10 @@ public:
     // moved among its siblings or renamed: what a search of the descendants
     // found stays right while it reads the same.
     uint64_t get_subtree_version() const { return subtree_version_; }
+    // Counts the changes of what an observer reads of this node: entering or
+    // leaving a tree and its metadata; a 3D node adds its global transform and
+    // visibility in the tree. Equal counts: nothing of that changed.
+    uint64_t get_change_count() const { return change_count_; }
 
     // --- paths: "A/B", "../Foo", ".", absolute "/root/Scene/Node"
     // Absolute paths start at the top node (the tree root when inside a tree).
@@ -201,6 +205,7 @@ protected:
 
     // Set by Node3D so transform propagation needs no dynamic_cast.
     bool is_node3d_ = false;
+    void count_change() { ++change_count_; }
 
 private:
     friend class SceneTree;
@@ -227,6 +232,7 @@ private:
     // run callbacks can notice the list changed under them.
     uint32_t children_version_ = 0;
     uint64_t subtree_version_ = 0;
+    uint64_t change_count_ = 0;
     int tree_depth_ = 0;  // ancestors above this node; valid inside a tree
     int process_priority_ = 0;
     int physics_priority_ = 0;

@@ -22,6 +22,7 @@ void Node3D::mark_global_dirty() {
     // without having recomputed this node first.
     if (global_dirty_) return;
     global_dirty_ = true;
+    count_change();
     for (const auto& c : children_) {
         if (!c->is_node3d_) continue;
         auto* child = static_cast<Node3D*>(c.get());
@@ -31,7 +32,10 @@ void Node3D::mark_global_dirty() {
 
 void Node3D::transform_changed() { mark_global_dirty(); }
 
-void Node3D::parent_changed() { mark_global_dirty(); }
+void Node3D::parent_changed() {
+    count_change();
+    mark_global_dirty();
+}
 
 void Node3D::ensure_rotation_scale() const {
     if (rotation_scale_valid_) return;
@@ -195,6 +199,7 @@ void Node3D::set_visible(bool visible) {
 }
 
 void Node3D::propagate_visibility_changed() {
+    count_change();
     ObjectRef<Node> self(this);
     visibility_changed.emit();
     if (!self) return;
@@ -202,7 +207,9 @@ void Node3D::propagate_visibility_changed() {
         Node* c = children_[i].get();
         if (!c->is_node3d_) continue;
         auto* child = static_cast<Node3D*>(c);
+        // A hidden child stays hidden, but what it shows through its parent changed.
         if (child->visible_) child->propagate_visibility_changed();
+        else child->count_change();
         if (!self) return;
     }
 }

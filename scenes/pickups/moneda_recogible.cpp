@@ -13,7 +13,7 @@ namespace {
 std::shared_ptr<engine::StandardMaterial3D> oro(double brillo) {
     auto mat = std::make_shared<engine::StandardMaterial3D>();
     mat->albedo_color = engine::Color(1.0, 0.76, 0.18) * brillo;
-    mat->albedo_color.a = 1.0;
+    mat->albedo_color.edit().a = 1.0;
     mat->metallic = 0.85;
     mat->roughness = 0.3;
     // A faint glow keeps the coin readable on sand at dusk.

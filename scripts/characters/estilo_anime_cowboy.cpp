@@ -47,7 +47,7 @@ std::shared_ptr<engine::ShaderMaterial> estilo_anime_cowboy::_crear(
     auto cel = std::make_shared<engine::ShaderMaterial>();
     cel->set_shader(anime_);
     cel->set_meta_resource(ORIGINAL, base);
-    cel->set_shader_parameter("color_base", base->albedo_color);
+    cel->set_shader_parameter("color_base", base->albedo_color.get());
     if (base->albedo_texture) {
         cel->set_shader_parameter("textura_color", engine::ShaderValue(base->albedo_texture));
         cel->set_shader_parameter("usar_textura", true);

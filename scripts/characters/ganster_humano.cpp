@@ -119,7 +119,7 @@ void ganster_humano::ready() {
             material->set_shader(traje);
             material->set_shader_parameter("tejido", tejido);
             if (auto* estandar = dynamic_cast<engine::StandardMaterial3D*>(activo.get()))
-                material->set_shader_parameter("color_traje", estandar->albedo_color);
+                material->set_shader_parameter("color_traje", estandar->albedo_color.get());
             material->set_meta_resource("shader_anime", anime);
             malla->set_surface_override_material(s, material);
         }

@@ -110,12 +110,12 @@ void impacto_jugador::aplicar(double t) {
         anillo->set_basis(engine::Basis::from_axis_angle(Vector3(1, 0, 0), m::PI / 2.0)
                               .scaled_local(Vector3(escala, escala, escala)));
         anillo->set_position(plasma ? Vector3(0, 0, -0.04 * p) : Vector3());
-        if (i < materiales_anillo_.size()) materiales_anillo_[i]->albedo_color.a = 0.6 * (1.0 - p);
+        if (i < materiales_anillo_.size()) materiales_anillo_[i]->albedo_color.edit().a = 0.6 * (1.0 - p);
     }
     if (engine::MeshInstance3D* n = nucleo.get()) {
         const double e = m::lerp(1.0, 2.8, t);
         n->set_scale(Vector3(e, e, e));
-        if (material_nucleo_) material_nucleo_->albedo_color.a = 0.9 * (1.0 - t) * (1.0 - t);
+        if (material_nucleo_) material_nucleo_->albedo_color.edit().a = 0.9 * (1.0 - t) * (1.0 - t);
     }
     for (Fragmento& f : fragmentos) {
         engine::MeshInstance3D* nodo = f.nodo.get();

@@ -114,7 +114,7 @@ void llegada_teletransporte::iniciar(engine::Node* actor) {
             auto mat = std::make_shared<engine::ShaderMaterial>();
             mat->set_shader(shader);
             if (auto* estandar = dynamic_cast<engine::StandardMaterial3D*>(reemplazado.get())) {
-                mat->set_shader_parameter("color_base", estandar->albedo_color);
+                mat->set_shader_parameter("color_base", estandar->albedo_color.get());
                 if (estandar->albedo_texture) mat->set_shader_parameter("textura", estandar->albedo_texture);
                 mat->set_shader_parameter("metal", estandar->metallic);
                 mat->set_shader_parameter("rugosidad", estandar->roughness);
@@ -171,17 +171,17 @@ void llegada_teletransporte::avanzar(double delta) {
     if (haz) {
         haz->set_scale(Vector3(1.0, alto, 1.0));
         haz->set_position(centro);
-        mat_haz_->albedo_color.a = 0.12 * desvanecer;
+        mat_haz_->albedo_color.edit().a = 0.12 * desvanecer;
     }
     if (nucleo) {
         nucleo->set_scale(Vector3(1.0, alto, 1.0));
         nucleo->set_position(centro);
-        mat_nucleo_->albedo_color.a = 0.45 * desvanecer;
+        mat_nucleo_->albedo_color.edit().a = 0.45 * desvanecer;
     }
     if (anillo) {
         const double s = 1.0 + 0.08 * std::sin(25.0 * t);
         anillo->set_scale(Vector3(s, s, s));
-        mat_anillo_->albedo_color.a = 0.8 * llegada * desvanecer;
+        mat_anillo_->albedo_color.edit().a = 0.8 * llegada * desvanecer;
     }
     if (t >= DURACION) finalizar();
 }

@@ -288,7 +288,7 @@ void muerte_robot::prepare_fade(engine::MeshInstance3D* pieza) {
         auto& copia = material_copies_[estandar];
         if (!copia) {
             copia = std::static_pointer_cast<engine::StandardMaterial3D>(estandar->duplicate());
-            fade_materials.push_back({copia, estandar->albedo_color.a});
+            fade_materials.push_back({copia, estandar->albedo_color->a});
         }
         pieza->set_surface_override_material(s, copia);
     }
@@ -361,7 +361,7 @@ void muerte_robot::update_fade() {
     set_meta("opacidad_repeticion", 1.0 - fundido);
     if (fundido > 0.0) fundido_iniciado_ = true;
     for (Desvanecido& d : fade_materials) {
-        d.material->albedo_color.a = d.alpha * (1.0 - fundido);
+        d.material->albedo_color.edit().a = d.alpha * (1.0 - fundido);
         if (fundido_iniciado_) d.material->transparency = engine::StandardMaterial3D::Transparency::Alpha;
     }
     if (fundido_iniciado_)

@@ -63,6 +63,6 @@ void numero_dano::process(double delta) {
     }
     set_position(posicion_inicial + engine::Vector3(0.0, subida * transcurrido / VIDA, 0.0));
     const double alfa = 1.0 - engine::math::smoothstep(0.3, 1.0, transcurrido);
-    modulate.a = alfa;
-    outline_modulate.a = alfa;
+    modulate.edit().a = alfa;
+    outline_modulate.edit().a = alfa;
 }

@@ -76,7 +76,7 @@ std::shared_ptr<engine::Material> pieza_descartada::copia_fundido(const std::sha
     if (auto* estandar = dynamic_cast<engine::StandardMaterial3D*>(copia.get())) {
         estandar->transparency = engine::StandardMaterial3D::Transparency::Alpha;
         registro.tipo = "standard";
-        registro.alfa_base = estandar->albedo_color.a;
+        registro.alfa_base = estandar->albedo_color->a;
     } else if (auto* sombra = dynamic_cast<engine::ShaderMaterial*>(copia.get())) {
         registro.tipo = "shader";
         const auto* origen = static_cast<const engine::ShaderMaterial*>(fuente.get());
@@ -123,7 +123,7 @@ void pieza_descartada::aplicar_opacidad(double o) {
     for (MaterialFundido& f : materiales_fade) {
         if (f.tipo == "standard") {
             auto* estandar = static_cast<engine::StandardMaterial3D*>(f.material.get());
-            estandar->albedo_color.a = f.alfa_base * o;
+            estandar->albedo_color.edit().a = f.alfa_base * o;
             estandar->transparency = engine::StandardMaterial3D::Transparency::Alpha;
         } else if (f.tipo == "shader") {
             auto* sombra = static_cast<engine::ShaderMaterial*>(f.material.get());

@@ -24,9 +24,6 @@ public:
     particulas_meteorologicas::MallaParticulas* velos = nullptr;
     particulas_meteorologicas::MallaParticulas* granos = nullptr;
 
-    engine::Dictionary capturar_estado() const;
-    void restaurar_estado(const engine::Dictionary& datos);
-
 protected:
     void enter_tree() override;
     void process(double delta) override;

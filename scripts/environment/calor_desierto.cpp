@@ -58,12 +58,3 @@ void calor_desierto::process(double delta) {
     ondas->material->set_shader_parameter("fase_calor", fase);
 }
 
-engine::Dictionary calor_desierto::capturar_estado() const { return {{"intensidad", intensidad}, {"fase", fase}}; }
-
-void calor_desierto::restaurar_estado(const engine::Dictionary& datos) {
-    if (!ondas) return;
-    const double fuerza_guardada = p::unidad(datos.get_real("intensidad", 0.0));
-    ondas->set_visible(fuerza_guardada > p::UMBRAL);
-    ondas->material->set_shader_parameter("intensidad_calor", fuerza_guardada);
-    ondas->material->set_shader_parameter("fase_calor", p::envolver(datos.get_real("fase", fase), engine::math::TAU));
-}

@@ -23,9 +23,6 @@ public:
     // The shown strength for a glide value and the conditions around it.
     static double fuerza(double valor, double dia, double humedad, double nubes, double niebla, double arena);
 
-    engine::Dictionary capturar_estado() const;
-    void restaurar_estado(const engine::Dictionary& datos);
-
 protected:
     void enter_tree() override;
     void process(double delta) override;

@@ -136,21 +136,3 @@ void lluvia_desierto::process(double delta) {
     if (audio) audio->actualizar(fuerza, delta, GANANCIA);
 }
 
-engine::Dictionary lluvia_desierto::capturar_estado() const {
-    return {{"intensidad", intensidad}, {"humedad", humedad}, {"tiempo", tiempo}};
-}
-
-void lluvia_desierto::restaurar_estado(const engine::Dictionary& datos) {
-    if (!gotas) return;
-    const double fuerza = p::unidad(datos.get_real("intensidad", 0.0));
-    const double mojado = p::unidad(datos.get_real("humedad", 0.0));
-    const double t = datos.get_real("tiempo", tiempo);
-    const double vivo = tiempo;
-    tiempo = std::isfinite(t) ? t : vivo;
-    gotas->set_visible(fuerza > p::UMBRAL);
-    salpicaduras->set_visible(fuerza > p::UMBRAL);
-    enviar(fuerza, p::luz_dia(p::controlador(this)));
-    if (material_suelo) material_suelo->set_shader_parameter("humedad", mojado);
-    humedad_aplicada = -1.0;  // the live wetness goes back at the next live frame
-    tiempo = vivo;
-}

@@ -54,9 +54,6 @@ public:
     // that is no square grid reads as its own flat plane; 0 without a ground.
     double altura_suelo(double x, double z) const;
 
-    engine::Dictionary capturar_estado() const;
-    void restaurar_estado(const engine::Dictionary& datos);
-
 protected:
     void enter_tree() override;
     void process(double delta) override;

@@ -58,18 +58,3 @@ void niebla_desierto::process(double delta) {
     if (control) control->aplicar_visual(control->hora, control->direccion_actual);
 }
 
-engine::Dictionary niebla_desierto::capturar_estado() const {
-    return {{"intensidad", intensidad}, {"ciclo", ciclo}, {"desplazamiento", desplazamiento}};
-}
-
-void niebla_desierto::restaurar_estado(const engine::Dictionary& datos) {
-    if (!bancos) return;
-    const double ciclo_vivo = ciclo;
-    const engine::Vector2 desplazamiento_vivo = desplazamiento;
-    ciclo = p::envolver(datos.get_real("ciclo", ciclo), 1.0);
-    const engine::Vector2 d = datos.get("desplazamiento").as_vector2(desplazamiento);
-    desplazamiento = engine::Vector2(p::envolver(d.x, PERIODO_DESPLAZAMIENTO), p::envolver(d.y, PERIODO_DESPLAZAMIENTO));
-    enviar(p::unidad(datos.get_real("intensidad", 0.0)), p::luz_dia(p::controlador(this)));
-    ciclo = ciclo_vivo;
-    desplazamiento = desplazamiento_vivo;
-}

@@ -22,9 +22,6 @@ public:
     engine::Vector2 desplazamiento;
     particulas_meteorologicas::MallaParticulas* bancos = nullptr;
 
-    engine::Dictionary capturar_estado() const;
-    void restaurar_estado(const engine::Dictionary& datos);
-
 protected:
     void enter_tree() override;
     void process(double delta) override;

@@ -155,19 +155,3 @@ void tormenta_desierto::process(double delta) {
     }
 }
 
-engine::Dictionary tormenta_desierto::capturar_estado() const {
-    return {{"visual", visual},
-            {"destello", destello},
-            {"energia", luz ? luz->light_energy : 0.0},
-            {"posicion", relampago ? relampago->get_position() : Vector3()},
-            {"giro", relampago ? relampago->get_rotation().y : 0.0}};
-}
-
-void tormenta_desierto::restaurar_estado(const engine::Dictionary& datos) {
-    if (!luz) return;
-    const double energia = datos.get_real("energia", 0.0);
-    luz->light_energy = std::isfinite(energia) ? std::max(0.0, energia) : 0.0;
-    relampago->set_visible(datos.get_real("destello", 0.0) > 0.0);
-    relampago->set_position(datos.get("posicion").as_vector3(relampago->get_position()));
-    relampago->set_rotation(Vector3(0.0, datos.get_real("giro", 0.0), 0.0));
-}

@@ -45,9 +45,6 @@ public:
     // Energy of the flash light at its peak.
     static double energia_destello(double visual);
 
-    engine::Dictionary capturar_estado() const;
-    void restaurar_estado(const engine::Dictionary& datos);
-
 protected:
     void enter_tree() override;
     void exit_tree() override;

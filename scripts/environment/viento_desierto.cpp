@@ -73,7 +73,7 @@ void viento_desierto::preparar_arbustos() {
                 if (!propio) {
                     propio = std::make_shared<engine::ShaderMaterial>();
                     propio->set_shader(shader);
-                    propio->set_shader_parameter("color_base", estandar->albedo_color);
+                    propio->set_shader_parameter("color_base", estandar->albedo_color.get());
                     materiales_arbustos.push_back(propio);
                 }
                 activo = propio;
@@ -126,23 +126,3 @@ void viento_desierto::enviar(double fuerza, double polvo_fuerza, double t, doubl
     polvo->material->set_shader_parameter("luz_dia", dia);
 }
 
-engine::Dictionary viento_desierto::capturar_estado() const {
-    return {{"intensidad", intensidad},
-            {"polvo", intensidad * (1.0 - p::humedad(this))},
-            {"tiempo", tiempo},
-            {"ciclo", ciclo},
-            {"desplazamiento", desplazamiento}};
-}
-
-void viento_desierto::restaurar_estado(const engine::Dictionary& datos) {
-    if (!polvo) return;
-    const double polvo_fuerza = p::unidad(datos.get_real("polvo", 0.0));
-    const engine::Vector2 d = datos.get("desplazamiento").as_vector2(desplazamiento);
-    const double t = datos.get_real("tiempo", tiempo);
-    polvo->set_visible(polvo_fuerza > p::UMBRAL);
-    enviar(p::unidad(datos.get_real("intensidad", 0.0)), polvo_fuerza, std::isfinite(t) ? t : tiempo,
-           p::envolver(datos.get_real("ciclo", ciclo), 1.0),
-           engine::Vector2(p::envolver(d.x, PERIODO_DESPLAZAMIENTO), p::envolver(d.y, PERIODO_DESPLAZAMIENTO)),
-           p::luz_dia(p::controlador(this)));
-    ultimo = 1.0;  // the live values go back at the next live frame
-}

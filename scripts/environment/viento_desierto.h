@@ -40,10 +40,6 @@ public:
     // The loop's gain under a sand storm of strength `arena`.
     static double ganancia(double arena);
 
-    engine::Dictionary capturar_estado() const;
-    // Shows a recorded frame on the shrubs and the dust; the live state stays.
-    void restaurar_estado(const engine::Dictionary& datos);
-
 protected:
     void enter_tree() override;
     void exit_tree() override;

@@ -95,7 +95,7 @@ void describir_material(const engine::Material* m, std::string& s, int profundid
              texto_vector(e->uv1_offset) + "|" + std::to_string(e->vertex_color_use_as_albedo) + "|" +
              texto_real(e->roughness) + "," + texto_real(e->metallic) + "," + texto_real(e->specular) + "|" +
              std::to_string(e->emission_enabled) + c(e->emission) + "," + texto_real(e->emission_energy_multiplier) +
-             "|" + std::to_string(e->unshaded) + std::to_string(static_cast<int>(e->transparency)) +
+             "|" + std::to_string(e->unshaded) + std::to_string(static_cast<int>(e->transparency.get())) +
              texto_real(e->alpha_scissor_threshold) + std::to_string(static_cast<int>(e->cull_mode)) +
              std::to_string(e->no_depth_test) + std::to_string(static_cast<int>(e->billboard_mode)) +
              std::to_string(e->billboard_keep_scale) + std::to_string(e->disable_fog) +

@@ -17,7 +17,7 @@ namespace {
 using ValoresShader = std::vector<std::pair<std::string, ShaderValue>>;
 
 materiales_repeticion::ValoresEstandar leer_estandar(const engine::StandardMaterial3D& m) {
-    return {m.albedo_color, m.emission, static_cast<int64_t>(m.transparency), m.emission_energy_multiplier};
+    return {m.albedo_color, m.emission, static_cast<int64_t>(m.transparency.get()), m.emission_energy_multiplier};
 }
 
 // The program and the set parameters make a shader material's values (the
@@ -66,6 +66,10 @@ const materiales_repeticion::EstadoPtr& materiales_repeticion::capturar(
     const auto* estandar =
         c.tipo == Tipo::Estandar ? static_cast<const engine::StandardMaterial3D*>(material.get()) : nullptr;
     const auto* de_shader = c.tipo == Tipo::Shader ? static_cast<const engine::ShaderMaterial*>(material.get()) : nullptr;
+    // Nothing counted as changed: the same state (the engine counts every change of these values).
+    const uint64_t cambios = material->get_change_count();
+    if (c.estado && c.cambios == cambios && c.estado->siguiente == siguiente) return c.estado;
+    c.cambios = cambios;
     if (c.estado) {
         const Estado& a = *c.estado;
         const bool igual = a.siguiente == siguiente &&
@@ -75,6 +79,7 @@ const materiales_repeticion::EstadoPtr& materiales_repeticion::capturar(
     }
     auto estado = std::make_shared<Estado>();
     estado->id = material->get_instance_id();
+    estado->cambios = cambios;
     estado->estandar = estandar != nullptr;
     if (estandar) estado->valores_estandar = leer_estandar(*estandar);
     else if (de_shader) {
@@ -90,7 +95,9 @@ const materiales_repeticion::EstadoPtr& materiales_repeticion::capturar(
 
 void materiales_repeticion::depurar_no_vistos() {
     ultimo_ = nullptr;
-    std::erase_if(conocidos_, [&](const auto& par) { return par.second.visto + MUESTRAS_RETENIDAS < muestra_; });
+    std::erase_if(conocidos_, [&](const auto& par) {
+        return par.second.visto + MUESTRAS_RETENIDAS < muestra_ && par.second.estado.use_count() <= 1;
+    });
     std::erase_if(activos_, [&](const auto& par) { return !conocidos_.count(par.first); });
 }
 

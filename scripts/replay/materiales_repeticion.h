@@ -34,6 +34,7 @@ public:
     };
     struct Estado {
         uint64_t id = 0;
+        uint64_t cambios = 0;  // the material's change count when these values were read
         // Copy of the material taken at its first state; later states of the
         // same material share it (only the values below are played back).
         std::shared_ptr<engine::Material> base;
@@ -52,7 +53,9 @@ public:
     // depurar_no_vistos call (a material keeps one state within a sample).
     const EstadoPtr& capturar(const std::shared_ptr<engine::Material>& material);
     // Forgets the materials (states and copies) not captured in the last few
-    // samples (a quiet track is not read at every sample).
+    // samples whose newest state no sample holds any more (an unchanged mesh
+    // is not read again, so its material is not captured, but its state stays
+    // in use).
     void depurar_no_vistos();
     static constexpr uint64_t MUESTRAS_RETENIDAS = 8;
     // The playback copy of a's material showing a blended toward b; null for an empty a.
@@ -71,6 +74,7 @@ private:
     struct Conocido {
         EstadoPtr estado;    // the newest state
         uint64_t visto = 0;  // the sample that last captured it
+        uint64_t cambios = 0;  // the material's change count when `estado` was read
         Tipo tipo = Tipo::Otro;  // an object's class never changes: looked up once
     };
     std::unordered_map<uint64_t, Conocido> conocidos_;

@@ -30,8 +30,10 @@ using engine::Vector3;
 
 namespace {
 
-constexpr int ESTABLES_PARA_ESPACIAR = 10;
 constexpr size_t MAXIMO_LIBRES = 4;
+// What leer_cambios found unchanged for one original.
+constexpr uint8_t IGUAL_NODO = 1;
+constexpr uint8_t IGUALES_MATERIALES = 2;
 
 constexpr const char* GRUPOS_GRABADOS[] = {
     "desmontajes_repeticion", "proyectiles_plasma", "proyectiles_prueba", "visuales_repeticion",
@@ -42,6 +44,7 @@ constexpr const char* GRUPOS_GRABADOS[] = {
 std::optional<repeticion_muerte::TipoVisual> tipo_visual(const Node* n) {
     using T = repeticion_muerte::TipoVisual;
     if (dynamic_cast<const engine::MeshInstance3D*>(n)) return T::Malla;
+    if (dynamic_cast<const engine::MultiMeshInstance3D*>(n)) return T::Multimalla;
     if (dynamic_cast<const engine::Skeleton3D*>(n)) return T::Esqueleto;
     if (dynamic_cast<const engine::Label3D*>(n)) return T::Etiqueta;
     if (dynamic_cast<const engine::Light3D*>(n)) return T::Luz;
@@ -95,6 +98,42 @@ void leer_poses(const engine::Skeleton3D& esq, std::vector<repeticion_muerte::Po
     }
 }
 
+// A particle system's copy keeps the source's culling box: its instances may
+// be collapsed points that a shader opens out (the weather's drops and grains).
+class CopiaMultimalla : public engine::MultiMeshInstance3D {
+public:
+    engine::AABB caja;
+    engine::AABB get_aabb() const override { return caja; }
+};
+
+// The mesh shows on every surface the same material as in `previo`, with no
+// change counted since that state was read (a next pass is left to the
+// material companion, which follows it).
+bool mismos_materiales(const engine::MeshInstance3D& m, const repeticion_muerte::EstadoNodo& previo, size_t superficies) {
+    if (!previo.con_materiales || previo.materiales.size() != superficies) return false;
+    const engine::Material* comun = m.material_override.get();
+    for (size_t s = 0; s < superficies; ++s) {
+        std::shared_ptr<engine::Material> propio;
+        const engine::Material* material = comun;
+        if (!material) {
+            propio = m.get_active_material(static_cast<int>(s));
+            material = propio.get();
+        }
+        const materiales_repeticion::Estado* estado = previo.materiales[s].get();
+        if (!material || !estado || material->next_pass || estado->id != material->get_instance_id() ||
+            estado->cambios != material->get_change_count())
+            return false;
+    }
+    return true;
+}
+
+// What a material and its next passes are, as change counts; a zero pair ends the chain.
+void anotar_material(const engine::Material* material, std::vector<std::pair<uint64_t, uint64_t>>& salida) {
+    for (; material; material = material->next_pass.get())
+        salida.emplace_back(material->get_instance_id(), material->get_change_count());
+    salida.emplace_back(0, 0);
+}
+
 std::unique_ptr<Node3D> copiar_visual(const Visual& visual) {
     using T = repeticion_muerte::TipoVisual;
     Node* fuente = visual.nodo;
@@ -128,6 +167,16 @@ std::unique_ptr<Node3D> copiar_visual(const Visual& visual) {
         c->light_color = luz->light_color;
         c->light_energy = luz->light_energy;
         c->shadow_enabled = false;
+        return c;
+    }
+    if (visual.tipo == T::Multimalla) {
+        auto* mm = static_cast<engine::MultiMeshInstance3D*>(fuente);
+        auto c = std::make_unique<CopiaMultimalla>();
+        c->multimesh = mm->multimesh;
+        c->caja = mm->get_aabb();
+        c->extra_cull_margin = mm->extra_cull_margin;
+        c->material_override = mm->material_override;
+        c->cast_shadow = mm->cast_shadow == engine::ShadowCasting::ShadowsOnly ? engine::ShadowCasting::On : mm->cast_shadow;
         return c;
     }
     auto* m = static_cast<engine::MeshInstance3D*>(fuente);
@@ -242,7 +291,7 @@ repeticion_muerte::Pista* repeticion_muerte::_asegurar(Node* actor) {
                 std::shared_ptr<engine::StandardMaterial3D>& propio = fundidos[estandar->get_instance_id()];
                 if (!propio) {
                     propio = std::static_pointer_cast<engine::StandardMaterial3D>(estandar->duplicate());
-                    pista.fundidos.push_back({propio, estandar->albedo_color.a / opacidad});
+                    pista.fundidos.push_back({propio, estandar->albedo_color->a / opacidad});
                 }
                 cm->set_surface_override_material(s, propio);
             }
@@ -287,7 +336,60 @@ void repeticion_muerte::compartir_detalle(EstadoNodo& e, const RegistroActor* pr
     e.detalle = std::make_shared<const DetalleNodo>(std::move(d));
 }
 
-void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, RegistroActor& r) {
+bool repeticion_muerte::leer_cambios(Pista& pista) {
+    const size_t n = pista.originales.size();
+    cambios_.resize(n);
+    materiales_leidos_.clear();
+    nodos_iguales_.assign(n, 0);
+    const bool previo = pista.ultimo && pista.cambios.size() == n && pista.ultimo->estados.size() == n;
+    bool todos = previo;
+    size_t j = 0;  // where node k's materials were in the last reading
+    for (size_t k = 0; k < n; ++k) {
+        Node* nodo = pista.originales[k].get();
+        const size_t desde = materiales_leidos_.size();
+        uint64_t c = UINT64_MAX;  // a freed original
+        if (nodo) {
+            c = nodo->get_change_count();
+            switch (pista.tipos[k]) {
+                case TipoVisual::Esqueleto: c += static_cast<engine::Skeleton3D*>(nodo)->get_version(); break;
+                case TipoVisual::Etiqueta: c += static_cast<engine::Label3D*>(nodo)->get_values_changes(); break;
+                case TipoVisual::Luz: c += static_cast<engine::Light3D*>(nodo)->get_values_changes(); break;
+                case TipoVisual::Malla: {
+                    if (pista.desmontaje) break;
+                    auto* m = static_cast<engine::MeshInstance3D*>(nodo);
+                    const engine::Mesh* malla = m->get_mesh().get();
+                    const int superficies = malla ? malla->get_surface_count() : 0;
+                    materiales_leidos_.emplace_back(malla ? malla->get_instance_id() : 0, superficies);
+                    // The override, when set, serves every surface (read without a reference count).
+                    if (const engine::Material* comun = m->material_override.get())
+                        for (int s = 0; s < superficies; ++s) anotar_material(comun, materiales_leidos_);
+                    else
+                        for (int s = 0; s < superficies; ++s)
+                            anotar_material(m->get_active_material(s).get(), materiales_leidos_);
+                    break;
+                }
+                case TipoVisual::Multimalla:
+                    anotar_material(static_cast<engine::MultiMeshInstance3D*>(nodo)->material_override.get(),
+                                    materiales_leidos_);
+                    break;
+            }
+        }
+        cambios_[k] = c;
+        const size_t largo = materiales_leidos_.size() - desde;
+        const bool misma_cuenta = previo && pista.cambios[k] == c;
+        const bool mismos_materiales =
+            previo && j + largo <= pista.materiales_leidos.size() &&
+            std::equal(materiales_leidos_.begin() + static_cast<std::ptrdiff_t>(desde), materiales_leidos_.end(),
+                       pista.materiales_leidos.begin() + static_cast<std::ptrdiff_t>(j));
+        j += largo;
+        nodos_iguales_[k] = static_cast<uint8_t>((misma_cuenta ? IGUAL_NODO : 0) | (mismos_materiales ? IGUALES_MATERIALES : 0));
+        todos = todos && misma_cuenta && mismos_materiales;
+    }
+    return todos && j == pista.materiales_leidos.size();
+}
+
+void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, RegistroActor& r,
+                                        const std::vector<uint8_t>& nodos_iguales) {
     r.posicion = actor->get_global_position();
     r.opacidad = opacidad_de(actor);
     // The draft is a record of this same track (or a new one): node k is
@@ -297,6 +399,11 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
     const RegistroActor* previo = pista.ultimo.get();
     for (size_t k = 0; k < pista.originales.size(); ++k) {
         EstadoNodo& e = r.estados[k];
+        // Unchanged since the last record: its state again (shared buffers stay shared).
+        if (nodos_iguales[k] == (IGUAL_NODO | IGUALES_MATERIALES)) {
+            e = previo->estados[k];
+            continue;
+        }
         auto* n = static_cast<Node3D*>(pista.originales[k].get());
         if (!n) {
             if (e.existe) e = EstadoNodo();
@@ -325,11 +432,33 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
                     break;
                 }
                 const size_t superficies = static_cast<size_t>(malla->get_surface_count());
+                if ((nodos_iguales[k] & IGUALES_MATERIALES) && previo->estados[k].con_materiales) {
+                    if (e.materiales != previo->estados[k].materiales) e.materiales = previo->estados[k].materiales;
+                    break;
+                }
+                if (previo && mismos_materiales(*m, previo->estados[k], superficies)) {
+                    if (e.materiales != previo->estados[k].materiales) e.materiales = previo->estados[k].materiales;
+                    break;
+                }
                 e.materiales.resize(superficies);
                 for (size_t s = 0; s < superficies; ++s) {
                     const materiales_repeticion::EstadoPtr& estado =
                         materiales_->capturar(m->get_active_material(static_cast<int>(s)));
                     if (e.materiales[s] != estado) e.materiales[s] = estado;
+                }
+                break;
+            }
+            case TipoVisual::Multimalla: {
+                auto* mm = static_cast<engine::MultiMeshInstance3D*>(n);
+                e.con_materiales = mm->material_override != nullptr;
+                if ((nodos_iguales[k] & IGUALES_MATERIALES) && previo->estados[k].con_materiales == e.con_materiales) {
+                    if (e.materiales != previo->estados[k].materiales) e.materiales = previo->estados[k].materiales;
+                    break;
+                }
+                e.materiales.resize(e.con_materiales ? 1 : 0);
+                if (e.con_materiales) {
+                    const materiales_repeticion::EstadoPtr& estado = materiales_->capturar(mm->material_override);
+                    if (e.materiales[0] != estado) e.materiales[0] = estado;
                 }
                 break;
             }
@@ -398,14 +527,29 @@ void repeticion_muerte::_capturar() {
     if (Node* j = jugador_.get()) elegir(j);
     if (atacante_id_ != 0)
         if (auto it = pistas_.find(atacante_id_); it != pistas_.end()) it->second.elegida = muestra;
-    for (const char* grupo : GRUPOS_GRABADOS)
-        for (Node* n : arbol->get_nodes_in_group(grupo)) {
-            Pista* p = _asegurar(n);
+    grupos_vistos_.resize(std::size(GRUPOS_GRABADOS));
+    for (size_t g = 0; g < std::size(GRUPOS_GRABADOS); ++g) {
+        const char* grupo = GRUPOS_GRABADOS[g];
+        GrupoVisto& visto = grupos_vistos_[g];
+        std::vector<Node*> nodos = arbol->get_nodes_in_group(grupo);
+        // The same nodes as last time, each still its track's live actor: the same tracks.
+        bool mismo = nodos == visto.nodos;
+        for (size_t i = 0; mismo && i < visto.pistas.size(); ++i)
+            mismo = !visto.pistas[i] || visto.pistas[i]->actor.get() == nodos[i];
+        if (!mismo) {
+            visto.pistas.assign(nodos.size(), nullptr);
+            for (size_t i = 0; i < nodos.size(); ++i) visto.pistas[i] = _asegurar(nodos[i]);
+            visto.nodos = std::move(nodos);
+        }
+        const bool llegadas = std::string_view(grupo) == "teletransportes_repeticion";
+        for (size_t i = 0; i < visto.nodos.size(); ++i) {
+            Pista* p = visto.pistas[i];
             if (!p) continue;
             p->elegida = muestra;
-            if (std::string_view(grupo) == "teletransportes_repeticion")
-                if (auto* llegada = dynamic_cast<llegada_teletransporte*>(n)) elegir(llegada->enemigo.get());
+            if (llegadas)
+                if (auto* llegada = dynamic_cast<llegada_teletransporte*>(visto.nodos[i])) elegir(llegada->enemigo.get());
         }
+    }
 
     materiales_->comenzar_muestra();
     Muestra m = nueva_muestra();
@@ -416,11 +560,14 @@ void repeticion_muerte::_capturar() {
         Node3D* actor = pista.actor.get();
         if (!actor || !actor->is_inside_tree()) continue;
         const uint64_t id = pista.id;
+        // The enemies, the player and the killer move nearly every sample: read
+        // whole, as counting first would cost more. Everything else is read
+        // again only where the engine counted a change since the last record.
         const bool siempre = pista.enemigo || id == jugador_.instance_id() || id == atacante_id_;
-        const bool quieta = !siempre && pista.ultimo && pista.estables >= ESTABLES_PARA_ESPACIAR &&
-                            (muestra + id) % 4 != 0 && actor->get_global_position() == pista.ultimo->posicion &&
-                            actor->is_visible_in_tree() == pista.visible_raiz;
-        if (!quieta) {
+        bool iguales = false;
+        if (siempre) nodos_iguales_.assign(pista.originales.size(), 0);
+        else iguales = leer_cambios(pista) && actor->get_change_count() == pista.cambios_actor;
+        if (!iguales || pista.enemigo) {
             if (!pista.borrador) {
                 if (pista.libres.empty()) {
                     pista.borrador = std::make_shared<RegistroActor>();
@@ -429,13 +576,17 @@ void repeticion_muerte::_capturar() {
                     pista.libres.pop_back();
                 }
             }
-            registrar_actor(pista, actor, *pista.borrador);
-            pista.visible_raiz = actor->is_visible_in_tree();
-            if (pista.ultimo && *pista.ultimo == *pista.borrador) {
-                ++pista.estables;
+            registrar_actor(pista, actor, *pista.borrador, nodos_iguales_);
+            // An enemy's health and aim are not counted, and a track read whole
+            // may not have changed: an equal record is shared.
+            const bool igual = (iguales || siempre) && pista.ultimo && *pista.ultimo == *pista.borrador;
+            if (!igual) pista.ultimo = std::move(pista.borrador);
+            if (!siempre) {
+                pista.cambios_actor = actor->get_change_count();
+                pista.cambios.swap(cambios_);
+                pista.materiales_leidos.swap(materiales_leidos_);
             } else {
-                pista.estables = 0;
-                pista.ultimo = std::move(pista.borrador);
+                pista.cambios.clear();  // counted afresh if it stops being read whole
             }
         }
         pista.ultima_muestra = reloj_;
@@ -499,6 +650,7 @@ void repeticion_muerte::soltar_pistas() {
         for (uint64_t v : p->ids_visuales) propietarios_.erase(v);
         if (Node3D* raiz = p->raiz.get()) raiz->queue_free();
         pistas_.erase(p->id);
+        grupos_vistos_.clear();  // they may point at this track
         return true;
     });
 }

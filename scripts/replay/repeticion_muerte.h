@@ -120,7 +120,7 @@ public:
         std::shared_ptr<engine::StandardMaterial3D> material;
         double alfa = 1.0;
     };
-    enum class TipoVisual : uint8_t { Malla, Esqueleto, Etiqueta, Luz };
+    enum class TipoVisual : uint8_t { Malla, Multimalla, Esqueleto, Etiqueta, Luz };
     struct Pista {
         uint64_t id = 0;  // the actor's instance id
         engine::ObjectRef<engine::Node3D> actor;
@@ -135,10 +135,13 @@ public:
         std::shared_ptr<RegistroActor> borrador;
         std::vector<std::shared_ptr<RegistroActor>> libres;
         uint64_t elegida = 0;               // the sample that picked it
-        // A scenery track unchanged for a while is read in full only every
-        // fourth sample, and at once when it moves or shows or hides.
-        int estables = 0;
-        bool visible_raiz = false;
+        // What `ultimo` was read from: the engine's change counts of the actor
+        // and of each original (with its kind's own values), and the materials
+        // (id, change count) its meshes showed, surface by surface. Equal
+        // counts: nothing changed, so nothing is read again.
+        uint64_t cambios_actor = 0;
+        std::vector<uint64_t> cambios;
+        std::vector<std::pair<uint64_t, uint64_t>> materiales_leidos;
         std::vector<engine::ObjectRef<engine::Node3D>> copias;
         std::vector<Fundido> fundidos;
         bool desmontaje = false;
@@ -191,7 +194,12 @@ private:
     void _capturar();
     Pista* _asegurar(engine::Node* actor);
     // Fills `r` in place, so the draft keeps its buffers.
-    void registrar_actor(const Pista& pista, engine::Node3D* actor, RegistroActor& r);
+    // `nodos_iguales[k]`: original k has not changed since `ultimo` (its state is copied).
+    void registrar_actor(const Pista& pista, engine::Node3D* actor, RegistroActor& r,
+                         const std::vector<uint8_t>& nodos_iguales);
+    // Reads the change counts of the track's originals into the scratch
+    // fields; true when they all equal those `ultimo` was read from.
+    bool leer_cambios(Pista& pista);
     static void compartir_detalle(EstadoNodo& e, const RegistroActor* previo, size_t k, DetalleNodo d);
     Muestra nueva_muestra();
     void soltar_pistas();
@@ -218,6 +226,17 @@ private:
     std::unordered_map<uint64_t, Pista> pistas_;
     std::vector<Pista*> orden_pistas_;  // the tracks by id, oldest actor first (map nodes do not move)
     std::unordered_map<uint64_t, uint64_t> propietarios_;
+    // Each recorded group's nodes and their tracks at the last sample: a
+    // group that reads the same finds its tracks without a lookup.
+    struct GrupoVisto {
+        std::vector<engine::Node*> nodos;
+        std::vector<Pista*> pistas;
+    };
+    std::vector<GrupoVisto> grupos_vistos_;
+    // Scratch of leer_cambios, kept for its buffers.
+    std::vector<uint64_t> cambios_;
+    std::vector<std::pair<uint64_t, uint64_t>> materiales_leidos_;
+    std::vector<uint8_t> nodos_iguales_;
     engine::ObjectRef<engine::Node3D> visuales_;
     engine::ObjectRef<engine::Node> camara_;
     std::unique_ptr<materiales_repeticion> materiales_;

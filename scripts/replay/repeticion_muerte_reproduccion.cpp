@@ -195,7 +195,7 @@ void repeticion_muerte::mostrar_pista(Pista& pista, const RegistroActor& a, cons
     const double opacidad = a.opacidad + ((b ? b->opacidad : a.opacidad) - a.opacidad) * w;
     const bool opaco = opacidad >= 0.999;
     for (Fundido& f : pista.fundidos) {
-        f.material->albedo_color.a = f.alfa * opacidad;
+        f.material->albedo_color.edit().a = f.alfa * opacidad;
         f.material->transparency = opaco ? engine::StandardMaterial3D::Transparency::Disabled
                                          : engine::StandardMaterial3D::Transparency::Alpha;
     }
@@ -208,39 +208,58 @@ void repeticion_muerte::mostrar_pista(Pista& pista, const RegistroActor& a, cons
             continue;
         }
         const EstadoNodo& eb = (b && k < b->estados.size() && b->estados[k].existe) ? b->estados[k] : ea;
+        auto material_b = [&](size_t j) -> const materiales_repeticion::EstadoPtr& {
+            return j < eb.materiales.size() && eb.materiales[j] ? eb.materiales[j] : ea.materiales[j];
+        };
         copia->set_global_transform(ea.transform.interpolate_with(eb.transform, w));
         copia->set_visible(ea.visible);
-        if (auto* m = dynamic_cast<engine::MeshInstance3D*>(copia)) {
-            if (!pista.fundidos.empty())
-                m->cast_shadow = opaco ? engine::ShadowCasting::On : engine::ShadowCasting::Off;
-            if (ea.con_materiales) {
-                m->material_override.reset();
-                for (size_t j = 0; j < ea.materiales.size(); ++j) {
-                    const auto& mb = j < eb.materiales.size() && eb.materiales[j] ? eb.materiales[j] : ea.materiales[j];
-                    m->set_surface_override_material(static_cast<int>(j), materiales_->reproducir(ea.materiales[j], mb, w));
+        switch (pista.tipos[k]) {
+            case TipoVisual::Malla: {
+                auto* m = static_cast<engine::MeshInstance3D*>(copia);
+                if (!pista.fundidos.empty())
+                    m->cast_shadow = opaco ? engine::ShadowCasting::On : engine::ShadowCasting::Off;
+                if (ea.con_materiales) {
+                    m->material_override.reset();
+                    for (size_t j = 0; j < ea.materiales.size(); ++j)
+                        m->set_surface_override_material(static_cast<int>(j),
+                                                         materiales_->reproducir(ea.materiales[j], material_b(j), w));
                 }
+                break;
             }
-        } else if (auto* l = dynamic_cast<engine::Label3D*>(copia)) {
-            if (const DetalleNodo* da = ea.detalle.get()) {
-                const DetalleNodo& db = eb.detalle ? *eb.detalle : *da;
-                l->text = da->texto;
-                l->modulate = da->color.lerp(db.color, w);
-                l->outline_modulate = da->borde.lerp(db.borde, w);
-            }
-        } else if (auto* luz = dynamic_cast<engine::Light3D*>(copia)) {
-            if (const DetalleNodo* da = ea.detalle.get()) {
-                const DetalleNodo& db = eb.detalle ? *eb.detalle : *da;
-                luz->light_energy = da->energia + (db.energia - da->energia) * w;
-                luz->light_color = da->color_luz.lerp(db.color_luz, w);
-            }
-        } else if (auto* esq = dynamic_cast<engine::Skeleton3D*>(copia)) {
-            for (size_t bone = 0; bone < ea.poses.size() && static_cast<int>(bone) < esq->get_bone_count(); ++bone) {
-                const PoseHueso& desde = ea.poses[bone];
-                const PoseHueso& hacia = bone < eb.poses.size() ? eb.poses[bone] : desde;
-                const int hueso = static_cast<int>(bone);
-                esq->set_bone_pose_position(hueso, desde.posicion.lerp(hacia.posicion, w));
-                esq->set_bone_pose_rotation(hueso, desde.rotacion.slerp(hacia.rotacion, w));
-                esq->set_bone_pose_scale(hueso, desde.escala.lerp(hacia.escala, w));
+            case TipoVisual::Multimalla:
+                // One material over the whole system, as the source's override.
+                if (ea.con_materiales && !ea.materiales.empty())
+                    static_cast<engine::GeometryInstance3D*>(copia)->material_override =
+                        materiales_->reproducir(ea.materiales[0], material_b(0), w);
+                break;
+            case TipoVisual::Etiqueta:
+                if (const DetalleNodo* da = ea.detalle.get()) {
+                    auto* l = static_cast<engine::Label3D*>(copia);
+                    const DetalleNodo& db = eb.detalle ? *eb.detalle : *da;
+                    l->text = da->texto;
+                    l->modulate = da->color.lerp(db.color, w);
+                    l->outline_modulate = da->borde.lerp(db.borde, w);
+                }
+                break;
+            case TipoVisual::Luz:
+                if (const DetalleNodo* da = ea.detalle.get()) {
+                    auto* luz = static_cast<engine::Light3D*>(copia);
+                    const DetalleNodo& db = eb.detalle ? *eb.detalle : *da;
+                    luz->light_energy = da->energia + (db.energia - da->energia) * w;
+                    luz->light_color = da->color_luz.lerp(db.color_luz, w);
+                }
+                break;
+            case TipoVisual::Esqueleto: {
+                auto* esq = static_cast<engine::Skeleton3D*>(copia);
+                for (size_t bone = 0; bone < ea.poses.size() && static_cast<int>(bone) < esq->get_bone_count(); ++bone) {
+                    const PoseHueso& desde = ea.poses[bone];
+                    const PoseHueso& hacia = bone < eb.poses.size() ? eb.poses[bone] : desde;
+                    const int hueso = static_cast<int>(bone);
+                    esq->set_bone_pose_position(hueso, desde.posicion.lerp(hacia.posicion, w));
+                    esq->set_bone_pose_rotation(hueso, desde.rotacion.slerp(hacia.rotacion, w));
+                    esq->set_bone_pose_scale(hueso, desde.escala.lerp(hacia.escala, w));
+                }
+                break;
             }
         }
     }

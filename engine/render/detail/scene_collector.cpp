@@ -318,7 +318,7 @@ void SceneCollector::add_mesh(MeshInstance3D& mi) {
 
 void SceneCollector::add_label(Label3D& label) {
     ++out_->objects_visited;
-    if (label.text.empty() || !(label.get_layer_mask() & out_->camera.cull_mask) || !out_->has_camera) return;
+    if (label.text->empty() || !(label.get_layer_mask() & out_->camera.cull_mask) || !out_->has_camera) return;
     const std::shared_ptr<Font> font = label.get_font();
     if (!font) return;
     const Transform3D t = label.get_global_transform();
@@ -397,7 +397,7 @@ void SceneCollector::add_label(Label3D& label) {
                 out_->labels.back().vertex_count += 6;
             }
     };
-    if (label.outline_size > 0 && label.outline_modulate.a > 0.0) emit(label.outline_size, label.outline_modulate);
+    if (label.outline_size > 0 && label.outline_modulate->a > 0.0) emit(label.outline_size, label.outline_modulate);
     emit(0, label.modulate);
 }
 

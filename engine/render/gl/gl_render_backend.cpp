@@ -382,7 +382,7 @@ void GlRenderBackend::apply_material(gl::Program& p, const Material* material, b
     glUniform1f(p.location("u_roughness"), float(s->roughness));
     glUniform1f(p.location("u_metallic"), float(s->metallic));
     glUniform1f(p.location("u_specular"), float(s->specular));
-    const Color e = s->emission_enabled ? s->emission * s->emission_energy_multiplier : Color(0, 0, 0, 0);
+    const Color e = s->emission_enabled ? s->emission.get() * s->emission_energy_multiplier.get() : Color(0, 0, 0, 0);
     glUniform3f(p.location("u_emission"), float(e.r), float(e.g), float(e.b));
     glUniform1f(p.location("u_alpha_scissor"), float(s->alpha_scissor_threshold));
     if (s->albedo_texture) {

@@ -504,45 +504,39 @@ TEST_F(EfectosMeteorologicos, CyclesWrapAndStandStillWhilePausedButTheGlidesRun)
     EXPECT_EQ(d.niebla->desplazamiento, desplazamiento);
 }
 
-TEST_F(EfectosMeteorologicos, DuringTheDeathReplayNothingMovesAndASnapshotComesBack) {
+// During the death replay the effects stand still and write nothing: the
+// replay shows copies of their particles driven by the materials it recorded
+// (RepeticionTest.TheRainReplaysOnCopiesOfItsParticlesAtTheSlowPace), and the
+// live state is there again for the return.
+TEST_F(EfectosMeteorologicos, DuringTheDeathReplayNothingMovesOrIsWritten) {
     Desierto d;
     A::lluvia_activa = A::arena_activa = A::viento_activo = true;
     A::porcentaje_lluvia = A::porcentaje_arena = 100.0;
     A::porcentaje_viento = 50.0;
     d.ajustar();
     d.pasos(3.0);
-    const engine::Dictionary lluvia = d.lluvia->capturar_estado();
-    const engine::Dictionary arena = d.arena->capturar_estado();
-    const engine::Dictionary viento = d.viento->capturar_estado();
-    d.pasos(3.0);
+    auto* gotas = d.lluvia->get_node<MallaParticulas>("Gotas");
+    auto* velos = d.arena->get_node<MallaParticulas>("VelosArena");
+    auto balanceo = d.viento->materiales_arbustos.at(0);
     d.harness.tree().set_meta("repeticion_muerte", true);
     const double humedad = d.lluvia->humedad, ciclo = d.arena->ciclo, tiempo = d.lluvia->tiempo;
+    const uint64_t cambios_gotas = gotas->material->get_change_count(), cambios_velos = velos->material->get_change_count(),
+                   cambios_arbustos = balanceo->get_change_count(),
+                   cambios_suelo = d.lluvia->material_suelo->get_change_count();
     d.pasos(1.0);
     EXPECT_EQ(d.lluvia->humedad, humedad);
     EXPECT_EQ(d.lluvia->tiempo, tiempo);
     EXPECT_EQ(d.arena->ciclo, ciclo);
-    // The replay shows the recorded frame; the live state stays for the return.
-    d.lluvia->restaurar_estado(lluvia);
-    d.arena->restaurar_estado(arena);
-    auto* gotas = d.lluvia->get_node<MallaParticulas>("Gotas");
-    auto* velos = d.arena->get_node<MallaParticulas>("VelosArena");
-    EXPECT_NEAR(gotas->material->get_shader_parameter("tiempo_lluvia").as_float(), lluvia.get_real("tiempo"), 1e-12);
-    EXPECT_NEAR(d.lluvia->material_suelo->get_shader_parameter("humedad").as_float(), lluvia.get_real("humedad"),
-                1e-12);
-    EXPECT_NEAR(velos->material->get_shader_parameter("ciclo_viento").as_float(), arena.get_real("ciclo"), 1e-12);
-    EXPECT_EQ(d.lluvia->tiempo, tiempo);
-    EXPECT_EQ(d.arena->ciclo, ciclo);
-    A::viento_activo = false;  // a weaker live wind meanwhile (the sand's own)
-    d.ajustar();
-    d.viento->restaurar_estado(viento);
-    auto balanceo = d.viento->materiales_arbustos.at(0);
-    EXPECT_NEAR(balanceo->get_shader_parameter("tiempo_viento").as_float(), viento.get_real("tiempo"), 1e-12);
-    EXPECT_NEAR(balanceo->get_shader_parameter("intensidad_viento").as_float(), viento.get_real("intensidad"), 1e-12);
+    EXPECT_EQ(gotas->material->get_change_count(), cambios_gotas);
+    EXPECT_EQ(velos->material->get_change_count(), cambios_velos);
+    EXPECT_EQ(balanceo->get_change_count(), cambios_arbustos);
+    EXPECT_EQ(d.lluvia->material_suelo->get_change_count(), cambios_suelo);
     d.harness.tree().set_meta("repeticion_muerte", false);
     d.pasos(kPaso);
+    EXPECT_GT(d.lluvia->tiempo, tiempo);
+    EXPECT_NEAR(gotas->material->get_shader_parameter("tiempo_lluvia").as_float(), d.lluvia->tiempo, 1e-12);
     EXPECT_NEAR(d.lluvia->material_suelo->get_shader_parameter("humedad").as_float(), d.lluvia->humedad, 1e-12);
     EXPECT_DOUBLE_EQ(balanceo->get_shader_parameter("intensidad_viento").as_float(), d.viento->intensidad);
-    EXPECT_NE(d.viento->intensidad, viento.get_real("intensidad"));
 }
 
 }  // namespace

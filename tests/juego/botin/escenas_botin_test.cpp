@@ -47,8 +47,8 @@ TEST(EscenasBotin, EachSceneIsAPickupOfItsCurrencyWithAModel) {
             ASSERT_NE(mat, nullptr);
         }
         const auto mat = std::dynamic_pointer_cast<engine::StandardMaterial3D>(mallas[0]->material_override);
-        colores.insert(std::to_string(mat->albedo_color.r) + "," + std::to_string(mat->albedo_color.g) + "," +
-                       std::to_string(mat->albedo_color.b));
+        colores.insert(std::to_string(mat->albedo_color->r) + "," + std::to_string(mat->albedo_color->g) + "," +
+                       std::to_string(mat->albedo_color->b));
     }
     // Every currency reads apart by colour.
     EXPECT_EQ(colores.size(), 4u);

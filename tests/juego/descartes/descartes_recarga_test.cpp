@@ -112,7 +112,7 @@ TEST_F(Descartes, CasesBounceSettleFadeAndAreFreedWithoutTouchingTheSharedMateri
             mas_bajo[i] = std::min(mas_bajo[i], p->punto_mas_bajo());
             vio_fundido = vio_fundido || (p->fundiendo && p->fundido > 0.2 && p->fundido < 0.8);
         }
-        EXPECT_DOUBLE_EQ(compartido->albedo_color.a, 1.0);
+        EXPECT_DOUBLE_EQ(compartido->albedo_color->a, 1.0);
         EXPECT_EQ(compartido->transparency, engine::StandardMaterial3D::Transparency::Disabled);
     }
     EXPECT_TRUE(vio_fundido);
@@ -143,7 +143,7 @@ TEST_F(Descartes, TheFadeHalvesAtHalfItsTimeAndFreesThePieceAtTheEnd) {
     caja->set_size({0.02, 0.02, 0.02});
     malla->set_mesh(caja);
     auto propio = std::make_shared<engine::StandardMaterial3D>();
-    propio->albedo_color.a = 0.8;
+    propio->albedo_color.edit().a = 0.8;
     malla->material_override = propio;
     p->set_global_position({0, 0.01, 0});
     p->iniciar(std::move(malla), {}, {}, 0.0, 0, "casquillo");
@@ -155,12 +155,12 @@ TEST_F(Descartes, TheFadeHalvesAtHalfItsTimeAndFreesThePieceAtTheEnd) {
     step_physics(17, 0.01);  // half of 0.34 s
     ASSERT_EQ(p->materiales_fade.size(), 1u);
     auto copia = std::static_pointer_cast<engine::StandardMaterial3D>(p->materiales_fade[0].material);
-    EXPECT_NEAR(copia->albedo_color.a, 0.8 * 0.5, 1e-6);
+    EXPECT_NEAR(copia->albedo_color->a, 0.8 * 0.5, 1e-6);
     EXPECT_EQ(copia->transparency, engine::StandardMaterial3D::Transparency::Alpha);
-    EXPECT_DOUBLE_EQ(propio->albedo_color.a, 0.8);
+    EXPECT_DOUBLE_EQ(propio->albedo_color->a, 0.8);
     step_physics(16, 0.01);
     ASSERT_TRUE(ref.is_valid());
-    EXPECT_GT(copia->albedo_color.a, 0.0);
+    EXPECT_GT(copia->albedo_color->a, 0.0);
     // Freed in the step the fade completes (one more for rounding), by the end of that frame.
     int pasos = 0;
     while (ref.is_valid() && pasos < 3) {
@@ -169,7 +169,7 @@ TEST_F(Descartes, TheFadeHalvesAtHalfItsTimeAndFreesThePieceAtTheEnd) {
     }
     EXPECT_FALSE(ref.is_valid());
     EXPECT_LE(pasos, 2);
-    EXPECT_NEAR(copia->albedo_color.a, 0.0, 1e-9);
+    EXPECT_NEAR(copia->albedo_color->a, 0.0, 1e-9);
 }
 
 TEST_F(Descartes, NothingMovesWhileTheGameIsPausedOrTheDeathReplayPlays) {

@@ -81,11 +81,11 @@ TEST_F(EnemigoEsferaTest, NumeroSubeSobreElPuntoYSeDesvanece) {
     const Vector3 inicio = n->posicion_inicial;
     EXPECT_NEAR(inicio.y, e->get_global_position().y + 0.5 + 0.8, 1e-9);
     step_frames(18, 1.0 / 60.0);  // 0.3 s
-    EXPECT_NEAR(n->modulate.a, 1.0, 1e-9);
+    EXPECT_NEAR(n->modulate->a, 1.0, 1e-9);
     engine::ObjectRef<numero_dano> ref(n);
     step_frames(41, 1.0 / 60.0);
     ASSERT_TRUE(ref.is_valid());
-    EXPECT_LT(n->modulate.a, 0.01);
+    EXPECT_LT(n->modulate->a, 0.01);
     EXPECT_NEAR(n->get_position().y, inicio.y + 0.8 * 59.0 / 60.0, 1e-9);
     step_frames(2, 1.0 / 60.0);
     EXPECT_FALSE(ref.is_valid());

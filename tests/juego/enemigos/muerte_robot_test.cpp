@@ -144,7 +144,7 @@ TEST_F(MuerteRobotTest, OpacidadYFinDelEfecto) {
     EXPECT_EQ(e->fade_materials.size(), 1u);
     step_physics(21, d);  // 2.275 s
     EXPECT_NEAR(e->get_meta("opacidad_repeticion").as_real(), 0.5, 1e-6);
-    EXPECT_NEAR(e->fade_materials[0].material->albedo_color.a, 0.4, 1e-6);
+    EXPECT_NEAR(e->fade_materials[0].material->albedo_color->a, 0.4, 1e-6);
     EXPECT_EQ(e->fade_materials[0].material->transparency, engine::StandardMaterial3D::Transparency::Alpha);
     EXPECT_EQ(e->pieces[0].mesh->cast_shadow, engine::ShadowCasting::Off);
     step_physics(20, d);  // 2.775 s

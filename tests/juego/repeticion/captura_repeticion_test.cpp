@@ -24,6 +24,7 @@
 #include "scenes/registro_escenas.h"
 #include "scripts/characters/apuntar_objetivo.h"
 #include "scripts/characters/objetivo_enemigo.h"
+#include "scripts/environment/ambiente_juego.h"
 #include "scripts/game/gestor_partida.h"
 #include "scripts/replay/repeticion_muerte.h"
 #include "scripts/ui/estado_partida.h"
@@ -58,35 +59,77 @@ double diferencia_media(const engine::Image& a, const engine::Image& b) {
     return n ? total / n : 0.0;
 }
 
-TEST(CapturaRepeticion, TheKillingBlowReplayedWithOrbitingCameraOverlayAndSkip) {
-    test::CaptureDisplay gl;
-    engine::Package::reset();
-    EstadoPartida::reiniciar();
-    PersonajeUI::reiniciar();
-    engine::InputMap::reset();
-    juego_test::TempUserFolder carpeta;
-    engine::SceneTree arbol(std::make_unique<engine::Window>());
-    juego_test::RunningTree en_marcha(arbol);
-    auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    auto plataforma = gl.open(arbol, kAncho, kAlto);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
+// A character's match in a real window (its own Xvfb without a display),
+// stepped as the application steps it and drawn only before a capture
+// (software GL draws slowly). `ventana_abierta()` is false without GL.
+class PartidaEnVentana {
+    struct Arranque {
+        test::CaptureDisplay gl;
+        Arranque() {
+            engine::Package::reset();
+            EstadoPartida::reiniciar();
+            PersonajeUI::reiniciar();
+            AmbienteJuego::reiniciar();
+            engine::InputMap::reset();
+        }
+    };
+    Arranque arranque_;
+    juego_test::TempUserFolder carpeta_;
 
-    registrar_escenas();
-    EstadoPartida::configurar_personaje("vaquero");
-    EstadoPartida::repeticion_muerte = true;
-    EstadoPartida::nueva_partida();
-    engine::Application app(arbol, std::move(plataforma));
-    // The game steps as the application would, drawn only where a capture follows
-    // (software GL draws slowly).
-    auto avanzar = [&](int cuadros) {
+public:
+    engine::SceneTree arbol{std::make_unique<engine::Window>()};
+    juego_test::RunningTree en_marcha{arbol};
+    std::string error;
+    std::unique_ptr<engine::Application> app;
+
+    PartidaEnVentana() {
+        if (auto plataforma = arranque_.gl.open(arbol, kAncho, kAlto)) {
+            registrar_escenas();
+            plataforma_ = std::move(plataforma);
+        } else {
+            error = arranque_.gl.error();
+        }
+    }
+    ~PartidaEnVentana() {
+        app.reset();
+        for (engine::Node* n : arbol.get_root()->get_children()) n->free_now();
+        engine::SceneRegistry::clear();
+        EstadoPartida::reiniciar();
+        PersonajeUI::reiniciar();
+        AmbienteJuego::reiniciar();
+        engine::Package::reset();
+    }
+    bool ventana_abierta() const { return plataforma_ || app; }
+    engine::Window* ventana() { return static_cast<engine::Window*>(arbol.get_root()); }
+    // A new run of `personaje` with the replay on; the match opens in the next steps.
+    void empezar(const char* personaje) {
+        EstadoPartida::configurar_personaje(personaje);
+        EstadoPartida::repeticion_muerte = true;
+        EstadoPartida::nueva_partida();
+        app = std::make_unique<engine::Application>(arbol, std::move(plataforma_));
+    }
+    void avanzar(int cuadros) {
         for (int i = 0; i < cuadros; ++i) {
             arbol.physics_step(kPaso);
             arbol.process_frame(kPaso);
         }
-    };
-    auto dibujar = [&] {
-        for (int i = 0; i < 2; ++i) app.iterate(kPaso);
-    };
+    }
+    void dibujar() {
+        for (int i = 0; i < 2; ++i) app->iterate(kPaso);
+    }
+
+private:
+    std::unique_ptr<engine::PlatformBackend> plataforma_;
+};
+
+TEST(CapturaRepeticion, TheKillingBlowReplayedWithOrbitingCameraOverlayAndSkip) {
+    PartidaEnVentana p;
+    if (!p.ventana_abierta()) GTEST_SKIP() << "no OpenGL display here: " << p.error;
+    p.empezar("vaquero");
+    engine::SceneTree& arbol = p.arbol;
+    engine::Window* ventana = p.ventana();
+    auto avanzar = [&](int cuadros) { p.avanzar(cuadros); };
+    auto dibujar = [&] { p.dibujar(); };
     avanzar(2);
     auto* g = dynamic_cast<gestor_partida*>(arbol.get_current_scene());
     ASSERT_NE(g, nullptr);
@@ -166,11 +209,98 @@ TEST(CapturaRepeticion, TheKillingBlowReplayedWithOrbitingCameraOverlayAndSkip) 
     ASSERT_TRUE(ventana->capture(tras));
     ASSERT_TRUE(tras.save_png(test::capture_dir() + "/repeticion_omitida.png"));
 
-    for (engine::Node* n : arbol.get_root()->get_children()) n->free_now();
-    engine::SceneRegistry::clear();
-    EstadoPartida::reiniciar();
-    PersonajeUI::reiniciar();
-    engine::Package::reset();
 }
+
+// A death in each level under its weather, replayed: the weather's particles
+// show in the replay and move between two captures 0.5 s of replay apart
+// (0.2 s of recorded time); the cloud dome is there. Kept as artefacts
+// repeticion_<personaje>_<tiempo>_{a,b}.png.
+struct CasoClima {
+    const char* personaje;
+    const char* clima;  // "lluvia" or "arena"
+    const char* particulas;  // the live particle node that must have a copy
+};
+
+void PrintTo(const CasoClima& caso, std::ostream* os) { *os << caso.personaje << " " << caso.clima; }
+
+class CapturaRepeticionClima : public ::testing::TestWithParam<CasoClima> {};
+
+TEST_P(CapturaRepeticionClima, TheWeatherShowsAndMovesInTheReplayOfADeath) {
+    const CasoClima caso = GetParam();
+    PartidaEnVentana p;
+    if (!p.ventana_abierta()) GTEST_SKIP() << "no OpenGL display here: " << p.error;
+    const bool lluvia = std::string(caso.clima) == "lluvia";
+    AmbienteJuego::lluvia_activa = lluvia;
+    AmbienteJuego::lluvia_aleatoria = false;
+    AmbienteJuego::porcentaje_lluvia = 100.0;
+    AmbienteJuego::arena_activa = !lluvia;
+    AmbienteJuego::arena_aleatoria = false;
+    AmbienteJuego::porcentaje_arena = 100.0;
+    p.empezar(caso.personaje);
+    engine::SceneTree& arbol = p.arbol;
+    engine::Window* ventana = p.ventana();
+    auto avanzar = [&](int cuadros) { p.avanzar(cuadros); };
+    auto dibujar = [&] { p.dibujar(); };
+    avanzar(2);
+    auto* g = dynamic_cast<gestor_partida*>(arbol.get_current_scene());
+    ASSERT_NE(g, nullptr);
+    auto* jugador = g->jugador.get();
+    ASSERT_NE(jugador, nullptr);
+    // The weather glides in over 4 s; then a robot (or the clock) ends the cowboy.
+    avanzar(60 * 8);
+    if (arbol.is_paused()) GTEST_SKIP() << "a card choice opened first";
+    engine::Node* particulas = g->find_child(caso.particulas);
+    ASSERT_NE(particulas, nullptr);
+    ASSERT_TRUE(dynamic_cast<engine::Node3D*>(particulas)->is_visible_in_tree()) << "no weather to replay";
+    engine::Node3D* robot = nullptr;
+    for (engine::Node* n : arbol.get_nodes_in_group("enemigos_prueba"))
+        if (auto* e = dynamic_cast<engine::Node3D*>(n); e && objetivos::vivo(e)) robot = e;
+    const engine::Vector3 origen = robot ? robot->get_global_position() : jugador->get_global_position();
+    jugador->receive_contact_damage(jugador->health + 1.0, robot, "Contacto", robot ? robot->get_instance_id() : 0,
+                                    origen);
+    auto* r = dynamic_cast<repeticion_muerte*>(g->repeticion.get());
+    ASSERT_NE(r, nullptr);
+    for (int i = 0; i < 60 * 20 && !r->activa(); ++i) avanzar(1);
+    ASSERT_TRUE(r->activa()) << "the replay never started";
+
+    engine::Node3D* copia = nullptr;
+    engine::Node3D* cupula = nullptr;
+    for (const auto& [id, pista] : r->pistas())
+        for (size_t k = 0; k < pista.originales.size(); ++k) {
+            if (pista.originales[k].get() == particulas) copia = pista.copias[k].get();
+            if (pista.originales[k].get() && pista.originales[k]->get_name() == "CieloOeste") cupula = pista.copias[k].get();
+        }
+    ASSERT_NE(copia, nullptr) << "the particles have no copy";
+    ASSERT_NE(cupula, nullptr) << "the cloud dome has no copy";
+
+    avanzar(60);
+    dibujar();
+    EXPECT_TRUE(copia->is_visible_in_tree());
+    EXPECT_TRUE(cupula->is_visible_in_tree());
+    engine::Image a, b;
+    ASSERT_TRUE(ventana->capture(a));
+    const std::string base = test::capture_dir() + "/repeticion_" + caso.personaje + "_" + caso.clima;
+    ASSERT_TRUE(a.save_png(base + "_a.png"));
+    // The camera orbits slowly; the particles move more than it does.
+    avanzar(30);
+    dibujar();
+    ASSERT_TRUE(ventana->capture(b));
+    ASSERT_TRUE(b.save_png(base + "_b.png"));
+    EXPECT_TRUE(r->activa());
+    EXPECT_GT(diferencia_media(a, b), 0.0);
+    r->finalizar();
+    avanzar(2);
+    EXPECT_TRUE(dynamic_cast<engine::Node3D*>(particulas)->is_visible_in_tree());
+
+}
+
+INSTANTIATE_TEST_SUITE_P(Niveles, CapturaRepeticionClima,
+                         ::testing::Values(CasoClima{"vaquero", "lluvia", "Gotas"},
+                                           CasoClima{"vaquero", "arena", "GranosArena"},
+                                           CasoClima{"ganster", "lluvia", "Gotas"},
+                                           CasoClima{"pirata", "lluvia", "Gotas"}),
+                         [](const auto& info) {
+                             return std::string(info.param.personaje) + "_" + info.param.clima;
+                         });
 
 }  // namespace

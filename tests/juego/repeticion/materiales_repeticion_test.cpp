@@ -86,8 +86,8 @@ TEST(MaterialesRepeticion, AnUnchangedMaterialKeepsOneStateAndOneCopy) {
     EXPECT_NE(cambiado, primero);
     auto copia = std::dynamic_pointer_cast<engine::StandardMaterial3D>(mat.reproducir(primero, cambiado, 0.5));
     ASSERT_NE(copia, nullptr);
-    EXPECT_NEAR(copia->albedo_color.r, 0.6, 1e-9);
-    EXPECT_NEAR(copia->albedo_color.a, 0.75, 1e-9);
+    EXPECT_NEAR(copia->albedo_color->r, 0.6, 1e-9);
+    EXPECT_NEAR(copia->albedo_color->a, 0.75, 1e-9);
     ASSERT_NE(copia->next_pass, nullptr);
     EXPECT_NE(copia->next_pass, m->next_pass);
     // Kept while a quiet track may still show it, forgotten once no recent sample did.

@@ -19,6 +19,8 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_instance_3d.h"
 #include "engine/render/primitive_meshes.h"
+#include "engine/render/label_3d.h"
+#include "engine/render/shader.h"
 #include "engine/render/viewport.h"
 #include "engine/scene/input_event.h"
 #include "engine/scene/scene_tree.h"
@@ -28,6 +30,7 @@
 #include "scripts/environment/ambientacion_escena.h"
 #include "scripts/environment/ambiente_juego.h"
 #include "scripts/environment/hora_desierto.h"
+#include "scripts/environment/transicion_ambiental.h"
 #include "scripts/replay/repeticion_muerte.h"
 #include "scripts/tests/diana_practica.h"
 #include "tests/juego/partida/partida_fixture.h"
@@ -174,35 +177,157 @@ TEST_F(RepeticionTest, AHiddenPartIsReadAgainWhenItShows) {
     ASSERT_EQ(estado().materiales.size(), 1u);
 }
 
-// Scenery that stayed still is read in full only every few samples, but a
-// move or a show is recorded at once and a material change within 4 samples.
-TEST_F(RepeticionTest, StillSceneryShowsAMoveAtOnceAndAMaterialChangeSoon) {
-    auto* piedra = partida->add_child<engine::MeshInstance3D>("Piedra");
-    piedra->set_mesh(std::make_shared<engine::BoxMesh>());
-    auto tinte = std::make_shared<engine::StandardMaterial3D>();
-    piedra->material_override = tinte;
-    piedra->add_to_group("visuales_repeticion");
-    frames(3 * 15);  // 15 samples: the track is quiet
-    const uint64_t id = piedra->get_instance_id();
-    auto registro = [&] { return repeticion->historial().back().actores.at(id); };
+// Every change of what the recorder reads is in the history at the sample it
+// happened, however long the scenery stood still before (12 samples here).
+TEST_F(RepeticionTest, EveryChangeIsRecordedAtTheSampleItHappens) {
+    using Estado = repeticion_muerte::EstadoNodo;
+    struct Paso {
+        std::function<void()> cambiar;  // done just after a sample
+        std::string esperado;           // what the next sample records
+    };
+    struct Caso {
+        const char* nombre;
+        std::function<engine::Node3D*(engine::Node3D*)> crear;  // the node of the group; `visual` set below
+        std::function<std::string(const Estado&)> leer;
+        std::vector<Paso> pasos;
+    };
+    engine::Node3D* visual = nullptr;  // the original whose state is read
+    auto escena = [&] { return partida; };
+    const auto shader_calor = engine::Shader::load(engine::Package::path("shaders/environment/calor_desierto.glsl"));
+    std::shared_ptr<engine::ShaderMaterial> calor;
+    const std::vector<Caso> casos = {
+        {"a light's energy raised for 2 samples",
+         [&](engine::Node3D* padre) {
+             auto* luz = padre->add_child<engine::OmniLight3D>("Farol");
+             visual = luz;
+             return luz;
+         },
+         [](const Estado& e) { return engine::format("%.2f", e.detalle ? e.detalle->energia : -1.0); },
+         {{[&] { static_cast<engine::Light3D*>(visual)->light_energy = 3.0; }, "3.00"},
+          {[] {}, "3.00"},
+          {[&] { static_cast<engine::Light3D*>(visual)->light_energy = 1.0; }, "1.00"}}},
+        {"a still child's rotation",
+         [&](engine::Node3D* padre) {
+             auto* raiz = padre->add_child<engine::Node3D>("Molino");
+             auto* aspa = raiz->add_child<engine::MeshInstance3D>("Aspa");
+             aspa->set_mesh(std::make_shared<engine::BoxMesh>());
+             visual = aspa;
+             return raiz;
+         },
+         [](const Estado& e) { return engine::format("%.3f", e.transform.basis.get_euler().y); },
+         {{[&] { visual->set_rotation(Vector3(0.0, 0.7, 0.0)); }, "0.700"},
+          {[&] { visual->set_rotation(Vector3(0.0, 0.2, 0.0)); }, "0.200"}}},
+        {"a label's text",
+         [&](engine::Node3D* padre) {
+             auto* cartel = padre->add_child<engine::Label3D>("Cartel");
+             cartel->text = "A";
+             visual = cartel;
+             return cartel;
+         },
+         [](const Estado& e) { return e.detalle ? e.detalle->texto : std::string("-"); },
+         {{[&] { static_cast<engine::Label3D*>(visual)->text = "B"; }, "B"}}},
+        {"a material parameter",
+         [&](engine::Node3D* padre) {
+             auto* onda = padre->add_child<engine::MeshInstance3D>("Onda");
+             onda->set_mesh(std::make_shared<engine::BoxMesh>());
+             calor = std::make_shared<engine::ShaderMaterial>();
+             calor->set_shader(shader_calor);
+             calor->set_shader_parameter("fase_calor", 0.5);
+             onda->material_override = calor;
+             visual = onda;
+             return onda;
+         },
+         [](const Estado& e) {
+             if (e.materiales.empty() || !e.materiales[0]) return std::string("-");
+             for (const auto& [nombre, valor] : e.materiales[0]->valores)
+                 if (nombre == "fase_calor") return engine::format("%.2f", valor.as_float());
+             return std::string("?");
+         },
+         {{[&] { calor->set_shader_parameter("fase_calor", 1.5); }, "1.50"},
+          {[&] { calor->set_shader_parameter("fase_calor", 2.5); }, "2.50"}}},
+        {"a node hidden, moved and shown within one sample",
+         [&](engine::Node3D* padre) {
+             auto* raiz = padre->add_child<engine::Node3D>("Poste");
+             auto* farol = raiz->add_child<engine::MeshInstance3D>("Farol");
+             farol->set_mesh(std::make_shared<engine::BoxMesh>());
+             visual = farol;
+             return raiz;
+         },
+         [](const Estado& e) { return engine::format("%d %.1f", e.visible ? 1 : 0, e.transform.origin.x); },
+         {{[&] {
+               visual->hide();
+               visual->set_position(Vector3(2.0, 0.0, 0.0));
+               visual->show();
+           },
+           "1 2.0"}}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        engine::Node3D* actor = caso.crear(escena());
+        actor->add_to_group("visuales_repeticion");
+        frames(3 * 12);  // 12 still samples
+        const uint64_t id = actor->get_instance_id();
+        const auto& originales = repeticion->pistas().at(id).originales;
+        const size_t k = static_cast<size_t>(
+            std::find_if(originales.begin(), originales.end(), [&](const auto& o) { return o.get() == visual; }) -
+            originales.begin());
+        ASSERT_LT(k, originales.size());
+        for (size_t i = 0; i < caso.pasos.size(); ++i) {
+            caso.pasos[i].cambiar();
+            const double antes = repeticion->historial().back().t;
+            frames(3);  // one sample
+            const auto& ultima = repeticion->historial().back();
+            ASSERT_NEAR(ultima.t - antes, repeticion_muerte::PASO, 1e-9);
+            EXPECT_EQ(caso.leer(ultima.actores.at(id)->estados.at(k)), caso.pasos[i].esperado) << "step " << i;
+        }
+        actor->free_now();
+        frames(3);
+    }
+}
 
-    piedra->set_position(Vector3(1.0, 0.0, 0.0));
-    frames(3);
-    EXPECT_EQ(registro()->posicion, Vector3(1.0, 0.0, 0.0));
-    frames(3 * 15);
-    piedra->hide();
-    frames(3);
-    EXPECT_FALSE(registro()->estados.at(0).visible);
-    piedra->show();
-    frames(3 * 15);
+// The weather's particle systems replay on copies driven by their recorded
+// materials: in full rain the drops show and fall at the slow-motion pace,
+// the cloud dome shows, and the live ones (hidden under the dome) come back.
+TEST_F(RepeticionTest, TheRainReplaysOnCopiesOfItsParticlesAtTheSlowPace) {
+    AmbienteJuego::lluvia_activa = true;
+    AmbienteJuego::porcentaje_lluvia = 100.0;
+    AmbienteJuego::actualizar();
+    control->actualizar();
+    control->lluvia->fijar(control->lluvia->objetivo);
+    auto* cielo = partida->get_node<engine::MeshInstance3D>("CieloOeste");
+    auto* gotas = partida->get_node<engine::MultiMeshInstance3D>("CieloOeste/LluviaDesierto/Gotas");
+    ASSERT_TRUE(cielo && gotas);
+    grabar_muerte(3.0, 0.5);
+    ASSERT_TRUE(gotas->is_visible_in_tree());
+    auto copia_de = [&](const engine::Node* original) -> engine::Node3D* {
+        for (const auto& [id, pista] : repeticion->pistas())
+            for (size_t k = 0; k < pista.originales.size(); ++k)
+                if (pista.originales[k].get() == original) return pista.copias[k].get();
+        return nullptr;
+    };
+    auto* copia = dynamic_cast<engine::MultiMeshInstance3D*>(copia_de(gotas));
+    engine::Node3D* cupula = copia_de(cielo);
+    ASSERT_TRUE(copia && cupula);
+    EXPECT_EQ(copia->multimesh, gotas->multimesh);
+    EXPECT_EQ(copia->get_aabb().size, gotas->get_aabb().size);  // never culled by its collapsed quads
 
-    const auto antes = registro()->estados.at(0).materiales.at(0);
-    tinte->albedo_color = engine::Color(0.1, 0.9, 0.1, 1.0);
-    frames(3 * 4);
-    const auto despues = registro()->estados.at(0).materiales.at(0);
-    ASSERT_TRUE(despues);
-    EXPECT_NE(antes, despues);
-    EXPECT_EQ(despues->valores_estandar.albedo, engine::Color(0.1, 0.9, 0.1, 1.0));
+    ASSERT_TRUE(repeticion->iniciar());
+    EXPECT_FALSE(gotas->is_visible_in_tree());
+    EXPECT_TRUE(copia->is_visible_in_tree());
+    EXPECT_TRUE(cupula->is_visible_in_tree());
+    auto tiempo = [&] {
+        auto m = std::dynamic_pointer_cast<engine::ShaderMaterial>(copia->material_override);
+        return m ? m->get_shader_parameter("tiempo_lluvia").as_float() : -1.0;
+    };
+    EXPECT_NE(copia->material_override, gotas->material_override);  // a playback copy, not the game's
+    const double t0 = tiempo(), cursor0 = repeticion->cursor();
+    frames(30);
+    // The drops' clock runs with the recorded time: 0.4 s per real second.
+    EXPECT_NEAR(tiempo() - t0, repeticion->cursor() - cursor0, 1e-6);
+    EXPECT_NEAR(repeticion->cursor() - cursor0, 30 * DT * repeticion_muerte::VELOCIDAD, 1e-9);
+    repeticion->finalizar();
+    EXPECT_TRUE(gotas->is_visible_in_tree());
+    EXPECT_FALSE(copia->is_visible_in_tree());
 }
 
 TEST_F(RepeticionTest, WindowStartsTwoSecondsBeforeTheDeathAndSamplesAt20Hz) {
@@ -348,7 +473,7 @@ const std::vector<Aspecto>& aspectos() {
         {"capa", [](RepeticionTest& t) { return texto(t.repeticion->capa() != nullptr); }},
         {"material", [](RepeticionTest& t) {
              auto* m = t.jugador->get_node<engine::MeshInstance3D>("Cuerpo");
-             return std::to_string(m->material_override == t.material) + engine::format_real(t.material->albedo_color.r, 4);
+             return std::to_string(m->material_override == t.material) + engine::format_real(t.material->albedo_color->r, 4);
          }},
         {"sonido_pausado", [](RepeticionTest& t) { return texto(t.sonido->get_stream_paused()); }},
         {"reproductores", [](RepeticionTest& t) { return std::to_string(t.repeticion->sonidos().reproductores()); }},
@@ -519,7 +644,7 @@ TEST_F(RepeticionTest, ADismantleReachedAtHalfOpacityFadesFromItsFullAlpha) {
     efecto->set_meta("opacidad_repeticion", 0.5);
     efecto->add_to_group("desmontajes_repeticion");
     auto pieza_material = std::make_shared<engine::StandardMaterial3D>();
-    pieza_material->albedo_color.a = 0.5;
+    pieza_material->albedo_color.edit().a = 0.5;
     auto* pieza = efecto->add_child<engine::MeshInstance3D>("Pieza");
     pieza->set_mesh(std::make_shared<engine::BoxMesh>());
     pieza->material_override = pieza_material;
@@ -534,10 +659,10 @@ TEST_F(RepeticionTest, ADismantleReachedAtHalfOpacityFadesFromItsFullAlpha) {
     grabar_muerte(0.5, 0.2);
     ASSERT_TRUE(repeticion->iniciar());
     EXPECT_FALSE(pieza->is_visible());
-    const double alfa = it->second.fundidos[0].material->albedo_color.a;
+    const double alfa = it->second.fundidos[0].material->albedo_color->a;
     EXPECT_GE(alfa, 0.25 - 1e-9);
     EXPECT_LE(alfa, 0.5 + 1e-9);
-    EXPECT_DOUBLE_EQ(pieza_material->albedo_color.a, 0.5);
+    EXPECT_DOUBLE_EQ(pieza_material->albedo_color->a, 0.5);
     repeticion->finalizar();
     EXPECT_TRUE(pieza->is_visible());
 }

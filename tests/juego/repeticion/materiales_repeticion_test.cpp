@@ -97,11 +97,20 @@ TEST(MaterialesRepeticion, AnUnchangedMaterialKeepsOneStateAndOneCopy) {
     }
     EXPECT_EQ(mat.estados_conocidos(), 2u);
     EXPECT_EQ(mat.copias_activas(), 2u);
+    // Past that, a state some sample still holds is kept; once none does, it goes.
     mat.comenzar_muestra();
     mat.depurar_no_vistos();
+    EXPECT_EQ(mat.estados_conocidos(), 2u);
+    EXPECT_EQ(mat.reproducir(nullptr, cambiado, 0.5), nullptr);
+    primero.reset();
+    cambiado.reset();
+    // The next pass's state is held by its material's state until that goes.
+    for (int i = 0; i < 2; ++i) {
+        mat.comenzar_muestra();
+        mat.depurar_no_vistos();
+    }
     EXPECT_EQ(mat.estados_conocidos(), 0u);
     EXPECT_EQ(mat.copias_activas(), 0u);
-    EXPECT_EQ(mat.reproducir(nullptr, cambiado, 0.5), nullptr);
 }
 
 }  // namespace

@@ -70,8 +70,11 @@ std::unique_ptr<paneles_niveles> paneles_niveles::crear() {
         }
         auto* l = marco->add_child<engine::Label>(s.nombre);
         l->set_theme_type_variation("EtiquetaPequena");
-        // The enemy list grows with the kinds of the phase: a smaller face.
-        l->add_theme_font_size_override("font_size", std::string_view(s.nombre) == "DatosEnemigos" ? 10 : 11);
+        // The enemy list grows with the kinds of the phase, and the player's
+        // with the pirate's pellet rows, down to the weapon plate: a smaller face.
+        const std::string_view cual = s.nombre;
+        l->add_theme_font_size_override("font_size", cual == "DatosEnemigos" || cual == "DatosJugador" ? 10 : 11);
+        if (cual == "DatosJugador") l->add_theme_constant_override("line_spacing", 2);
         l->set_mouse_filter(engine::MouseFilter::Ignore);
     }
     return nodo;

@@ -56,7 +56,7 @@ public:
 
     // Workers of this process still running, abandoned ones included.
     static int live_workers();
-    static constexpr int MAX_WORKERS = 4;
+    static constexpr int MAX_WORKERS = 16;
 
 protected:
     void process(double delta) override;

@@ -199,7 +199,7 @@ TEST_F(HttpsRequestTest, AbandonedWorkersAreCapped) {
     req->set_timeout(1.0);
     // Asking and cancelling in a burst: never more workers than the cap,
     // however quickly the abandoned ones end.
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < HttpsRequest::MAX_WORKERS + 8; ++i) {
         const bool started = req->request(server.url());
         EXPECT_LE(HttpsRequest::live_workers(), HttpsRequest::MAX_WORKERS);
         if (!started) EXPECT_FALSE(req->is_busy());

@@ -2,9 +2,11 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -14,6 +16,8 @@ namespace {
 
 // Header lines are not part of the body cap; keep them bounded too.
 constexpr std::size_t HEADER_LIMIT = 65536;
+
+std::atomic<int> g_live_workers{0};
 
 void init_curl_once() {
     static std::once_flag once;
@@ -44,14 +48,12 @@ struct HttpsRequest::Shared {
     int status = 0;
     std::vector<std::string> headers;
     std::size_t header_bytes = 0;
+    // The blank line that ends the last header block arrived: without it the
+    // reply was cut off, whatever the transport says.
+    bool headers_ended = false;
     std::string body;
     std::size_t body_limit = 0;
     bool over_limit = false;
-};
-
-struct HttpsRequest::Worker {
-    std::thread thread;
-    std::shared_ptr<Shared> shared;
 };
 
 namespace {
@@ -76,7 +78,9 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     if (s->header_bytes > HEADER_LIMIT) return 0;
     std::string line(data, n);
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    if (!line.empty()) s->headers.push_back(std::move(line));
+    if (line.rfind("HTTP/", 0) == 0) s->headers_ended = false;  // a new block (after a 1xx) begins
+    if (line.empty()) s->headers_ended = true;
+    else s->headers.push_back(std::move(line));
     return n;
 }
 
@@ -136,9 +140,15 @@ void run_request(Shared* s, const std::string& url, double timeout, const std::s
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, s);
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // The time-out ends a resolve too; the handle's cleanup then leaves the
+    // resolver thread behind instead of waiting for getaddrinfo.
+    curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
+#endif
 
     const CURLcode code = curl_easy_perform(c);
     s->result = map_code(code, *s);
+    if (s->result == HttpResult::Success && !s->headers_ended) s->result = HttpResult::RequestFailed;
     long status = 0;
     if (curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK) s->status = static_cast<int>(status);
     if (s->result != HttpResult::Success) s->body.clear();
@@ -149,48 +159,57 @@ void run_request(Shared* s, const std::string& url, double timeout, const std::s
 
 HttpsRequest::HttpsRequest() { set_process_mode(ProcessMode::Always); }
 
-HttpsRequest::~HttpsRequest() {
-    cancel();
-    join_worker();
-}
+HttpsRequest::~HttpsRequest() { cancel(); }
+
+int HttpsRequest::live_workers() { return g_live_workers.load(); }
 
 bool HttpsRequest::request(const std::string& url) {
     if (busy_ || !is_https_url(url)) return false;
-    join_worker();  // a cancelled transfer still winding down
+    // Each abandoned worker ends by its own time-out; never more than a few.
+    if (g_live_workers.fetch_add(1) >= MAX_WORKERS) {
+        g_live_workers.fetch_sub(1);
+        return false;
+    }
     init_curl_once();
     auto shared = std::make_shared<Shared>();
     shared->body_limit = body_limit_;
-    auto worker = std::make_unique<Worker>();
-    worker->shared = shared;
     try {
-        worker->thread = std::thread([shared, url, timeout = timeout_, ca = ca_file_] {
+        // Detached: the worker owns what it touches, and nobody ever joins it.
+        std::thread([shared, url, timeout = timeout_, ca = ca_file_] {
             run_request(shared.get(), url, timeout, ca);
             shared->done.store(true, std::memory_order_release);
-        });
+            g_live_workers.fetch_sub(1);
+        }).detach();
     } catch (const std::system_error&) {
+        g_live_workers.fetch_sub(1);
         return false;
     }
-    worker_ = std::move(worker);
     shared_ = std::move(shared);
     busy_ = true;
+    has_deadline_ = std::isfinite(timeout_) && timeout_ > 0.0;
+    if (has_deadline_)
+        deadline_ = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(std::min(timeout_, 86400.0)));
     return true;
 }
 
 void HttpsRequest::cancel() {
-    if (worker_) worker_->shared->abort.store(true, std::memory_order_relaxed);
+    if (shared_) shared_->abort.store(true, std::memory_order_relaxed);
     busy_ = false;
     shared_.reset();  // whatever it still delivers is not ours any more
 }
 
-void HttpsRequest::join_worker() {
-    if (worker_ && worker_->thread.joinable()) worker_->thread.join();
-    worker_.reset();
-}
-
 void HttpsRequest::process(double) {
-    if (!worker_ || !worker_->shared->done.load(std::memory_order_acquire)) return;
-    join_worker();
-    if (!busy_ || !shared_) return;  // cancelled: dropped
+    if (!busy_ || !shared_) return;
+    if (!shared_->done.load(std::memory_order_acquire)) {
+        if (!has_deadline_ || std::chrono::steady_clock::now() < deadline_) return;
+        // The worker is stuck where curl cannot time it out: give up on it here.
+        cancel();
+        const std::vector<std::string> no_headers;
+        request_completed.emit(HttpResult::Timeout, 0, no_headers, std::string());
+        return;
+    }
     busy_ = false;
     std::shared_ptr<Shared> s = std::move(shared_);
     request_completed.emit(s->result, s->status, s->headers, s->body);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -20,7 +21,10 @@ enum class HttpResult {
 };
 
 // One HTTPS GET at a time, run on a worker thread and completed on the main
-// loop (the node polls in process(), also while the tree is paused).
+// loop (the node polls in process(), also while the tree is paused). The main
+// loop never waits for the worker: a cancelled or timed-out worker is left to
+// wind down on its own, and the time-out is kept here too, so it holds even
+// while the worker is stuck resolving the host name.
 // Only https:// is spoken, the peer's certificate and host name are checked
 // against the system store, redirects are never followed, and the body is
 // capped while it is received.
@@ -38,7 +42,8 @@ public:
 
     // Starts a GET of `url`. False, and nothing started, while a request is
     // under way, for a URL that is not https:// or has control characters or
-    // spaces, or when the worker cannot be started.
+    // spaces, or when the worker cannot be started (also while too many
+    // abandoned workers are still winding down).
     bool request(const std::string& url);
     // Aborts the request under way; its reply, if it still comes, is dropped.
     void cancel();
@@ -49,20 +54,22 @@ public:
 
     struct Shared;
 
+    // Workers of this process still running, abandoned ones included.
+    static int live_workers();
+    static constexpr int MAX_WORKERS = 16;
+
 protected:
     void process(double delta) override;
     void exit_tree() override;
 
 private:
-    void join_worker();
-
     double timeout_ = 12.0;
     std::size_t body_limit_ = 16384;
     std::string ca_file_;
     bool busy_ = false;
     std::shared_ptr<Shared> shared_;
-    struct Worker;
-    std::unique_ptr<Worker> worker_;
+    std::chrono::steady_clock::time_point deadline_{};
+    bool has_deadline_ = false;
 };
 
 }  // namespace engine

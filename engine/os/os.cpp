@@ -97,9 +97,15 @@ bool OS::is_openable_url(const std::string& url) {
     size_t rest = 0;
     if (starts_with_nocase(u, "https://")) rest = 8;
     else if (starts_with_nocase(u, "http://")) rest = 7;
-    else return false;
-    // A host must follow the scheme.
-    if (u.size() <= rest || u[rest] == '/' || u[rest] == '?' || u[rest] == '#') return false;
+    else if (starts_with_nocase(u, "file:///")) {
+        // Only a local web page (the game's own privacy page): no other file.
+        const std::string_view ext = u.size() > 13 ? u.substr(u.size() - 5) : std::string_view();
+        if (!starts_with_nocase(ext, ".html")) return false;
+    } else {
+        return false;
+    }
+    // A host must follow a web scheme.
+    if (rest > 0 && (u.size() <= rest || u[rest] == '/' || u[rest] == '?' || u[rest] == '#')) return false;
     // No blanks or control characters: they are not valid in an address and
     // could be read as separate words by whatever handles it next.
     return std::none_of(u.begin(), u.end(), [](char ch) {

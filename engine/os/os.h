@@ -38,8 +38,9 @@ public:
     static std::string get_name();  // "Linux"
     static bool is_android();
 
-    // Opens an http or https address in the system browser through xdg-open,
-    // without a shell. Any other address is refused with false.
+    // Opens an http or https address, or a local web page (file:///....html),
+    // in the system browser through xdg-open, without a shell. Any other
+    // address is refused with false.
     static bool open_url(const std::string& url);
     static bool is_openable_url(const std::string& url);
 };

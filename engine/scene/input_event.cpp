@@ -35,12 +35,13 @@ InputEvent InputEvent::mouse_motion(Vector2 position, Vector2 relative, int32_t 
     return e;
 }
 
-InputEvent InputEvent::screen_touch(int32_t index, Vector2 position, bool pressed) {
+InputEvent InputEvent::screen_touch(int32_t index, Vector2 position, bool pressed, bool canceled) {
     InputEvent e;
     e.kind = InputEventKind::ScreenTouch;
     e.index = index;
     e.position = position;
     e.pressed = pressed;
+    e.canceled = canceled;
     return e;
 }
 

@@ -65,11 +65,14 @@ struct InputEvent {
     int32_t button_mask = 0;
     // ScreenTouch, ScreenDrag: finger index.
     int32_t index = 0;
+    // ScreenTouch: the system took the touch away (a gesture it claimed, a
+    // call coming in): the finger is gone, but it was no release.
+    bool canceled = false;
 
     static InputEvent key(Key k, bool pressed, bool echo = false, char32_t unicode = 0);
     static InputEvent mouse_button(MouseButton b, bool pressed, Vector2 position = {}, double factor = 1.0);
     static InputEvent mouse_motion(Vector2 position, Vector2 relative, int32_t button_mask = 0);
-    static InputEvent screen_touch(int32_t index, Vector2 position, bool pressed);
+    static InputEvent screen_touch(int32_t index, Vector2 position, bool pressed, bool canceled = false);
     static InputEvent screen_drag(int32_t index, Vector2 position, Vector2 relative, Vector2 velocity = {});
 
     bool is_key() const { return kind == InputEventKind::Key; }

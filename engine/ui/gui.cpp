@@ -188,6 +188,14 @@ bool Gui::handle_input(InputEvent& event) {
         case InputEventKind::ScreenTouch: {
             // The first finger works the controls as the left button does.
             if (event.index != 0) return false;
+            if (event.canceled) {
+                // Not a release: the control holding the press lets go without acting.
+                Control* holder = mouse_focus_.get();
+                if (!holder) return false;
+                mouse_focus_.reset();
+                holder->on_mouse_capture_lost();
+                return true;
+            }
             InputEvent e = InputEvent::mouse_button(MouseButton::Left, event.pressed, event.position);
             e.button_mask = event.pressed ? MOUSE_MASK_LEFT : 0;
             const bool consumed = handle_mouse_button(e);

@@ -15,31 +15,20 @@
 #include "scripts/audio/recarga_fx.h"
 #include "scripts/audio/reproductor_fx.h"
 
-const std::map<std::string, std::string, std::less<>> SonidoFX::CLIPS = {
-    {"trabuco", "assets/audio/trabuco/mosquete_chispa_t2"},
-    {"revolver_a", "assets/audio/fx_cc0/01_revolver_a"},
-    {"revolver_b", "assets/audio/fx_cc0/02_revolver_b"},
-    {"recarga", "assets/audio/fx_cc0/03_recarga"},
-    {"teletransporte", "assets/audio/fx_cc0/04_teletransporte"},
-    {"impacto", "assets/audio/fx_cc0/05_impacto_metal"},
-    {"destruccion", "assets/audio/fx_cc0/06_destruccion_robot"},
-    {"plasma", "assets/audio/fx_cc0/08_disparo_plasma"},
-    {"cristal", "assets/audio/fx_cc0/09_cristal"},
-    {"boton", "assets/audio/fx_cc0/10_boton"},
-    {"mejora", "assets/audio/fx_cc0/11_mejora"},
-    {"golpe", "assets/audio/fx_cc0/12_punetazo"},
-};
-
-const std::map<std::string, double, std::less<>> SonidoFX::GANANCIA = {
-    {"trabuco", -7.0},         {"revolver_a", -7.0}, {"revolver_b", -7.0}, {"recarga", -16.0},
-    {"teletransporte", -16.0}, {"impacto", -16.0},   {"destruccion", -12.0}, {"plasma", -12.0},
-    {"cristal", -17.0},        {"boton", -17.0},     {"mejora", -12.0},    {"golpe", -11.0},
-};
-
-const std::map<std::string, int, std::less<>> SonidoFX::LIMITES = {
-    {"trabuco", 5},        {"revolver_a", 5}, {"revolver_b", 5},  {"recarga", 1},
-    {"teletransporte", 3}, {"impacto", 4},    {"destruccion", 3}, {"plasma", 4},
-    {"cristal", 4},        {"boton", 2},      {"mejora", 2},      {"golpe", 2},
+// One row per id: a missing id cannot have a clip without a volume or a cap.
+const std::map<std::string, SonidoFX::Efecto, std::less<>> SonidoFX::EFECTOS = {
+    {"trabuco", {"assets/audio/trabuco/mosquete_chispa_t2", -7.0, 5}},
+    {"revolver_a", {"assets/audio/fx_cc0/01_revolver_a", -7.0, 5}},
+    {"revolver_b", {"assets/audio/fx_cc0/02_revolver_b", -7.0, 5}},
+    {"recarga", {"assets/audio/fx_cc0/03_recarga", -16.0, 1}},
+    {"teletransporte", {"assets/audio/fx_cc0/04_teletransporte", -16.0, 3}},
+    {"impacto", {"assets/audio/fx_cc0/05_impacto_metal", -16.0, 4}},
+    {"destruccion", {"assets/audio/fx_cc0/06_destruccion_robot", -12.0, 3}},
+    {"plasma", {"assets/audio/fx_cc0/08_disparo_plasma", -12.0, 4}},
+    {"cristal", {"assets/audio/fx_cc0/09_cristal", -17.0, 4}},
+    {"boton", {"assets/audio/fx_cc0/10_boton", -17.0, 2}},
+    {"mejora", {"assets/audio/fx_cc0/11_mejora", -12.0, 2}},
+    {"golpe", {"assets/audio/fx_cc0/12_punetazo", -11.0, 2}},
 };
 
 double SonidoFX::volumen = 0.8;
@@ -111,15 +100,16 @@ void SonidoFX::reiniciar() {
 engine::AudioPlayer* SonidoFX::reproducir(engine::Node* contexto, std::string_view id, const engine::Vector3& punto,
                                           double tono, double duracion) {
     if (!contexto || !contexto->is_inside_tree()) return nullptr;
-    auto ruta = CLIPS.find(id);
-    if (ruta == CLIPS.end()) return nullptr;
+    auto fila = EFECTOS.find(id);
+    if (fila == EFECTOS.end()) return nullptr;
+    const Efecto& efecto = fila->second;
     if (!activado || !(volumen > 0.0)) return nullptr;
     engine::SceneTree& arbol = *contexto->get_tree();
     bool posicional = es_finito(punto);
     if (posicional && arbol.is_paused()) return nullptr;
     if (contar(arbol, GRUPO_ACTIVOS) >= MAXIMO_ACTIVOS) return nullptr;
-    if (contar(arbol, GRUPO_ACTIVOS, id) >= LIMITES.find(id)->second) return nullptr;
-    auto stream = clip(ruta->second);
+    if (contar(arbol, GRUPO_ACTIVOS, id) >= efecto.limite) return nullptr;
+    auto stream = clip(efecto.clip);
     if (!stream) return nullptr;
 
     const std::string nombre = "FX_" + std::string(id);
@@ -153,7 +143,7 @@ engine::AudioPlayer* SonidoFX::reproducir(engine::Node* contexto, std::string_vi
     nodo->set_process_mode(propio ? engine::ProcessMode::Pausable : engine::ProcessMode::Always);
     reproductor->set_stream(stream);
     reproductor->set_bus(BUS);
-    reproductor->set_volume_db(GANANCIA.find(id)->second);
+    reproductor->set_volume_db(efecto.ganancia_db);
     double largo = stream->get_length();
     bool estirar = std::isfinite(duracion) && duracion > 0.0;
     reproductor->set_pitch_scale(estirar ? std::clamp(largo / duracion, TONO_MINIMO, TONO_MAXIMO) : tono);

@@ -35,9 +35,12 @@ public:
 
     // By id: the clip's package path, the player volume in dB and the most
     // players of that id that may sound at once.
-    static const std::map<std::string, std::string, std::less<>> CLIPS;
-    static const std::map<std::string, double, std::less<>> GANANCIA;
-    static const std::map<std::string, int, std::less<>> LIMITES;
+    struct Efecto {
+        std::string clip;
+        double ganancia_db;
+        int limite;
+    };
+    static const std::map<std::string, Efecto, std::less<>> EFECTOS;
 
     static double volumen;  // linear, 0..1
     static bool activado;

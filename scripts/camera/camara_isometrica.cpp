@@ -243,7 +243,8 @@ void camara_isometrica::girar(double pixeles) {
 void camara_isometrica::input(engine::InputEvent& e) {
     engine::SceneTree* arbol = get_tree();
     const bool pausado = arbol && arbol->is_paused();
-    if (e.is_screen_touch() && !e.pressed) toques_isometricos.erase(e.index);
+    // A cancelled touch ends the finger as a release does.
+    if (e.is_screen_touch() && (!e.pressed || e.canceled)) toques_isometricos.erase(e.index);
     if (pausado || primera_activa) toques_isometricos.clear();
 }
 
@@ -251,7 +252,7 @@ void camara_isometrica::unhandled_input(engine::InputEvent& e) {
     engine::SceneTree* arbol = get_tree();
     if ((arbol && arbol->is_paused()) || primera_activa) return;
     if (e.is_screen_touch()) {
-        if (e.pressed)
+        if (e.pressed && !e.canceled)
             toques_isometricos[e.index] = e.position;
         else
             toques_isometricos.erase(e.index);

@@ -33,6 +33,13 @@ double disparo_prueba::cadencia_efectiva() const {
     return shots_per_second;
 }
 
+double disparo_prueba::velocidad_valida(double velocidad) {
+    // A bullet of speed 0 never reaches its range, and a death waits for it.
+    return std::isfinite(velocidad) && velocidad > 0.0 ? velocidad : VELOCIDAD_BASE;
+}
+
+double disparo_prueba::velocidad_efectiva() const { return velocidad_valida(projectile_speed); }
+
 void disparo_prueba::rellenar() {
     ammunition = left_ammunition = capacidad_efectiva();
     next_left = false;
@@ -215,7 +222,7 @@ void disparo_prueba::advance(double delta, apuntar_objetivo* model, engine::Node
         bala->base_range = bala->remaining = max_range;
         bala->bounce_damage = bounce_damage;
         bala->bounce_range = bounce_range;
-        bala->speed = projectile_speed;
+        bala->speed = velocidad_efectiva();
         bala->set_basis(engine::Basis::looking_at(dir, std::fabs(dir.y) > 0.99 ? Vector3(1, 0, 0) : Vector3(0, 1, 0)));
     }
     gastar_disparo(model, target, izquierda, "revolver_a", muzzle->get_global_position());

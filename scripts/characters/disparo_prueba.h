@@ -53,7 +53,9 @@ public:
     engine::Signal<bool, int64_t, int64_t> disparo_realizado;
 
     virtual void advance(double delta, apuntar_objetivo* model, engine::Node* target, bool ready_to_fire);
-    double dano_total(double dano_personaje) const { return weapon_damage + dano_personaje; }
+    // What the cards and panels show as the weapon's damage: one bullet here, a
+    // whole discharge for a weapon of pellets.
+    virtual double dano_total(double dano_personaje) const { return weapon_damage + dano_personaje; }
     bool objetivo_cerca(engine::Node3D* model, engine::Node* target) const;
     virtual bool muzzle_aligned(engine::Node3D* muzzle, engine::Node* target, engine::Node3D* model = nullptr) const;
     virtual engine::Vector3 direccion_disparo(engine::Node3D* muzzle);
@@ -64,6 +66,9 @@ public:
     // Values a bad save cannot turn into a locked weapon.
     int64_t capacidad_efectiva() const;
     double cadencia_efectiva() const;
+    double velocidad_efectiva() const;
+    // A save's bullet speed, or the base one when it could never end a flight.
+    static double velocidad_valida(double velocidad);
 
 protected:
     virtual double cadencia_por_defecto() const { return 1.0; }

@@ -43,6 +43,9 @@ double* centinela_plasma::campo_escalable(std::string_view nombre) {
     if (nombre == "max_health") return &max_health;
     if (nombre == "projectile_damage") return &projectile_damage;
     if (nombre == "cruise_speed") return &cruise_speed;
+    // Not scaled, read by the stats panel.
+    if (nombre == "shot_interval") return &shot_interval;
+    if (nombre == "orbit_radius") return &orbit_radius;
     return enemigo_esfera::campo_escalable(nombre);
 }
 

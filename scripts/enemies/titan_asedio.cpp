@@ -57,6 +57,7 @@ double* titan_asedio::campo_escalable(std::string_view nombre) {
     if (nombre == "approach_speed") return &approach_speed;
     if (nombre == "orbit_speed") return &orbit_speed;
     if (nombre == "orbit_angular_speed") return &orbit_angular_speed;
+    if (nombre == "orbit_radius") return &orbit_radius;  // not scaled, read by the stats panel
     return enemigo_esfera::campo_escalable(nombre);
 }
 

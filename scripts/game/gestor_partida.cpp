@@ -347,7 +347,8 @@ void gestor_partida::restaurar_inicio_fase(const Dictionary& datos) {
             arma->shots_per_second = d::real(datos, "cadencia", 1.0);
             arma->reload_seconds = d::real(datos, "recarga", 3.0);
             arma->max_range = d::real(datos, "alcance", ALCANCE_INICIAL);
-            arma->projectile_speed = d::real(datos, "velocidad", disparo_prueba::VELOCIDAD_BASE);
+            arma->projectile_speed =
+                disparo_prueba::velocidad_valida(d::real(datos, "velocidad", disparo_prueba::VELOCIDAD_BASE));
             arma->magazine_capacity = d::entero(datos, "cargador", disparo_prueba::CARGADOR);
             arma->ammunition = arma->magazine_capacity;
             arma->left_ammunition = arma->magazine_capacity;
@@ -406,7 +407,8 @@ void gestor_partida::descartar_bonos_gratuitos() {
             if (arma->reload_remaining > 0.0 && recarga_anterior > 0.0)
                 arma->reload_remaining *= arma->reload_seconds / recarga_anterior;
             arma->max_range = d::real(datos, "alcance", ALCANCE_INICIAL);
-            arma->projectile_speed = d::real(datos, "velocidad", disparo_prueba::VELOCIDAD_BASE);
+            arma->projectile_speed =
+                disparo_prueba::velocidad_valida(d::real(datos, "velocidad", disparo_prueba::VELOCIDAD_BASE));
             arma->magazine_capacity = d::entero(datos, "cargador", disparo_prueba::CARGADOR);
             arma->ammunition = std::min(arma->ammunition, arma->magazine_capacity);
             arma->left_ammunition = std::min(arma->left_ammunition, arma->magazine_capacity);

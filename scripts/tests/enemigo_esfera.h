@@ -73,8 +73,8 @@ public:
     // (the knockback then tests the world by ray), else the field itself,
     // which may hold no companion (no obstacle test at all).
     virtual const std::shared_ptr<desplazamiento_enemigo>* campo_navigation() const { return nullptr; }
-    // A tuning field the phase scaling reads by name, or null when the kind
-    // has no field of that name. The base offers `speed`.
+    // A tuning field read by name (the phase scaling, the stats panel), or
+    // null when the kind has no field of that name. The base offers `speed`.
     virtual double* campo_escalable(std::string_view nombre) { return nombre == "speed" ? &speed : nullptr; }
     // Attacks of the kind that reached the player (seeds the dismantle).
     virtual int64_t get_attacks_landed() const { return 0; }

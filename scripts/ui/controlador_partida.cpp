@@ -141,10 +141,23 @@ void controlador_partida::refrescar_hud() {
 void controlador_partida::cubrir_hud() {
     // The options screen and the card panel are wider than the space between
     // the HUD's panels: what they would half cover is hidden instead.
-    const bool cubierto = mostrado(opciones()) || mostrado(seleccion());
-    if (hud_partida* h = hud()) h->set_visible(!cubierto);
+    const bool bajo_opciones = mostrado(opciones());
+    seleccion_bonos* cartas = mostrado(seleccion()) ? seleccion() : nullptr;
+    if (hud_partida* h = hud()) {
+        h->set_visible(!bajo_opciones);
+        h->cubrir(cartas != nullptr);
+        // Under the cards only the level notice is left, drawn over their veil.
+        engine::Node* capa = h->get_parent();
+        if (cartas && cartas->get_parent() == capa && h->get_index() < cartas->get_index()) {
+            if (indice_hud_ < 0) indice_hud_ = h->get_index();
+            capa->move_child(h, cartas->get_index());
+        } else if (!cartas && indice_hud_ >= 0 && capa) {
+            capa->move_child(h, std::min(indice_hud_, capa->get_child_count() - 1));
+            indice_hud_ = -1;
+        }
+    }
     if (engine::CanvasItem* barras = enlazar(barras_, "IndicadoresEnemigos"))
-        barras->set_visible(!cubierto);
+        barras->set_visible(!bajo_opciones && !cartas);
 }
 
 void controlador_partida::process(double delta) {

@@ -94,7 +94,7 @@ private:
     engine::CanvasItem* panel_depuracion() const;
     // The help panel follows the debug option and hides under the options
     // screen; the HUD and the health bars hide under the options screen and
-    // the card panel.
+    // the card panel, all but the level notice under the card panel.
     void aplicar_depuracion();
     void cubrir_hud();
     // The HUD from the run state and the player, at once.
@@ -113,6 +113,7 @@ private:
     mutable Enlace<engine::Node> personaje_;
     mutable Enlace<apuntar_objetivo> jugador_;
     std::optional<int64_t> ultimo_nivel_;
+    int indice_hud_ = -1;  // the HUD's place while the card panel has it drawn above
     bool resultado_mostrado_ = false;
     std::string estado_resultado_;
 };

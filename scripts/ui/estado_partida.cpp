@@ -58,6 +58,7 @@ std::string EstadoPartida::ruta_continuacion;
 std::string EstadoPartida::estado_partida;
 bool EstadoPartida::en_partida = false;
 bool EstadoPartida::combate_activo = true;
+bool EstadoPartida::pausado = false;
 std::string EstadoPartida::mensaje_resultado;
 bool EstadoPartida::fase_pendiente = false;
 bool EstadoPartida::solicitud_continuar = false;
@@ -244,7 +245,7 @@ const std::vector<Campo>& campos() {
         CAMPO(ruta_continuacion_normal), CAMPO(ruta_continuacion_prueba), CAMPO(ruta_continuacion_doble),
         CAMPO(ruta_continuacion),
 
-        CAMPO(estado_partida), CAMPO(en_partida), CAMPO(combate_activo),
+        CAMPO(estado_partida), CAMPO(en_partida), CAMPO(combate_activo), CAMPO(pausado),
         CAMPO(mensaje_resultado), CAMPO(fase_pendiente), CAMPO(solicitud_continuar), CAMPO(puede_cargar),
         CAMPO(puede_continuar), CAMPO(continuacion), CAMPO(tiempo_intento), CAMPO(registro_balance),
         CAMPO(origen_balance_sha256), CAMPO(acceso_tienda_pendiente), CAMPO(error_guardado),
@@ -325,6 +326,7 @@ void EstadoPartida::reiniciar() {
     estado_partida = "menu";
     en_partida = false;
     combate_activo = true;
+    pausado = false;
     mensaje_resultado.clear();
     fase_pendiente = false;
     solicitud_continuar = false;

@@ -100,6 +100,7 @@ public:
     static std::string estado_partida;
     static bool en_partida;
     static bool combate_activo;
+    static bool pausado;  // set by pausar, cleared with the scene graph's pause
     static std::string mensaje_resultado;
     static bool fase_pendiente;
     static bool solicitud_continuar;

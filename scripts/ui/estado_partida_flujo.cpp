@@ -21,7 +21,20 @@ bool EstadoPartida::cambiar_escena(const std::string& ruta) {
 }
 
 void EstadoPartida::nueva_partida() {
-    fase_pendiente = false;
+    // A test context is left for the main save: that is the file replaced.
+    const std::string ruta = modo_prueba ? ruta_continuacion_normal : ruta_continuacion;
+    if (engine::UserData::exists(ruta)) {
+        if (continuacion_legible(ruta)) {
+            // A file that cannot be removed is replaced by the first save of wave 1.
+            (void)engine::UserData::remove(ruta);
+        } else if (apartar_guardado_ilegible(ruta).empty()) {
+            // Starting would overwrite a file nobody could read yet: stay put,
+            // with the run's balances and purchases as they were.
+            error_guardado = "No se pudo apartar la partida guardada ilegible";
+            engine::log_error(error_guardado);
+            return;
+        }
+    }
     AmbienteJuego::reiniciar_reloj();
     AmbienteJuego::reiniciar_meteorologia();
     if (modo_prueba) {
@@ -38,17 +51,6 @@ void EstadoPartida::nueva_partida() {
     reiniciar_mejoras_personaje();
     reiniciar_tienda_arma_y_monedas();
 
-    if (engine::UserData::exists(ruta_continuacion)) {
-        if (continuacion_legible(ruta_continuacion)) {
-            // A file that cannot be removed is replaced by the first save of wave 1.
-            (void)engine::UserData::remove(ruta_continuacion);
-        } else if (apartar_guardado_ilegible(ruta_continuacion).empty()) {
-            // Starting would overwrite a file nobody could read yet: stay put.
-            error_guardado = "No se pudo apartar la partida guardada ilegible";
-            engine::log_error(error_guardado);
-            return;
-        }
-    }
     en_partida = true;
     _quitar_pausa();
     limpiar_partida();
@@ -138,10 +140,12 @@ void EstadoPartida::abrir_tienda_juego() {
 }
 
 void EstadoPartida::pausar(bool valor) {
+    pausado = valor;
     if (engine::SceneTree* tree = arbol()) tree->set_paused(valor);
 }
 
 void EstadoPartida::_quitar_pausa() {
+    pausado = false;
     engine::SceneTree* tree = arbol();
     if (tree && tree->is_paused()) tree->set_paused(false);
 }

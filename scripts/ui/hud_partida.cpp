@@ -501,6 +501,13 @@ void hud_partida::mostrar_aviso_nivel(int64_t nivel) {
     tiempo_aviso_ = DURACION_AVISO;
 }
 
+void hud_partida::cubrir(bool cubierto) {
+    // The panels all hang from the one margin; the notice hangs beside it.
+    if (auto* margen = dynamic_cast<engine::CanvasItem*>(get_node_or_null("Margen"))) margen->set_visible(!cubierto);
+    // Over the card panel the notice drops into the strip below it, clear of its buttons.
+    if (Label* aviso = aviso_.get()) aviso->set_offsets(-220, cubierto ? -58 : -150, 220, cubierto ? -18 : -110);
+}
+
 std::string hud_partida::formato_tiempo(double segundos) {
     // Whole seconds; negative and non-finite durations count as 0.
     const double s = std::isfinite(segundos) ? std::max(0.0, segundos) : 0.0;

@@ -64,6 +64,10 @@ public:
     // The same from the dictionary form.
     void actualizar_meta(const engine::Dictionary& meta);
     void mostrar_aviso_nivel(int64_t nivel);
+    // Hides (or shows again) every panel but the level notice: under the card
+    // panel the notice of the level that opened it must still be seen, so it
+    // moves to the strip below the cards.
+    void cubrir(bool cubierto);
 
     // "%02d:%02d:%02d" of hours (not wrapped), minutes and seconds; negative counts as 0.
     static std::string formato_tiempo(double segundos);

@@ -1,12 +1,15 @@
 #include "scripts/ui/opciones.h"
 
+#include <cctype>
 #include <cmath>
 #include <optional>
 
 #include "engine/core/format.h"
 #include "engine/core/log.h"
+#include "engine/io/file_system.h"
 #include "engine/os/os.h"
 #include "engine/render/texture.h"
+#include "engine/resources/package.h"
 #include "engine/resources/resource_loader.h"
 #include "engine/ui/accept_dialog.h"
 #include "engine/ui/box_container.h"
@@ -434,7 +437,24 @@ void opciones::enfocar_pestana(int indice) {
 std::string opciones::url_privacidad() {
     std::optional<engine::Variant> datos = engine::ResourceLoader::load(RUTA_AJUSTES);
     if (!datos || !datos->is_dictionary()) return {};
-    return datos->as_dictionary().get_string("url_privacidad");
+    std::string url = datos->as_dictionary().get_string("url_privacidad");
+    if (!url.empty()) return url;
+    // No address set: the page shipped in the package in use, as a file address.
+    const std::string pagina = engine::Package::path(PAGINA_PRIVACIDAD);
+    if (pagina.empty() || !engine::file_system::is_file(pagina)) return {};
+    url = "file://";
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    for (unsigned char c : pagina) {
+        const bool tal_cual = std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        if (tal_cual) {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += HEX[c >> 4];
+            url += HEX[c & 15];
+        }
+    }
+    return url;
 }
 
 bool opciones::abrir_privacidad() {

@@ -27,6 +27,8 @@ public:
     static constexpr const char* ICONO_SILENCIADO = "assets/ui/iconos/altavoz_silenciado.png";
     // Data resource holding the privacy-policy address ("url_privacidad").
     static constexpr const char* RUTA_AJUSTES = "assets/data/opciones_pantalla";
+    // The privacy page shipped with the game, opened when no address is set.
+    static constexpr const char* PAGINA_PRIVACIDAD = "assets/ui/privacidad.html";
 
     static constexpr const char* TITULO_CONFIRMACION = "Cambios sin guardar";
     static constexpr const char* TEXTO_CONFIRMACION =

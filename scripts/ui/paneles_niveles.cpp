@@ -11,7 +11,8 @@
 #include "engine/ui/panel_container.h"
 #include "scripts/characters/apuntar_objetivo.h"
 #include "scripts/characters/disparo_prueba.h"
-#include "scripts/enemies/centinela_plasma.h"
+#include "scripts/characters/disparo_thompson.h"
+#include "scripts/characters/pirata/disparo_trabuco.h"
 #include "scripts/game/catalogo_enemigos.h"
 #include "scripts/game/escalado_fase.h"
 #include "scripts/game/gestor_oleadas.h"
@@ -69,8 +70,11 @@ std::unique_ptr<paneles_niveles> paneles_niveles::crear() {
         }
         auto* l = marco->add_child<engine::Label>(s.nombre);
         l->set_theme_type_variation("EtiquetaPequena");
-        // The enemy list grows with the kinds of the phase: a smaller face.
-        l->add_theme_font_size_override("font_size", std::string_view(s.nombre) == "DatosEnemigos" ? 10 : 11);
+        // The enemy list grows with the kinds of the phase, and the player's
+        // with the pirate's pellet rows, down to the weapon plate: a smaller face.
+        const std::string_view cual = s.nombre;
+        l->add_theme_font_size_override("font_size", cual == "DatosEnemigos" || cual == "DatosJugador" ? 10 : 11);
+        if (cual == "DatosJugador") l->add_theme_constant_override("line_spacing", 2);
         l->set_mouse_filter(engine::MouseFilter::Ignore);
     }
     return nodo;
@@ -94,16 +98,31 @@ void paneles_niveles::process(double delta) {
     actualizar();
 }
 
-std::vector<std::pair<std::string, double>> paneles_niveles::describir(const engine::Node* enemigo) {
+std::vector<std::pair<std::string, double>> paneles_niveles::describir(engine::Node* enemigo) {
     std::vector<std::pair<std::string, double>> datos;
-    const auto* base = dynamic_cast<const enemigo_esfera*>(enemigo);
-    const auto* centinela = dynamic_cast<const centinela_plasma*>(enemigo);
+    auto* base = dynamic_cast<enemigo_esfera*>(enemigo);
+    // Each kind answers by name for the fields it has.
+    auto campo = [base](const char* nombre) { return base ? base->campo_escalable(nombre) : nullptr; };
     datos.emplace_back("vida", base ? base->get_max_health() : 0.0);
-    datos.emplace_back("velocidad", centinela ? centinela->cruise_speed : base ? base->speed : 0.0);
-    if (centinela) {
-        datos.emplace_back("Plasma", centinela->projectile_damage);
-        datos.emplace_back("Intervalo disparo", centinela->shot_interval);
-        datos.emplace_back("Radio órbita", centinela->orbit_radius);
+    double velocidad = 0.0;
+    for (const char* nombre : {"approach_speed", "cruise_speed", "walking_speed", "speed"})
+        if (const double* v = campo(nombre)) {
+            velocidad = *v;
+            break;
+        }
+    datos.emplace_back("velocidad", velocidad);
+    static const std::pair<const char*, const char*> FILAS[] = {
+        {"attack_damage", "Golpe"},        {"sweep_damage", "Barrido (4 impactos)"},
+        {"projectile_damage", "Plasma"},   {"ranged_damage", "Plasma"},
+        {"punch_damage", "Puñetazo"},      {"shot_interval", "Intervalo disparo"},
+        {"orbit_radius", "Radio órbita"}};
+    for (const auto& [nombre, etiqueta] : FILAS) {
+        const double* v = campo(nombre);
+        if (!v) continue;
+        // A later field of the same label replaces its value in its place.
+        auto igual = std::find_if(datos.begin() + 2, datos.end(), [&](const auto& d) { return d.first == etiqueta; });
+        if (igual != datos.end()) igual->second = *v;
+        else datos.emplace_back(etiqueta, *v);
     }
     return datos;
 }
@@ -120,12 +139,17 @@ void paneles_niveles::actualizar() {
     const double c = jugador->contact_damage;
     auto* progresion = dynamic_cast<ProgresionExperiencia*>(raiz->get_node_or_null("Progresion"));
 
-    std::string t = "JUGADOR · " + engine::to_upper(E::personaje_actual) + "\n";
+    const std::string& p = E::personaje_actual;
+    std::string t = "JUGADOR · " + engine::to_upper(p) + "\n";
     t += "Vida: " + Formato::decimal(jugador->health) + " / " + Formato::decimal(jugador->max_health) + "\n";
     t += fila("Suerte", E::caracteristica_personaje("suerte") * 100, "%");
     t += fila("Esquiva", E::caracteristica_personaje("esquiva") * 100, "%");
     t += fila("Defensa", E::caracteristica_personaje("defensa"), " daño menos");
     t += fila("Recuperación", E::caracteristica_personaje("recuperacion"), " vida/s");
+    if (const auto* thompson = dynamic_cast<const disparo_thompson*>(&arma); thompson && p == "ganster")
+        t += fila("Dispersión", thompson->dispersion_grados(), "°");
+    else if (const auto* perdigones = dynamic_cast<const ArmaPerdigones*>(&arma); perdigones && p == "pirata")
+        t += fila("Dispersión", perdigones->dispersion, "°");
     t += fila("Fuerza", c);
     t += fila("Valor moneda", E::valor_moneda(), "×");
     t += fila("Frecuencia monedas", E::frecuencia_botin("monedas") * 100, "%");
@@ -140,13 +164,18 @@ void paneles_niveles::actualizar() {
         t += fila("Experiencia", progresion->multiplicador, "×");
         t += fila("Reducción requisito", (1.0 - progresion->factor_requisito) * 100, " %");
     }
-    const std::string& p = E::personaje_actual;
     t += "\n";
     if (p == "ganster") t += arma.dual ? "DOS THOMPSON\n" : "THOMPSON\n";
     else if (p == "pirata") t += arma.dual ? "DOS TRABUCOS\n" : "TRABUCO\n";
     else t += arma.dual ? "DOS PISTOLAS\n" : "PISTOLA\n";
     t += fila("Daño arma", arma.weapon_damage);
-    t += fila("Daño por bala", arma.dano_total(c));
+    if (const auto* trabuco = dynamic_cast<const disparo_trabuco*>(&arma); trabuco && p == "pirata") {
+        t += fila("Daño por perdigón", trabuco->dano_por_perdigon(c));
+        t += fila("Daño por descarga", trabuco->dano_por_descarga(c));
+        t += engine::format("Perdigones por carga: %d\n", n(trabuco->perdigones));
+    } else {
+        t += fila("Daño por bala", arma.dano_total(c));
+    }
     t += fila("Cadencia por arma", arma.shots_per_second, "/s");
     if (arma.dual) t += fila("Cadencia conjunta", 2 * arma.shots_per_second, "/s");
     t += engine::format(p == "pirata" ? "Cargas por trabuco: %d\n" : "Cargador por arma: %d\n",

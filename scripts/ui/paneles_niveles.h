@@ -41,8 +41,8 @@ public:
     void actualizar();
     // "%s: %s%s\n" with two decimals.
     static std::string fila(const std::string& nombre, double valor, const std::string& unidad = {});
-    // The described values of one enemy node.
-    static std::vector<std::pair<std::string, double>> describir(const engine::Node* enemigo);
+    // The described values of one enemy node, read through its fields by name.
+    static std::vector<std::pair<std::string, double>> describir(engine::Node* enemigo);
     static std::string resumen_oleada(const engine::Dictionary& estadisticas);
 
 protected:

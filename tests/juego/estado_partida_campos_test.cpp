@@ -19,7 +19,7 @@ using CamposPorNombre = EstadoFixture;
 const std::vector<std::string> campos_esperados = {
     "personaje_actual", "CONFIG_ARMAS", "CONFIG_PERSONAJE", "CONFIG_PERMANENTES", "modo_prueba", "modo_doble",
     "modo_vaquero_manga", "rutas_personajes", "ruta_continuacion_normal", "ruta_continuacion_prueba",
-    "ruta_continuacion_doble", "ruta_continuacion", "estado_partida", "en_partida", "combate_activo",
+    "ruta_continuacion_doble", "ruta_continuacion", "estado_partida", "en_partida", "combate_activo", "pausado",
     "mensaje_resultado", "fase_pendiente", "solicitud_continuar", "puede_cargar", "continuacion", "tiempo_intento",
     "registro_balance", "origen_balance_sha256", "acceso_tienda_pendiente", "pantalla_completa", "panel_depuracion",
     "repeticion_muerte", "paneles_niveles", "camara_primera_persona", "bonos_valor_cristales",

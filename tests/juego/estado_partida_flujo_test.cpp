@@ -423,6 +423,38 @@ TEST_F(NuevaPartida, FromEveryContext) {
     }
 }
 
+TEST_F(NuevaPartida, AnUnreadableSaveThatCannotBeMovedAsideChangesNothing) {
+    registrar("scenes/game/partida_fase1");
+    E::configurar_personaje("vaquero");
+    const std::string ruta = E::ruta_continuacion;
+    ASSERT_TRUE(static_cast<bool>(engine::UserData::write(ruta, "{roto")));
+    // Every name the unreadable file could be moved to is taken.
+    for (int n = 1; n <= 100; ++n) {
+        const std::string destino = ruta + E::SUFIJO_ILEGIBLE + (n > 1 ? "." + std::to_string(n) : "");
+        ASSERT_TRUE(static_cast<bool>(engine::UserData::write(destino, "ocupado")));
+    }
+    E::divisas.set("monedas", 12.5);
+    E::compras_arma.set("dano", int64_t{3});
+    E::compras_permanentes.set("vida", int64_t{1});
+    E::registro_balance = Dictionary{{"intentos", int64_t{4}}};
+    const Dictionary antes = E::capturar_campos();
+
+    engine::LogCapture registro;
+    E::nueva_partida();
+    step();
+
+    EXPECT_TRUE(registro.contains("No se pudo apartar la partida guardada ilegible"));
+    EXPECT_EQ(engine::UserData::read(ruta), std::string("{roto"));
+    EXPECT_NE(escena_actual(), "scenes/game/partida_fase1");
+    EXPECT_EQ(E::saldo("monedas"), 12.5);
+    EXPECT_EQ(E::compras_arma.get_int("dano"), 3);
+    EXPECT_EQ(E::compras_permanentes.get_int("vida"), 1);
+    EXPECT_EQ(E::registro_balance.get_int("intentos"), 4);
+    Dictionary despues = E::capturar_campos();
+    despues.set("error_guardado", antes.get("error_guardado"));
+    EXPECT_EQ(despues, antes);
+}
+
 TEST_F(NuevaPartida, RestartsTheClockAndTheWeather) {
     AmbienteJuego::segundos_simulados = 300.0;
     AmbienteJuego::resultado_meteorologico.set("episodio", true);
@@ -477,8 +509,15 @@ TEST_F(Cambios, MenuLeavesTheTestContext) {
 TEST_F(Cambios, PauseDebugPanelAndQuit) {
     E::pausar();
     EXPECT_TRUE(tree().is_paused());
+    EXPECT_TRUE(E::pausado);
     E::pausar(false);
     EXPECT_FALSE(tree().is_paused());
+    EXPECT_FALSE(E::pausado);
+    // Every screen switch ends the pause, the flag with it.
+    registrar(E::RUTA_PREPARACION);
+    E::pausar();
+    E::abrir_preparacion();
+    EXPECT_FALSE(E::pausado || tree().is_paused());
     E::mostrar_depuracion(true);
     EXPECT_TRUE(E::panel_depuracion);
     E::salir();

@@ -237,7 +237,7 @@ void SdlPlatform::poll_events(std::vector<InputEvent>& out, bool& close_requeste
                 const int32_t finger = static_cast<int32_t>(e.tfinger.fingerId);
                 if (e.type == SDL_FINGERMOTION)
                     out.push_back(InputEvent::screen_drag(finger, p, Vector2(e.tfinger.dx * draw_w, e.tfinger.dy * draw_h)));
-                else
+                else  // SDL 2 has no touch-cancel event: every lost finger arrives as a release
                     out.push_back(InputEvent::screen_touch(finger, p, e.type == SDL_FINGERDOWN));
                 break;
             }

@@ -126,7 +126,7 @@ void disparo_trabuco::advance(double delta, apuntar_objetivo* model, engine::Nod
     _dano_disparo = dano_por_perdigon(model->contact_damage);
     _alcance_disparo = max_range;
     _dispersion_disparo = dispersion;
-    _velocidad_disparo = projectile_speed;
+    _velocidad_disparo = velocidad_efectiva();
 
     Vector3 empuje(base.x, 0.0, base.z);
     if (!util(empuje)) empuje = Vector3(-model->get_global_basis().z.x, 0.0, -model->get_global_basis().z.z);

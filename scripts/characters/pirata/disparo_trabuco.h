@@ -30,7 +30,7 @@ public:
     void sincronizar_mejoras();
     double dano_por_perdigon(double dano_personaje) const;
     double dano_por_descarga(double dano_personaje) const;
-    double dano_total(double dano_personaje) const { return dano_por_descarga(dano_personaje); }
+    double dano_total(double dano_personaje) const override { return dano_por_descarga(dano_personaje); }
     void iniciar_recarga(engine::Node3D* model);
     engine::Vector3 _direccion_cono(const engine::Vector3& base, double grados);
 

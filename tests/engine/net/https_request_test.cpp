@@ -1,13 +1,24 @@
 // The HTTPS request against a loopback server with its own authority: what is
 // accepted, what is refused, and that a cancelled reply never arrives.
 #include <gtest/gtest.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/net/https_request.h"
+#include "tests/support/child_process.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
 #include "tests/support/tls/tls_test_server.h"
@@ -90,7 +101,7 @@ TEST_P(HttpsRefusalTest, IsReportedWithoutABody) {
     pump(10);
     ASSERT_EQ(outcome.calls, 1);
     EXPECT_EQ(outcome.result, c.expected);
-    EXPECT_EQ(outcome.status, c.status);
+    if (c.status >= 0) EXPECT_EQ(outcome.status, c.status);  // -1: a reset may come before the status is read
     if (c.expected != HttpResult::Success) {
         EXPECT_TRUE(outcome.body.empty());
     }
@@ -109,7 +120,16 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"CuerpoGrandeDeclarado", {.body = kBig}, 5, HttpResult::BodySizeLimitExceeded, 200},
         Refusal{"CuerpoGrandeSinLongitud", {.body = kBig, .content_length = false}, 5,
                 HttpResult::BodySizeLimitExceeded, 200},
-        Refusal{"ServidorParado", {.mode = TlsTestServer::Mode::Stall}, 0.5, HttpResult::Timeout, 0}),
+        Refusal{"ServidorParado", {.mode = TlsTestServer::Mode::Stall}, 0.5, HttpResult::Timeout, 0},
+        // A reply cut off before the blank line that ends its headers is no reply.
+        Refusal{"CabecerasCortadasCloseNotify",
+                {.mode = TlsTestServer::Mode::HeadersCut, .cut = TlsTestServer::Cut::CloseNotify}, 5,
+                HttpResult::RequestFailed, 200},
+        Refusal{"CabecerasCortadasFin", {.mode = TlsTestServer::Mode::HeadersCut, .cut = TlsTestServer::Cut::Fin}, 5,
+                HttpResult::RequestFailed, 200},
+        Refusal{"CabecerasCortadasReset",
+                {.mode = TlsTestServer::Mode::HeadersCut, .cut = TlsTestServer::Cut::Reset}, 5,
+                HttpResult::RequestFailed, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HttpsRequestTest, ThePlainLimitsAreTheLocationQueryOnes) {
@@ -143,6 +163,56 @@ TEST_F(HttpsRequestTest, ACancelledReplyIsDroppedAndANewRequestStarts) {
     EXPECT_EQ(outcome.result, HttpResult::Success);
 }
 
+// Cancelling, asking again and dropping the node against a server that never
+// answers: the main loop never waits for a worker that is still in the socket.
+TEST_F(HttpsRequestTest, TheMainLoopNeverWaitsForAStuckWorker) {
+    TlsTestServer server({.mode = TlsTestServer::Mode::Stall}, ca_path());
+    ASSERT_TRUE(server.ok());
+    double longest = 0.0;
+    auto timed = [&](auto&& fn) {
+        const auto t0 = std::chrono::steady_clock::now();
+        fn();
+        longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    };
+    HttpsRequest* req = make_request();
+    for (int i = 0; i < 3; ++i) {
+        timed([&] { ASSERT_TRUE(req->request(server.url())); });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(350);
+        while (std::chrono::steady_clock::now() < end) {
+            timed([&] { step_frames(1); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        timed([&] { req->cancel(); });
+    }
+    timed([&] { ASSERT_TRUE(req->request(server.url())); });
+    pump(0.35, false);
+    timed([&] { req->free_now(); });
+    EXPECT_EQ(outcome.calls, 0);
+    std::printf("longest main-thread block: %.1f ms\n", longest * 1000.0);
+    EXPECT_LT(longest, 0.1);
+}
+
+TEST_F(HttpsRequestTest, AbandonedWorkersAreCapped) {
+    TlsTestServer server({.mode = TlsTestServer::Mode::Stall}, ca_path());
+    ASSERT_TRUE(server.ok());
+    HttpsRequest* req = make_request();
+    req->set_timeout(1.0);
+    // Asking and cancelling in a burst: never more workers than the cap,
+    // however quickly the abandoned ones end.
+    for (int i = 0; i < HttpsRequest::MAX_WORKERS + 8; ++i) {
+        const bool started = req->request(server.url());
+        EXPECT_LE(HttpsRequest::live_workers(), HttpsRequest::MAX_WORKERS);
+        if (!started) EXPECT_FALSE(req->is_busy());
+        req->cancel();
+    }
+    // Each ends by its own time-out; then a request starts again.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (HttpsRequest::live_workers() > 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(HttpsRequest::live_workers(), 0);
+    EXPECT_TRUE(req->request(server.url()));
+}
+
 TEST_F(HttpsRequestTest, LeavingTheTreeCancels) {
     TlsTestServer server({.mode = TlsTestServer::Mode::Stall}, ca_path());
     ASSERT_TRUE(server.ok());
@@ -151,6 +221,74 @@ TEST_F(HttpsRequestTest, LeavingTheTreeCancels) {
     req->queue_free();
     pump(0.3, false);
     EXPECT_EQ(outcome.calls, 0);
+}
+
+// The part run in a mount and network namespace of its own (see below): a
+// name server that takes every question and never answers, so getaddrinfo
+// blocks far past the time-out. Skipped when run on its own.
+constexpr const char* kResolverChild = "JUEGO_PRUEBA_RESOLUTOR_MUDO";
+
+TEST_F(HttpsRequestTest, ResolverChild) {
+    if (!std::getenv(kResolverChild)) GTEST_SKIP() << "run by SilentResolver inside its namespace";
+    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ifreq lo{};
+    std::snprintf(lo.ifr_name, sizeof(lo.ifr_name), "lo");
+    ASSERT_EQ(::ioctl(s, SIOCGIFFLAGS, &lo), 0);
+    lo.ifr_flags |= IFF_UP;
+    ASSERT_EQ(::ioctl(s, SIOCSIFFLAGS, &lo), 0);
+    sockaddr_in dns{};
+    dns.sin_family = AF_INET;
+    dns.sin_port = htons(53);
+    dns.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&dns), sizeof(dns)), 0);  // never read
+    const std::string conf = folder.file("resolv.conf");
+    std::ofstream(conf) << "nameserver 127.0.0.1\noptions timeout:30 attempts:3\n";
+    ASSERT_EQ(::mount(conf.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr), 0);
+
+    double longest = 0.0;
+    auto timed = [&](auto&& fn) {
+        const auto t0 = std::chrono::steady_clock::now();
+        fn();
+        longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    };
+    HttpsRequest* req = make_request();
+    req->set_timeout(1.0);
+    const auto t0 = std::chrono::steady_clock::now();
+    timed([&] { ASSERT_TRUE(req->request("https://nadie.juego.test/?fields=success")); });
+    const auto end = t0 + std::chrono::seconds(6);
+    while (outcome.calls == 0 && std::chrono::steady_clock::now() < end) {
+        timed([&] { step_frames(1); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    timed([&] { ASSERT_TRUE(req->request("https://nadie.juego.test/")); });
+    timed([&] { req->free_now(); });
+    std::printf("RESOLUTOR total=%.3f bloqueo=%.4f llamadas=%d resultado=%d\n", total, longest, outcome.calls,
+                static_cast<int>(outcome.result));
+    EXPECT_EQ(outcome.calls, 1);
+    EXPECT_EQ(outcome.result, HttpResult::Timeout);
+    EXPECT_LT(total, 1.5);
+    EXPECT_LT(longest, 0.1);
+    std::fflush(stdout);
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);  // the resolver threads stay blocked
+}
+
+// A name server that never answers: the time-out still holds, and the main
+// loop never waits for the worker stuck in getaddrinfo.
+TEST(HttpsResolver, SilentResolverStillTimesOutWithoutBlocking) {
+    char self[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
+    ASSERT_GT(n, 0);
+    juego_test::ChildProcess child(
+        "/usr/bin/unshare", {"-mn", self, "--gtest_filter=HttpsRequestTest.ResolverChild"}, {{kResolverChild, "1"}});
+    if (!child.started()) GTEST_SKIP() << "unshare is not available";
+    const std::optional<int> code = child.wait(std::chrono::seconds(30));
+    if (code && *code != 0 && child.output().find("RESOLUTOR") == std::string::npos &&
+        child.errors().find("unshare") != std::string::npos)
+        GTEST_SKIP() << "no namespaces here: " << child.errors();
+    const size_t at = child.output().find("RESOLUTOR");
+    if (at != std::string::npos) std::printf("%s", child.output().substr(at, child.output().find('\n', at) - at + 1).c_str());
+    EXPECT_EQ(code, std::optional<int>(0)) << child.output() << child.errors();
 }
 
 }  // namespace

@@ -249,6 +249,26 @@ TEST_F(UiScroll, DraggingFromAButtonScrollsAndDoesNotPressIt) {
     EXPECT_EMITTED_TIMES(pressed, 1);
 }
 
+// A touch the system cancels is no release: the button under it does not act,
+// and the next touch works as usual.
+TEST_F(UiScroll, ACancelledTouchPressesNothing) {
+    auto pressed = watch(rows[0]->pressed);
+    auto touch = InputEvent::screen_touch(0, {100, 20}, true);
+    push_input(touch);
+    auto cancel = InputEvent::screen_touch(0, {100, 20}, false, true);
+    EXPECT_TRUE(cancel.canceled);
+    EXPECT_TRUE(push_input(cancel));
+    EXPECT_NOT_EMITTED(pressed);
+    // With nothing held, a cancel is left to the game.
+    auto stray = InputEvent::screen_touch(0, {100, 20}, false, true);
+    EXPECT_FALSE(push_input(stray));
+    auto again = InputEvent::screen_touch(0, {100, 20}, true);
+    push_input(again);
+    auto lift = InputEvent::screen_touch(0, {100, 20}, false);
+    push_input(lift);
+    EXPECT_EMITTED_TIMES(pressed, 1);
+}
+
 TEST_F(UiScroll, PointsOutsideTheViewReachNoChildAndFocusScrollsIntoView) {
     auto pressed = watch(rows[3]->pressed);
     click({100, 130});  // where row 3 lies, below the view

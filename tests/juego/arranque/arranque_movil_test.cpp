@@ -190,4 +190,24 @@ TEST_F(ArranqueMovilTest, TabChangeClicksAndPickingTheSameTabDoesNot) {
     EXPECT_EQ(clics(juego.arranque), 2);
 }
 
+// The shop screens move their column out of the tree and back: its buttons
+// keep one click each, so a press plays one sound and leaves room for the next.
+TEST_F(ArranqueMovilTest, AButtonThatReentersTheTreeClicksOncePerPress) {
+    Juego juego;
+    auto pantalla = std::make_unique<engine::Control>("Tienda");
+    auto* columna = pantalla->add_child<engine::Control>("Columna");
+    auto* boton = columna->add_child<engine::Button>("Comprar");
+    auto* pestanas = columna->add_child<engine::TabContainer>("Pestanas");
+    pestanas->add_child<engine::Control>("Uno");
+    pestanas->add_child<engine::Control>("Dos");
+    engine::Control* raiz = juego.abrir(std::move(pantalla));
+    for (int i = 0; i < 3; ++i) raiz->add_child(raiz->remove_child(columna));
+    ASSERT_EQ(boton->get_tree(), &juego.arbol);
+
+    boton->button_down.emit();
+    EXPECT_EQ(clics(juego.arranque), 1);
+    pestanas->set_current_tab(1);
+    EXPECT_EQ(clics(juego.arranque), 2);
+}
+
 }  // namespace

@@ -74,7 +74,8 @@ TEST_F(SonidoFXTest, AContextOutsideTheTreeIsRefused) {
 }
 
 TEST_F(SonidoFXTest, EachIdStopsAtItsCapWithoutCuttingAnything) {
-    for (const auto& [id, limite] : SonidoFX::LIMITES) {
+    for (const auto& [id, efecto] : SonidoFX::EFECTOS) {
+        const int limite = efecto.limite;
         std::vector<AudioPlayer*> sonando;
         for (int i = 0; i < limite; ++i) {
             AudioPlayer* p = SonidoFX::reproducir(root(), id, PUNTO);
@@ -86,16 +87,48 @@ TEST_F(SonidoFXTest, EachIdStopsAtItsCapWithoutCuttingAnything) {
         for (AudioPlayer* p : sonando) nodo(p)->free_now();
     }
     // The caps the callers rely on.
-    EXPECT_EQ(SonidoFX::LIMITES.at("trabuco"), 5);
-    EXPECT_EQ(SonidoFX::LIMITES.at("boton"), 2);
-    EXPECT_EQ(SonidoFX::LIMITES.at("recarga"), 1);
+    EXPECT_EQ(SonidoFX::EFECTOS.at("trabuco").limite, 5);
+    EXPECT_EQ(SonidoFX::EFECTOS.at("boton").limite, 2);
+    EXPECT_EQ(SonidoFX::EFECTOS.at("recarga").limite, 1);
+}
+
+// One row per id holds its clip, its volume and its cap: the effects table.
+TEST(SonidoFXTabla, EveryIdHasItsClipVolumeAndCapInOneRow) {
+    struct Fila {
+        const char* id;
+        const char* clip;
+        double db;
+        int limite;
+    };
+    const Fila filas[] = {
+        {"trabuco", "assets/audio/trabuco/mosquete_chispa_t2", -7, 5},
+        {"revolver_a", "assets/audio/fx_cc0/01_revolver_a", -7, 5},
+        {"revolver_b", "assets/audio/fx_cc0/02_revolver_b", -7, 5},
+        {"recarga", "assets/audio/fx_cc0/03_recarga", -16, 1},
+        {"teletransporte", "assets/audio/fx_cc0/04_teletransporte", -16, 3},
+        {"impacto", "assets/audio/fx_cc0/05_impacto_metal", -16, 4},
+        {"destruccion", "assets/audio/fx_cc0/06_destruccion_robot", -12, 3},
+        {"plasma", "assets/audio/fx_cc0/08_disparo_plasma", -12, 4},
+        {"cristal", "assets/audio/fx_cc0/09_cristal", -17, 4},
+        {"boton", "assets/audio/fx_cc0/10_boton", -17, 2},
+        {"mejora", "assets/audio/fx_cc0/11_mejora", -12, 2},
+        {"golpe", "assets/audio/fx_cc0/12_punetazo", -11, 2},
+    };
+    EXPECT_EQ(SonidoFX::EFECTOS.size(), std::size(filas));
+    for (const Fila& f : filas) {
+        auto it = SonidoFX::EFECTOS.find(f.id);
+        ASSERT_NE(it, SonidoFX::EFECTOS.end()) << f.id;
+        EXPECT_EQ(it->second.clip, f.clip) << f.id;
+        EXPECT_EQ(it->second.ganancia_db, f.db) << f.id;
+        EXPECT_EQ(it->second.limite, f.limite) << f.id;
+    }
 }
 
 TEST_F(SonidoFXTest, The29thEffectIsRefused) {
     const char* ids[] = {"trabuco", "revolver_a", "revolver_b", "impacto", "plasma", "cristal", "destruccion"};
     int creados = 0;
     for (const char* id : ids)
-        for (int i = 0; i < SonidoFX::LIMITES.at(id) && creados < 28; ++i)
+        for (int i = 0; i < SonidoFX::EFECTOS.at(id).limite && creados < 28; ++i)
             if (SonidoFX::reproducir(root(), id, PUNTO)) ++creados;
     ASSERT_EQ(creados, 28);
     EXPECT_EQ(SonidoFX::reproducir(root(), "boton"), nullptr);

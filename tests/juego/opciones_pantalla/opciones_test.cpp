@@ -1,4 +1,7 @@
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -307,10 +310,63 @@ TEST_F(OpcionesTest, BuildStampUnstampedAndStamped) {
     EXPECT_FALSE(pantalla->abrir_privacidad());
 }
 
+// The file a file:// address names, its escapes undone.
+std::string ruta_de(const std::string& url) {
+    if (url.rfind("file://", 0) != 0) return {};
+    std::string ruta;
+    for (size_t i = 7; i < url.size(); ++i) {
+        if (url[i] == '%' && i + 2 < url.size()) {
+            ruta += static_cast<char>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            ruta += url[i];
+        }
+    }
+    return ruta;
+}
+
+// The privacy page the game ships: it exists and says what the game keeps and sends.
+void comprobar_pagina(const std::string& url) {
+    EXPECT_TRUE(engine::OS::is_openable_url(url)) << url;
+    // A placeholder address is no page at all.
+    for (const char* reservado : {"example.com", "example.org", "example.net", ".invalid", ".test/", "localhost"})
+        EXPECT_EQ(url.find(reservado), std::string::npos) << url;
+    const std::string ruta = ruta_de(url);
+    ASSERT_FALSE(ruta.empty()) << url;
+    std::ifstream pagina(ruta);
+    ASSERT_TRUE(pagina.good()) << ruta;
+    const std::string html((std::istreambuf_iterator<char>(pagina)), std::istreambuf_iterator<char>());
+    for (const char* dato : {"Política de privacidad", "opciones.cfg", "partida_principal_pirata_v1.json",
+                             "consulta de ubicación", "aceptas el aviso"})
+        EXPECT_NE(html.find(dato), std::string::npos) << dato;
+}
+
 TEST_F(OpcionesTest, PrivacyAddressIsAWebPage) {
     const std::string url = opciones::url_privacidad();
-    EXPECT_EQ(url.rfind("https://", 0), 0u) << url;
-    EXPECT_TRUE(engine::OS::is_openable_url(url));
+    EXPECT_EQ(url, "file://" + engine::Package::path(opciones::PAGINA_PRIVACIDAD));
+    comprobar_pagina(url);
+}
+
+// An installed copy finds the page in its own package, not in the source tree.
+TEST_F(OpcionesTest, TheInstalledCopyOpensItsOwnPrivacyPage) {
+#if defined(JUEGO_BUILD_DIR) && defined(JUEGO_CMAKE)
+    TempUserFolder prefijo;
+    const std::string orden = std::string("'") + JUEGO_CMAKE + "' --install '" + JUEGO_BUILD_DIR + "' --prefix '" +
+                              prefijo.path() + "' > /dev/null";
+    ASSERT_EQ(std::system(orden.c_str()), 0) << orden;
+    const std::vector<std::string> raices =
+        engine::Package::find_roots(prefijo.file("bin/juego"), engine::Package::Record{});
+    ASSERT_EQ(raices, std::vector<std::string>{prefijo.file("share/juego")});
+    engine::Package::set_roots(raices);
+    engine::ResourceLoader::clear_cache();
+    const std::string url = opciones::url_privacidad();
+    EXPECT_EQ(url, "file://" + prefijo.file("share/juego/assets/ui/privacidad.html"));
+    comprobar_pagina(url);
+    engine::Package::reset();
+    engine::ResourceLoader::clear_cache();
+#else
+    GTEST_SKIP() << "built without the build folder";
+#endif
 }
 
 }  // namespace

@@ -448,15 +448,43 @@ TEST_F(ControladorPartidaTest, TheOptionsScreenHidesWhatItWouldHalfCover) {
     EXPECT_TRUE(ayuda->is_visible());
     EXPECT_TRUE(barras->is_visible());
 
-    // The cards cover as much: the HUD makes way for them too.
+    // The cards cover as much: the HUD's panels make way for them too.
     capa->reanudar();
     bonos->pendientes = 1;
     frames(1);
     ASSERT_TRUE(cartas_visibles());
-    EXPECT_FALSE(capa->hud()->is_visible());
+    EXPECT_FALSE(capa->hud()->get_node<engine::CanvasItem>("Margen")->is_visible_in_tree());
+    EXPECT_FALSE(barras->is_visible());
     capa->omitir_eleccion();
     frames(1);
     EXPECT_TRUE(capa->hud()->is_visible());
+    EXPECT_TRUE(capa->hud()->get_node<engine::CanvasItem>("Margen")->is_visible_in_tree());
+}
+
+// The level rise that opens the cards is announced over them: the notice stays
+// in sight (drawn after the card panel) while the HUD's panels make way, and
+// everything goes back to its place once the cards close.
+TEST_F(ControladorPartidaTest, TheLevelNoticeShowsOverTheCards) {
+    montar();
+    EstadoPartida::nivel = 1;
+    frames(1);
+    hud_partida* hud = capa->hud();
+    const int sitio = hud->get_index();
+    EstadoPartida::nivel = 2;
+    bonos->pendientes = 1;
+    frames(1);
+    ASSERT_TRUE(cartas_visibles());
+    EXPECT_TRUE(hud->aviso_nivel()->is_visible_in_tree());
+    EXPECT_EQ(hud->aviso_nivel()->get_text(), "NIVEL 2");
+    EXPECT_DOUBLE_EQ(hud->aviso_nivel()->modulate.a, 1.0);
+    EXPECT_GT(hud->get_index(), cartas()->get_index());
+    EXPECT_FALSE(hud->get_node<engine::CanvasItem>("Margen")->is_visible_in_tree());
+    frames(30);  // paused on the cards, the notice still runs its time
+    EXPECT_TRUE(hud->aviso_nivel()->is_visible_in_tree());
+    capa->omitir_eleccion();
+    frames(1);
+    EXPECT_EQ(hud->get_index(), sitio);
+    EXPECT_TRUE(hud->get_node<engine::CanvasItem>("Margen")->is_visible_in_tree());
 }
 
 TEST_F(ControladorPartidaTest, PauseAndResultSayWhenTheSaveFailed) {

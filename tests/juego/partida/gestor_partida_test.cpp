@@ -213,6 +213,20 @@ TEST_F(GestorPartidaTest, ContinuarDesdeLaFase3EmpiezaEnSuOleada1ConLaInstantane
     EXPECT_EQ(EstadoPartida::mejoras, (std::vector<std::string>{"dano", "alcance"}));
 }
 
+// A save whose bullets could never end their flight gets the base speed back.
+TEST_F(GestorPartidaTest, UnaVelocidadDeBalaRotaEnLaContinuacionVuelveALaBase) {
+    for (double velocidad : {0.0, -2.0, 60.0}) {
+        EstadoPartida::continuacion = Dictionary{
+            {"fase", int64_t{1}}, {"oleada", int64_t{1}}, {"inicio_fase", Dictionary{{"velocidad", velocidad}}}};
+        EstadoPartida::solicitud_continuar = true;
+        gestor_partida* g = partida();
+        EXPECT_DOUBLE_EQ(g->jugador->shooting->projectile_speed,
+                         velocidad > 0.0 ? velocidad : disparo_prueba::VELOCIDAD_BASE)
+            << velocidad;
+        g->free_now();
+    }
+}
+
 TEST_F(GestorPartidaTest, SinRecursosNoLlegaNingunaOleada) {
     struct Caso {
         const char* nombre;

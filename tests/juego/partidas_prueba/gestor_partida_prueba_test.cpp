@@ -189,9 +189,13 @@ TEST_F(PartidasPrueba, TheExportedBossReplacesTheScenesAndACompletedPhaseIsLogge
     EXPECT_EQ(g->config_oleadas->jefe_id, "titan_asedio");
     g->finalizar("completada", gestor_partida::MENSAJE_COMPLETADA);
     ASSERT_EQ(eventos("fase_completada").size(), 1u);
-    // A death after the completed phase changes the state: it is written.
+    // The match manager keeps a completed phase completed: a later death does
+    // not change the state, so no death is written; nor does a second completion.
     g->finalizar("muerta", gestor_partida::MENSAJE_MUERTA);
-    EXPECT_EQ(eventos("muerte").size(), EstadoPartida::estado_partida == "muerta" ? 1u : 0u);
+    EXPECT_EQ(EstadoPartida::estado_partida, "completada");
+    EXPECT_TRUE(eventos("muerte").empty());
+    g->finalizar("completada", gestor_partida::MENSAJE_COMPLETADA);
+    EXPECT_EQ(eventos("fase_completada").size(), 1u);
 }
 
 TEST_F(PartidasPrueba, WithoutTestModeTheMatchPlaysAndWritesNothing) {

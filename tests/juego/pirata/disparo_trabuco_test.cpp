@@ -79,6 +79,9 @@ TEST_F(DisparoTrabuco, ValoresInicialesDiezPerdigonesDe15_75YRecargaDeTresSegund
     EXPECT_EQ(a->magazine_capacity, 1);
     EXPECT_DOUBLE_EQ(a->dano_por_perdigon(22.5), 15.75);
     EXPECT_DOUBLE_EQ(a->dano_total(22.5), 157.5);
+    // Cards and panels hold the weapon by its base type: a whole discharge there too.
+    const disparo_prueba& base = *a;
+    EXPECT_DOUBLE_EQ(base.dano_total(22.5), 157.5);
     EXPECT_DOUBLE_EQ(a->dano_por_descarga(22.5), 10 * a->dano_por_perdigon(22.5));
     sonidos.clear();
     a->advance(DT, p, diana, true);

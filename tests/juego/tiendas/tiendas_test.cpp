@@ -9,7 +9,11 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/scroll_container.h"
+#include "scripts/characters/apuntar_objetivo.h"
+#include "scripts/characters/disparo_thompson.h"
+#include "scripts/game/escalado_fase.h"
 #include "scripts/game/gestor_oleadas.h"
+#include "scripts/tests/enemigo_esfera.h"
 #include "scripts/ui/estado_partida.h"
 #include "scripts/ui/paneles_niveles.h"
 #include "scripts/ui/preparacion_partida.h"
@@ -90,7 +94,10 @@ TEST_F(TiendasTest, UnaCartaCompradaQuedaApagadaHastaRefrescar) {
     EXPECT_NE(tiendas::texto_de(carta).find("ADQUIRIDA · REFRESCA PARA VOLVER A COMPRAR"), std::string::npos);
     EXPECT_EQ(carta->get_tooltip_text(), "Comprada: refresca las cartas para volver a comprarla");
     auto* mensaje = dynamic_cast<engine::Label*>(t->columna()->get_node_or_null("Mensaje"));
-    if (E::ultimo_multiplicador == 1) EXPECT_EQ(mensaje->get_text(), tiendas::MENSAJE_COMPRA);
+    // No multiplication is bought: no roll can multiply, and the plain message shows.
+    EXPECT_EQ(E::multiplicador_compras(), 1);
+    EXPECT_EQ(E::ultimo_multiplicador, 1);
+    EXPECT_EQ(mensaje->get_text(), tiendas::MENSAJE_COMPRA);
     // The purchase is in the save on disk.
     std::optional<engine::Dictionary> guardado = leer_guardado();
     ASSERT_TRUE(guardado);
@@ -158,6 +165,97 @@ TEST_F(TiendasTest, LosPanelesDeEstadisticasSiguenUnaPartidaGuionizada) {
     step(30);
     EXPECT_FALSE(paneles->is_visible());
     EXPECT_EQ(paneles->ultimo_texto_jugador, "sin tocar");
+}
+
+// The gangster's and the pirate's own rows, read from the weapon they carry.
+TEST_F(TiendasTest, LosPanelesDelGansterYDelPirataLeenSuArma) {
+    struct Caso {
+        const char* personaje;
+        std::vector<std::string> filas;  // lines the player panel holds, in order
+        std::vector<std::string> ausentes;
+    };
+    const Caso casos[] = {
+        {"pirata",
+         {"Dispersión: 20.00°\nFuerza: 22.50\n",
+          "TRABUCO\nDaño arma: 13.50\nDaño por perdigón: 15.75\nDaño por descarga: 157.50\n"
+          "Perdigones por carga: 10\nCadencia por arma: 1.00/s\n",
+          "Perdigones máximos: 40\n"},
+         {"Daño por bala"}},
+        {"ganster", {"THOMPSON\nDaño arma: ", "\nDaño por bala: "}, {"Daño por perdigón"}},
+        {"vaquero", {"PISTOLA\nDaño arma: "}, {"Dispersión"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.personaje);
+        E::configurar_personaje(c.personaje);
+        E::paneles_niveles = true;
+        engine::Node* partida = abrir(E::ruta_juego_activa().c_str());
+        ASSERT_NE(partida, nullptr);
+        auto* paneles = dynamic_cast<paneles_niveles*>(partida->find_child("PanelesNiveles", true));
+        ASSERT_NE(paneles, nullptr);
+        step(20);
+        const std::string& texto = paneles->ultimo_texto_jugador;
+        size_t desde = 0;
+        for (const std::string& fila : c.filas) {
+            const size_t en = texto.find(fila, desde);
+            EXPECT_NE(en, std::string::npos) << fila << "\n" << texto;
+            if (en != std::string::npos) desde = en + fila.size();
+        }
+        for (const std::string& ausente : c.ausentes) EXPECT_EQ(texto.find(ausente), std::string::npos) << ausente;
+        if (std::string(c.personaje) == "ganster") {
+            auto* jugador = dynamic_cast<apuntar_objetivo*>(partida->get_node_or_null("Vaquero"));
+            ASSERT_NE(jugador, nullptr);
+            auto* thompson = dynamic_cast<disparo_thompson*>(jugador->shooting.get());
+            ASSERT_NE(thompson, nullptr);
+            EXPECT_NE(texto.find(paneles_niveles::fila("Dispersión", thompson->dispersion_grados(), "°") +
+                                 paneles_niveles::fila("Fuerza", jugador->contact_damage)),
+                      std::string::npos)
+                << texto;
+        }
+    }
+}
+
+// Every kind of the catalog answers for its own speed and damage rows.
+TEST_F(TiendasTest, LosPanelesDescribenCadaEnemigoPorSusCampos) {
+    using Filas = std::vector<std::pair<std::string, double>>;
+    struct Caso {
+        const char* escena;
+        Filas esperadas;  // after "vida"
+    };
+    const Caso casos[] = {
+        {"scenes/enemies/robot_asalto", {{"velocidad", 2.0}, {"Golpe", 20.0}}},
+        {"scenes/enemies/dron_interceptor", {{"velocidad", 2.53}, {"Golpe", 10.0}}},
+        {"scenes/enemies/centinela_plasma",
+         {{"velocidad", 1.47}, {"Plasma", 30.0}, {"Intervalo disparo", 2.0}, {"Radio órbita", 3.5}}},
+        {"scenes/enemies/robot_blindado", {{"velocidad", 1.07}, {"Barrido (4 impactos)", 60.0}}},
+        {"scenes/enemies/titan_asedio", {{"velocidad", 1.6}, {"Plasma", 50.0}, {"Puñetazo", 80.0}, {"Radio órbita", 4.4}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.escena);
+        std::unique_ptr<engine::Node> muestra = engine::SceneRegistry::instantiate(c.escena);
+        ASSERT_NE(muestra, nullptr);
+        auto* enemigo = dynamic_cast<enemigo_esfera*>(muestra.get());
+        ASSERT_NE(enemigo, nullptr);
+        const Filas datos = paneles_niveles::describir(enemigo);
+        ASSERT_EQ(datos.size(), c.esperadas.size() + 1);
+        EXPECT_EQ(datos[0].first, "vida");
+        EXPECT_DOUBLE_EQ(datos[0].second, enemigo->get_max_health());
+        for (size_t i = 0; i < c.esperadas.size(); ++i) {
+            EXPECT_EQ(datos[i + 1].first, c.esperadas[i].first);
+            EXPECT_DOUBLE_EQ(datos[i + 1].second, c.esperadas[i].second) << c.esperadas[i].first;
+        }
+        // The phase scaling doubles life and damage at phase 2: the rows follow it.
+        EscaladoFase::aplicar(enemigo, 2);
+        const Filas escalados = paneles_niveles::describir(enemigo);
+        for (size_t i = 1; i < escalados.size(); ++i) {
+            const std::string& etiqueta = escalados[i].first;
+            if (etiqueta == "Golpe" || etiqueta == "Plasma" || etiqueta == "Puñetazo" ||
+                etiqueta == "Barrido (4 impactos)") {
+                EXPECT_DOUBLE_EQ(escalados[i].second, 2.0 * datos[i].second) << etiqueta;
+            } else if (etiqueta == "velocidad") {
+                EXPECT_DOUBLE_EQ(escalados[i].second, EscaladoFase::factor_velocidad(2) * datos[i].second);
+            }
+        }
+    }
 }
 
 TEST(PanelesNiveles, ResumenDeOleadaYJefe) {

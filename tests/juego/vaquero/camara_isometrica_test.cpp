@@ -106,6 +106,21 @@ TEST_F(Camara, TouchMouseAndKeys) {
     EXPECT_EQ(cam->size, cam->zoom_maximo);
 }
 
+// A cancelled touch forgets its finger as a release does, and a press that
+// comes cancelled is never remembered: neither turns the view.
+TEST_F(Camara, CancelledTouchesNeitherStayNorTurn) {
+    const double az = cam->azimuth;
+    toque(0, Vector2(100, 100), true);
+    InputEvent cancelado = InputEvent::screen_touch(0, Vector2(100, 100), false, true);
+    push_input(cancelado);
+    EXPECT_TRUE(cam->toques_isometricos.empty());
+    InputEvent presion_cancelada = InputEvent::screen_touch(1, Vector2(100, 100), true, true);
+    push_input(presion_cancelada);
+    EXPECT_TRUE(cam->toques_isometricos.empty());
+    arrastre(1, Vector2(150, 100), Vector2(50, 0));
+    EXPECT_EQ(cam->azimuth, az);
+}
+
 TEST_F(Camara, FirstPersonFromTheEyesAndBackToTheSavedView) {
     cam->size = 11.0;
     const engine::Transform3D iso = cam->get_global_transform();

@@ -170,4 +170,22 @@ TEST_F(Disparo, BadSaveValuesNeitherLockNorFireEmpty) {
     }
 }
 
+// A save may carry a bullet speed of 0: the bullet must still end its flight,
+// or a death waits for it for ever.
+TEST_F(Disparo, ABulletOfABrokenSpeedStillEnds) {
+    const double velocidades[] = {0.0, -3.0, std::numeric_limits<double>::quiet_NaN()};
+    for (double v : velocidades) {
+        arma->projectile_speed = v;
+        arma->reload_remaining = arma->cooldown = 0.0;
+        arma->ammunition = arma->magazine_capacity;
+        arma->advance(juego_test::kStep, j, diana, true);
+        auto balas = tree().get_nodes_in_group("proyectiles_prueba");
+        ASSERT_EQ(balas.size(), 1u) << v;
+        EXPECT_DOUBLE_EQ(dynamic_cast<proyectil_prueba*>(balas[0])->speed, disparo_prueba::VELOCIDAD_BASE) << v;
+        step(60);
+        EXPECT_TRUE(tree().get_nodes_in_group("proyectiles_prueba").empty()) << v;
+    }
+    EXPECT_DOUBLE_EQ(disparo_prueba::velocidad_valida(60.0), 60.0);
+}
+
 }  // namespace

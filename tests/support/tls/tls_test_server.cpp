@@ -133,20 +133,19 @@ void TlsTestServer::serve() {
         if (fd < 0) continue;
         SSL* ssl = SSL_new(static_cast<SSL_CTX*>(ctx_));
         SSL_set_fd(ssl, fd);
-        if (SSL_accept(ssl) == 1) answer(ssl);
-        SSL_shutdown(ssl);
+        if (SSL_accept(ssl) != 1 || answer(ssl)) SSL_shutdown(ssl);
         SSL_free(ssl);
         ::close(fd);
     }
 }
 
-void TlsTestServer::answer(void* handle) {
+bool TlsTestServer::answer(void* handle) {
     SSL* ssl = static_cast<SSL*>(handle);
     std::string request;
     char buf[1024];
     while (request.find("\r\n\r\n") == std::string::npos && request.size() < 16384) {
         const int n = SSL_read(ssl, buf, sizeof(buf));
-        if (n <= 0) return;
+        if (n <= 0) return true;
         request.append(buf, static_cast<size_t>(n));
     }
     ++requests_;
@@ -158,9 +157,19 @@ void TlsTestServer::answer(void* handle) {
             const int fd = SSL_get_fd(ssl);
             while (!stop_) {
                 pollfd p{fd, POLLIN, 0};
-                if (::poll(&p, 1, 20) > 0) return;  // the client gave up
+                if (::poll(&p, 1, 20) > 0) return true;  // the client gave up
             }
-            return;
+            return true;
+        }
+        case Mode::HeadersCut: {
+            // A status line and one header, then the end before the blank line.
+            const std::string cut = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+            SSL_write(ssl, cut.data(), static_cast<int>(cut.size()));
+            if (options_.cut == Cut::Reset) {
+                linger l{1, 0};  // close() then sends a reset
+                ::setsockopt(SSL_get_fd(ssl), SOL_SOCKET, SO_LINGER, &l, sizeof(l));
+            }
+            return options_.cut == Cut::CloseNotify;
         }
         case Mode::Redirect:
             reply = "HTTP/1.1 302 Found\r\nLocation: " + url("/otra") + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -177,7 +186,8 @@ void TlsTestServer::answer(void* handle) {
     size_t sent = 0;
     while (sent < reply.size()) {
         const int n = SSL_write(ssl, reply.data() + sent, static_cast<int>(reply.size() - sent));
-        if (n <= 0) return;
+        if (n <= 0) return true;
         sent += static_cast<size_t>(n);
     }
+    return true;
 }

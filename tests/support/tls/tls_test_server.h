@@ -8,7 +8,9 @@
 // of its own made at start-up. Each mode answers every connection one way.
 class TlsTestServer {
 public:
-    enum class Mode { Reply, Redirect, Stall, DelayedReply };
+    enum class Mode { Reply, Redirect, Stall, DelayedReply, HeadersCut };
+    // How a HeadersCut reply ends: close_notify, a bare FIN, or a reset.
+    enum class Cut { CloseNotify, Fin, Reset };
     enum class Certificate { Trusted, OtherAuthority, OtherHost };
 
     struct Options {
@@ -17,6 +19,7 @@ public:
         std::string body = "{}";
         bool content_length = true;
         int delay_ms = 300;  // DelayedReply
+        Cut cut = Cut::CloseNotify;  // HeadersCut
     };
 
     // Writes the trusted authority's PEM to `ca_path`.
@@ -33,7 +36,8 @@ public:
 
 private:
     void serve();
-    void answer(void* ssl);
+    // False when the connection must end without close_notify.
+    bool answer(void* ssl);
 
     Options options_;
     int listen_fd_ = -1;

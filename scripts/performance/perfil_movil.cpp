@@ -45,6 +45,7 @@ void PerfilMovil::configurar(engine::Viewport* ventana, bool android, Borrado bo
     ventana->set_content_scale_size(
         engine::Vector2(static_cast<double>(ANCHO_BASE), static_cast<double>(ALTO_BASE)));
     ventana->directional_shadow_size = ATLAS_SOMBRAS;
+    ventana->directional_shadow_16_bits = true;
     ventana->shadow_filter = engine::ShadowFilter::Hard;
 }
 

@@ -202,6 +202,15 @@ struct Grupo {
 
 bool es_identidad(const Transform3D& t) { return t.is_equal_approx(Transform3D()); }
 
+// What an actor's plain parts must share to become one surface: how they are
+// drawn, not their shine. A small part's roughness or metalness (a robot's
+// joints against its plates) gives way to the first part's, so an actor of
+// many plain looks draws once.
+std::string clave_paleta(const engine::StandardMaterial3D& m) {
+    return std::to_string(static_cast<int>(m.cull_mode)) + std::to_string(m.unshaded) + std::to_string(m.disable_fog) +
+           std::to_string(m.disable_shadows) + "," + std::to_string(m.render_priority);
+}
+
 void recoger(engine::Node* nodo, engine::Node3D* raiz, bool con_skin, bool conservar_padres,
              std::vector<Grupo>& grupos, std::map<std::string, size_t>& indice) {
     for (int i = 0; i < nodo->get_child_count(); ++i) {
@@ -230,7 +239,7 @@ void recoger(engine::Node* nodo, engine::Node3D* raiz, bool con_skin, bool conse
                 const auto* plano = dynamic_cast<const engine::StandardMaterial3D*>(material.get());
                 const bool paleta = FusionMallas::material_plano(plano);
                 const std::string clave = std::to_string(padre->get_instance_id()) + "/" +
-                                          (paleta ? "a" + FusionMallas::clave_acabado(*plano)
+                                          (paleta ? "a" + clave_paleta(*plano)
                                                   : std::to_string(material->get_instance_id())) +
                                           "/" +
                                           (mi->get_skin() ? std::to_string(mi->get_skin()->get_instance_id()) : "-") +

@@ -20,7 +20,8 @@ class StandardMaterial3D;
 // Merges single-surface mesh nodes that share a parent, a material and the
 // draw settings into one mesh each, and hides the sources: fewer draw calls
 // with the mobile profile on. Plain colours of one finish count as one
-// material: they merge into one surface with the colours in its vertices. Merged meshes are kept for the whole process
+// material: they merge into one surface with the colours in its vertices and
+// the first part's finish. Merged meshes are kept for the whole process
 // (every enemy of a kind reuses the first one's) and may come baked from the
 // package folder DIRECTORIO.
 class FusionMallas {

@@ -122,14 +122,18 @@ TEST_F(FusionMallasTest, MergeModesTakeAndLeaveTheRightMeshes) {
              return nullptr;
          },
          2, 1},
-        {"acabados distintos no se juntan", false, false,
+        {"otro brillo se junta, otra cara visible no", false, false,
          [](Node3D* r) {
              pieza(r, "A", caja(), material());
-             auto aspero = material();
-             aspero->roughness = 0.2;
-             return pieza(r, "B", caja(), aspero);
+             auto pulido = material();
+             pulido->roughness = 0.2;
+             pulido->metallic = 0.7;
+             pieza(r, "B", caja(), pulido);
+             auto dos_caras = material();
+             dos_caras->cull_mode = engine::CullMode::Disabled;
+             return pieza(r, "C", caja(), dos_caras);
          },
-         0, 0},
+         2, 1},
         {"lo que cuelga de una pieza móvil marcada se queda como está", false, true,
          [](Node3D* r) {
              auto m = material();

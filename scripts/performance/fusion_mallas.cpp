@@ -215,9 +215,13 @@ void recoger(engine::Node* nodo, engine::Node3D* raiz, bool con_skin, bool conse
              std::vector<Grupo>& grupos, std::map<std::string, size_t>& indice) {
     for (int i = 0; i < nodo->get_child_count(); ++i) {
         engine::Node* hijo = nodo->get_child(i);
-        // A moving part (a rotor holding its blades) keeps every mesh below it as it is.
-        if (marcado(*hijo, FusionMallas::MARCA_DINAMICA)) continue;
-        if (auto* mi = dynamic_cast<engine::MeshInstance3D*>(hijo)) {
+        // A moving part is never joined with what does not move with it: a
+        // marked mesh stays as it is, and so does everything below a marked
+        // node unless each group stays under its own parent (then a rotor's
+        // blades may become one mesh that turns with the rotor).
+        const bool dinamico = marcado(*hijo, FusionMallas::MARCA_DINAMICA);
+        if (dinamico && (!conservar_padres || con_skin)) continue;
+        if (auto* mi = dynamic_cast<engine::MeshInstance3D*>(hijo); mi && !dinamico) {
             [&] {
                 const auto& malla = mi->get_mesh();
                 if (!malla || !mi->is_visible()) return;

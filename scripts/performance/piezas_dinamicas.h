@@ -7,8 +7,8 @@ class Node;
 }
 
 // An actor whose parts move on their own (rotors, blades, engine plumes,
-// recoiling guns) lists them, so the mobile merge leaves those parts and
-// everything below them apart from the rest of the actor.
+// recoiling guns) lists them, so the mobile merge never joins those parts, or
+// anything below them, with the rest of the actor.
 class PiezasDinamicas {
 public:
     virtual ~PiezasDinamicas() = default;

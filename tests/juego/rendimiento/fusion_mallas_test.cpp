@@ -134,7 +134,7 @@ TEST_F(FusionMallasTest, MergeModesTakeAndLeaveTheRightMeshes) {
              return pieza(r, "C", caja(), dos_caras);
          },
          2, 1},
-        {"lo que cuelga de una pieza móvil marcada se queda como está", false, true,
+        {"lo que cuelga de una pieza móvil marcada se queda como está", false, false,
          [](Node3D* r) {
              auto m = material();
              pieza(r, "A", caja(), m);
@@ -145,6 +145,18 @@ TEST_F(FusionMallasTest, MergeModesTakeAndLeaveTheRightMeshes) {
              return pieza(rotor, "Pala_a", caja(), m);
          },
          2, 1},
+        {"conservando padres, una pieza móvil se junta sólo consigo misma", false, true,
+         [](Node3D* r) {
+             auto m = material();
+             pieza(r, "A", caja(), m);
+             pieza(r, "B", caja(), m);
+             auto* rotor = r->add_child<Node3D>("Helice");
+             rotor->set_meta(FusionMallas::MARCA_DINAMICA, true);
+             pieza(rotor, "Pala_a", caja(), m);
+             pieza(rotor, "Pala_b", caja(), m);
+             return nullptr;
+         },
+         4, 2},
         {"una malla oculta se queda aparte", false, false,
          [](Node3D* r) {
              auto m = material();

@@ -155,8 +155,9 @@ TEST_F(PerfilMovilPartidaTest, ProfileOffMergesNothingAtSpawn) {
 }
 
 // Every kind with parts that move on their own names them, and with the
-// profile on those parts (and every mesh below them) stay as they were: not
-// merged, not hidden, not marked as a source; the rest of the actor is merged.
+// profile on nothing below such a part is joined with anything outside it: a
+// part's own pieces may become one mesh, placed under the part, that moves
+// with it; the rest of the actor is merged.
 TEST_F(PerfilMovilPartidaTest, MovingPartsOfEveryKindStayDynamicWithTheProfileOn) {
     gestor_partida* g = abrir(true);
     ASSERT_NE(g, nullptr);
@@ -184,17 +185,25 @@ TEST_F(PerfilMovilPartidaTest, MovingPartsOfEveryKindStayDynamicWithTheProfileOn
         for (engine::Node* pieza : piezas) {
             SCOPED_TRACE(pieza->get_name());
             EXPECT_TRUE(pieza->has_meta(FusionMallas::MARCA_DINAMICA));
-            int mallas = 0;
+            // What the part shows: its own unmerged meshes and its own merges,
+            // holding exactly the triangles of the pieces they replaced.
+            size_t visibles = 0, fuentes = 0;
             std::function<void(engine::Node*)> ver = [&](engine::Node* n) {
-                if (auto* mi = dynamic_cast<engine::MeshInstance3D*>(n)) {
-                    mallas += 1;
-                    EXPECT_FALSE(mi->has_meta(FusionMallas::MARCA_FUSION)) << mi->get_name();
-                    EXPECT_FALSE(mi->has_meta(FusionMallas::MARCA_ORIGINAL)) << mi->get_name();
+                if (auto* mi = dynamic_cast<engine::MeshInstance3D*>(n); mi && mi->get_mesh()) {
+                    const size_t t = mi->get_mesh()->surface_get_arrays(0).primitive_count(engine::PrimitiveType::Triangles);
+                    if (mi->has_meta(FusionMallas::MARCA_ORIGINAL)) fuentes += t;
+                    else if (mi->is_visible() && !mi->has_meta(FusionMallas::MARCA_EFIMERA)) visibles += t;
+                    if (mi->has_meta(FusionMallas::MARCA_ORIGINAL) || mi->has_meta(FusionMallas::MARCA_FUSION))
+                        EXPECT_TRUE(mi->get_parent() == pieza || pieza->is_ancestor_of(mi)) << mi->get_name();
+                    if (!mi->has_meta(FusionMallas::MARCA_ORIGINAL) && !mi->has_meta(FusionMallas::MARCA_FUSION) &&
+                        !mi->has_meta(FusionMallas::MARCA_EFIMERA))
+                        fuentes += t;  // left as it was
                 }
                 for (engine::Node* h : n->get_children()) ver(h);
             };
             ver(pieza);
-            EXPECT_GT(mallas, 0);
+            EXPECT_GT(visibles, 0u);
+            EXPECT_EQ(visibles, fuentes) << "the part's merges hold its own pieces, no one else's";
         }
     }
 }

@@ -8,12 +8,15 @@ uniform float metal = 0.0;
 uniform float rugosidad = 0.8;
 uniform float altura_corte = 0.0;
 uniform float avance = 0.0;
+// A merged surface keeps its colours in its vertices.
+uniform bool color_vertices = false;
 
 void fragment() {
     vec3 mundo = (INV_VIEW_MATRIX * vec4(VERTEX, 1.0)).xyz;
     float hasta_corte = altura_corte - mundo.y;
     if (hasta_corte < 0.0) discard;
     vec4 base = color_base * texture(textura, UV);
+    if (color_vertices) base *= COLOR;
     ALBEDO = base.rgb;
     METALLIC = metal;
     ROUGHNESS = rugosidad;

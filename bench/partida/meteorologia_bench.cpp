@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         const engine::RenderStats& stats = ventana->get_render_stats();
         // 6 s of warm-up: preparations, the 4 s glides and the ground getting wet.
         double paseo = 0, envio = 0, arbol_ms = 0;
-        int64_t llamadas = 0, primitivas = 0;
+        int64_t llamadas = 0, primitivas = 0, subidas = 0;
         for (int f = 0; f < 360 + cuadros; ++f) {
             const auto t0 = Reloj::now();
             arbol.process_frame(1.0 / 60.0);
@@ -88,10 +88,12 @@ int main(int argc, char** argv) {
             envio += stats.submit_ms;
             llamadas += stats.draw_calls;
             primitivas += stats.primitives;
+            subidas += stats.instance_uploads;
         }
-        std::printf("%-16s scene walk %.3f ms  submission %.3f ms  draw calls %.1f  primitives %.0f  tree frame %.3f ms\n",
+        std::printf("%-16s scene walk %.3f ms  submission %.3f ms  draw calls %.1f  primitives %.0f  tree frame %.3f ms"
+                    "  instance uploads %lld\n",
                     t.nombre, paseo / cuadros, envio / cuadros, static_cast<double>(llamadas) / cuadros,
-                    static_cast<double>(primitivas) / cuadros, arbol_ms / cuadros);
+                    static_cast<double>(primitivas) / cuadros, arbol_ms / cuadros, static_cast<long long>(subidas));
         raiz->queue_free();
         arbol.process_frame(0.0);
         engine::SceneTree::set_running(nullptr);

@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
         ventana->set_size(engine::Vector2(1280, 720));
         if (movil) {
             ventana->directional_shadow_size = PerfilMovil::ATLAS_SOMBRAS;
+            ventana->directional_shadow_16_bits = true;
             ventana->shadow_filter = engine::ShadowFilter::Hard;
         }
         registrar_escenas();

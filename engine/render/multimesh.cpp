@@ -42,13 +42,21 @@ Color MultiMesh::get_instance_color(int i) const {
 
 AABB MultiMesh::get_aabb() const {
     if (!mesh_) return AABB();
+    const int n = drawn_instance_count();
+    const uint64_t mesh_version = mesh_->get_version();
+    if (aabb_version_ == version_ && aabb_mesh_version_ == mesh_version && aabb_count_ == n && aabb_mesh_ == mesh_.get())
+        return aabb_;
     const AABB local = mesh_->get_aabb();
     AABB box;
-    const int n = drawn_instance_count();
     for (int i = 0; i < n; ++i) {
         const AABB b = local.xform(transforms_[static_cast<size_t>(i)]);
         box = i == 0 ? b : box.merge(b);
     }
+    aabb_ = box;
+    aabb_version_ = version_;
+    aabb_mesh_version_ = mesh_version;
+    aabb_count_ = n;
+    aabb_mesh_ = mesh_.get();
     return box;
 }
 

@@ -46,6 +46,11 @@ private:
     bool use_colors_ = false;
     int visible_count_ = -1;
     uint64_t version_ = 1;
+    // The box is read every frame; worked out again only after a change.
+    mutable AABB aabb_;
+    mutable uint64_t aabb_version_ = 0, aabb_mesh_version_ = 0;
+    mutable int aabb_count_ = -1;
+    mutable const Mesh* aabb_mesh_ = nullptr;
 };
 
 }  // namespace engine

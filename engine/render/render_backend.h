@@ -17,6 +17,7 @@ struct RenderStats {
     int draw_calls = 0;
     int64_t primitives = 0;   // triangles (lines, points) submitted
     int objects = 0;          // surfaces drawn after culling
+    int instance_uploads = 0; // multimesh instance buffers sent to the GPU this frame
     double scene_walk_ms = 0.0;  // CPU: tree walk, culling, skinning, canvas tessellation
     double submit_ms = 0.0;      // CPU: GL calls of the frame
 };

@@ -74,6 +74,8 @@ public:
     Color clear_color{0.3, 0.3, 0.3, 1.0};
     int directional_shadow_size = 4096;
     ShadowFilter shadow_filter = ShadowFilter::Soft;
+    // 16-bit depth in the directional shadow map instead of 24 (half the memory and fill).
+    bool directional_shadow_16_bits = false;
 
     // --- drawing
     void set_render_backend(std::unique_ptr<RenderBackend> backend);

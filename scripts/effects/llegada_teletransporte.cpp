@@ -118,6 +118,7 @@ void llegada_teletransporte::iniciar(engine::Node* actor) {
                 if (estandar->albedo_texture) mat->set_shader_parameter("textura", estandar->albedo_texture);
                 mat->set_shader_parameter("metal", estandar->metallic);
                 mat->set_shader_parameter("rugosidad", estandar->roughness);
+                if (estandar->vertex_color_use_as_albedo) mat->set_shader_parameter("color_vertices", true);
             }
             materiales.push_back({malla, s, malla->get_surface_override_material(s), malla->material_override, mat});
             malla->set_surface_override_material(s, mat);

@@ -49,6 +49,13 @@ double* centinela_plasma::campo_escalable(std::string_view nombre) {
     return enemigo_esfera::campo_escalable(nombre);
 }
 
+std::vector<engine::Node*> centinela_plasma::piezas_dinamicas() const {
+    std::vector<engine::Node*> piezas;
+    for (const Canon& canon : guns)
+        if (engine::Node3D* n = canon.node.get()) piezas.push_back(n);
+    return piezas;
+}
+
 void centinela_plasma::enter_tree() {
     radius = RADIO_IMPACTO;
     speed = cruise_speed;

@@ -7,6 +7,7 @@
 
 #include "engine/core/object.h"
 #include "engine/math/transform3d.h"
+#include "scripts/performance/piezas_dinamicas.h"
 #include "scripts/tests/enemigo_esfera.h"
 
 class altura_vuelo;
@@ -18,7 +19,7 @@ class propulsion_centinela;
 // thruster pulses. It closes in to its orbit around the player, circles there
 // reversing now and then, and fires plasma bolts from its left and right guns
 // in turn whenever the active muzzle points at the player.
-class centinela_plasma : public enemigo_esfera {
+class centinela_plasma : public enemigo_esfera, public PiezasDinamicas {
 public:
     enum class State { APPROACH, ORBIT };
 
@@ -81,6 +82,8 @@ public:
     const std::shared_ptr<desplazamiento_enemigo>* campo_navigation() const override { return &navigation; }
     int64_t get_attacks_landed() const override { return attacks_landed; }
     double* campo_escalable(std::string_view nombre) override;
+    // The recoiling guns.
+    std::vector<engine::Node*> piezas_dinamicas() const override;
     engine::Vector3 get_orbit_goal();
     void fire(Canon& gun);
 

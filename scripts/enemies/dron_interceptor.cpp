@@ -56,6 +56,14 @@ double* dron_interceptor::campo_escalable(std::string_view nombre) {
     return enemigo_esfera::campo_escalable(nombre);
 }
 
+std::vector<engine::Node*> dron_interceptor::piezas_dinamicas() const {
+    std::vector<engine::Node*> piezas;
+    for (const auto* lista : {&blades, &rotors, &flames})
+        for (const auto& ref : *lista)
+            if (engine::Node3D* n = ref.get()) piezas.push_back(n);
+    return piezas;
+}
+
 void dron_interceptor::enter_tree() {
     if (engine::SceneTree* arbol = get_tree()) {
         engine::ObjectRef<dron_interceptor> yo(this);

@@ -6,6 +6,7 @@
 
 #include "engine/core/object.h"
 #include "engine/math/basis.h"
+#include "scripts/performance/piezas_dinamicas.h"
 #include "scripts/tests/enemigo_esfera.h"
 
 class altura_vuelo;
@@ -15,7 +16,7 @@ class desplazamiento_enemigo;
 // The fast, fragile flyer: it zigzags toward the player, and from 2.5 m it
 // winds up and rams straight through, then backs off, waits and comes again.
 // Each ram that touches the player costs it the player's contact damage.
-class dron_interceptor : public enemigo_esfera {
+class dron_interceptor : public enemigo_esfera, public PiezasDinamicas {
 public:
     enum class State { APPROACH, WINDUP, CHARGE, PASS, RETREAT, WAIT };
 
@@ -72,6 +73,8 @@ public:
     const std::shared_ptr<desplazamiento_enemigo>* campo_navigation() const override { return &navigation; }
     int64_t get_attacks_landed() const override { return attacks_landed; }
     double* campo_escalable(std::string_view nombre) override;
+    // The blades, rotors and engine plumes.
+    std::vector<engine::Node*> piezas_dinamicas() const override;
 
     void change_state(State next);
 

@@ -13,6 +13,7 @@
 #include "engine/render/mesh_instance_3d.h"
 #include "engine/render/primitive_meshes.h"
 #include "engine/scene/node3d.h"
+#include "scripts/performance/fusion_mallas.h"
 
 using engine::Color;
 using engine::Vector3;
@@ -65,14 +66,6 @@ void recoger(engine::Node* n, engine::Node* raiz, std::vector<engine::MeshInstan
             recoger(h, raiz, hojas, omitir);
         }
     }
-}
-
-// A colour-only look: no texture, glow or blending, so its colour can live in
-// the vertices and many such pieces draw as one.
-bool es_plano(const engine::StandardMaterial3D* m) {
-    return m && !m->albedo_texture && !m->vertex_color_use_as_albedo && !m->emission_enabled &&
-           m->transparency == engine::StandardMaterial3D::Transparency::Disabled &&
-           m->billboard_mode == engine::BillboardMode::Disabled && !m->no_depth_test;
 }
 
 // Appends `fuente` carried by `t` (rotation and uniform scale: the normals are
@@ -161,12 +154,13 @@ int fusionar(engine::Node3D* raiz, const std::string& nombre, const std::functio
     };
     std::vector<Grupo> grupos;
     std::map<const engine::Material*, size_t> por_material;
-    std::map<std::tuple<double, double, double, int, bool>, size_t> por_acabado;
-    int fundidas = 0;
+    std::map<std::string, size_t> por_acabado;
+    // Only what went into the merge is freed: a skipped mesh keeps drawing.
+    std::vector<engine::MeshInstance3D*> fundidas_nodos;
     for (engine::MeshInstance3D* m : hojas) {
         const engine::Transform3D t = relativa(m, raiz);
         const engine::Mesh& malla = *m->get_mesh();
-        bool entera = true;
+        bool entera = malla.get_surface_count() > 0;
         for (int s = 0; s < malla.get_surface_count(); ++s)
             if (malla.surface_get_primitive_type(s) != engine::PrimitiveType::Triangles) entera = false;
         if (!entera) continue;
@@ -175,17 +169,10 @@ int fusionar(engine::Node3D* raiz, const std::string& nombre, const std::functio
             auto* plano = dynamic_cast<const engine::StandardMaterial3D*>(mat.get());
             size_t g = 0;
             Color tinte(1, 1, 1, 1);
-            if (es_plano(plano)) {
+            if (FusionMallas::material_plano(plano)) {
                 // Plain colours of one finish share a material: the colour goes into the vertices.
-                const auto clave = std::make_tuple(plano->roughness, plano->metallic, plano->specular,
-                                                   static_cast<int>(plano->cull_mode), plano->unshaded);
-                auto [it, nuevo] = por_acabado.try_emplace(clave, grupos.size());
-                if (nuevo) {
-                    auto comun = std::dynamic_pointer_cast<engine::StandardMaterial3D>(plano->duplicate());
-                    comun->albedo_color = Color(1, 1, 1, 1);
-                    comun->vertex_color_use_as_albedo = true;
-                    grupos.push_back({comun, {}});
-                }
+                auto [it, nuevo] = por_acabado.try_emplace(FusionMallas::clave_acabado(*plano), grupos.size());
+                if (nuevo) grupos.push_back({FusionMallas::material_paleta(*plano), {}});
                 g = it->second;
                 tinte = plano->albedo_color;
             } else {
@@ -195,16 +182,17 @@ int fusionar(engine::Node3D* raiz, const std::string& nombre, const std::functio
             }
             anadir(grupos[g].arrays, malla.surface_get_arrays(s), t, tinte);
         }
-        ++fundidas;
+        fundidas_nodos.push_back(m);
     }
+    if (fundidas_nodos.empty()) return 0;
     auto resultado = std::make_shared<engine::ArrayMesh>();
     for (Grupo& g : grupos)
         if (!g.arrays.vertices.empty())
             resultado->add_surface_from_arrays(engine::PrimitiveType::Triangles, std::move(g.arrays), g.material);
-    for (engine::MeshInstance3D* m : hojas) (void)m->get_parent()->remove_child(m);
+    for (engine::MeshInstance3D* m : fundidas_nodos) (void)m->get_parent()->remove_child(m);
     auto* nodo = raiz->add_child<engine::MeshInstance3D>(nombre);
     nodo->set_mesh(resultado);
-    return fundidas;
+    return static_cast<int>(fundidas_nodos.size());
 }
 
 }  // namespace construccion_nivel

@@ -16,6 +16,7 @@
 #include "engine/render/shader.h"
 #include "engine/resources/package.h"
 #include "engine/scene/node3d.h"
+#include "scripts/environment/construccion_nivel.h"
 #include "scripts/environment/terreno_interactivo.h"
 
 using engine::Color;
@@ -26,6 +27,8 @@ namespace {
 
 constexpr const char* SHADER_SUELO = "shaders/environment/suelo_desierto.glsl";
 constexpr uint64_t SEMILLA_DECORADO = 1873;
+// On the `Desierto` node this module built.
+constexpr const char* MARCA_NIVEL = "nivel_desierto";
 
 double altura(double x, double z) { return terreno_interactivo::altura_desierto(x, z); }
 
@@ -210,8 +213,17 @@ void construir(engine::Node* escena) {
     for (int i = 0; i < 18; ++i) roca(decoracion, i + 1, lugar(rng, tomados, 4.0, 22.0, 1.6), i % 2 == 0, rng);
     for (int i = 0; i < 24; ++i) arbusto(arbustos.get(), i + 1, lugar(rng, tomados, 3.0, 22.0, 1.2), rng);
 
+    desierto->set_meta(MARCA_NIVEL, true);
     escena->add_child(std::move(desierto));
     escena->add_child(std::move(arbustos));
+}
+
+int fusionar_decorado(engine::Node* escena) {
+    if (!escena) return 0;
+    auto* desierto = escena->get_node_or_null("Desierto");
+    if (!desierto || !desierto->has_meta(MARCA_NIVEL)) return 0;
+    return construccion_nivel::fusionar(dynamic_cast<engine::Node3D*>(desierto->get_node_or_null("Decoracion")),
+                                        "Decoracion_fusionada");
 }
 
 }  // namespace nivel_desierto

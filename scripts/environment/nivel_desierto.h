@@ -22,4 +22,11 @@ inline constexpr double LADO_COLISION = 52.0;
 // Nothing for a null root.
 void construir(engine::Node* escena);
 
+// Bakes the decoration's static props into a few merged meshes, as the other
+// levels do with theirs; the cactus and rock nodes stay as empty markers.
+// Call it once the terrain navigation has read them (the match manager does,
+// when it is ready). Nothing when `escena` holds no desert built here.
+// Returns the number of meshes merged.
+int fusionar_decorado(engine::Node* escena);
+
 }  // namespace nivel_desierto

@@ -74,6 +74,7 @@ void viento_desierto::preparar_arbustos() {
                     propio = std::make_shared<engine::ShaderMaterial>();
                     propio->set_shader(shader);
                     propio->set_shader_parameter("color_base", estandar->albedo_color.get());
+                    if (estandar->vertex_color_use_as_albedo) propio->set_shader_parameter("color_vertices", true);
                     materiales_arbustos.push_back(propio);
                 }
                 activo = propio;

@@ -9,6 +9,7 @@
 #include "scripts/characters/disparo_prueba.h"
 #include "scripts/characters/estilo_anime_cowboy.h"
 #include "scripts/characters/muerte_vaquero.h"
+#include "scripts/environment/nivel_desierto.h"
 #include "scripts/game/bonos_partida.h"
 #include "scripts/game/botin_partida.h"
 #include "scripts/game/catalogo_enemigos.h"
@@ -64,6 +65,8 @@ void gestor_partida::ready() {
     // The drawn look, once per game scene, on a fresh look object.
     if (apuntar_objetivo* j = jugador.get(); j && (j->has_meta("cowboy_humano_base") || j->has_meta("pirata")))
         estilo_anime_cowboy().aplicar(j);
+    // The terrain has read the desert's props by now: they can become one mesh.
+    nivel_desierto::fusionar_decorado(this);
     PerfilMovil::aplicar_escena(this);
     iniciar();
 }

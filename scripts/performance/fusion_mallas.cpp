@@ -191,26 +191,43 @@ struct Parte {
     engine::MeshInstance3D* fuente;
     std::shared_ptr<engine::Material> material;
     Transform3D local;
+    engine::Color tinte{1, 1, 1, 1};  // the plain colour it brings into the vertices
 };
 
 struct Grupo {
     engine::Node3D* padre;
     std::vector<Parte> partes;
+    bool paleta = false;  // plain colours of one finish, coloured by vertex
 };
 
 bool es_identidad(const Transform3D& t) { return t.is_equal_approx(Transform3D()); }
+
+// What an actor's plain parts must share to become one surface: how they are
+// drawn, not their shine. A small part's roughness or metalness (a robot's
+// joints against its plates) gives way to the first part's, so an actor of
+// many plain looks draws once.
+std::string clave_paleta(const engine::StandardMaterial3D& m) {
+    return std::to_string(static_cast<int>(m.cull_mode)) + std::to_string(m.unshaded) + std::to_string(m.disable_fog) +
+           std::to_string(m.disable_shadows) + "," + std::to_string(m.render_priority);
+}
 
 void recoger(engine::Node* nodo, engine::Node3D* raiz, bool con_skin, bool conservar_padres,
              std::vector<Grupo>& grupos, std::map<std::string, size_t>& indice) {
     for (int i = 0; i < nodo->get_child_count(); ++i) {
         engine::Node* hijo = nodo->get_child(i);
-        if (auto* mi = dynamic_cast<engine::MeshInstance3D*>(hijo)) {
+        // A moving part is never joined with what does not move with it: a
+        // marked mesh stays as it is, and so does everything below a marked
+        // node unless each group stays under its own parent (then a rotor's
+        // blades may become one mesh that turns with the rotor).
+        const bool dinamico = marcado(*hijo, FusionMallas::MARCA_DINAMICA);
+        if (dinamico && (!conservar_padres || con_skin)) continue;
+        if (auto* mi = dynamic_cast<engine::MeshInstance3D*>(hijo); mi && !dinamico) {
             [&] {
                 const auto& malla = mi->get_mesh();
                 if (!malla || !mi->is_visible()) return;
                 if (marcado(*mi, FusionMallas::MARCA_ORIGINAL) || marcado(*mi, FusionMallas::MARCA_FUSION)) return;
                 if (static_cast<bool>(mi->get_skin()) != con_skin) return;
-                if (marcado(*mi, FusionMallas::MARCA_EFIMERA) || marcado(*mi, FusionMallas::MARCA_DINAMICA)) return;
+                if (marcado(*mi, FusionMallas::MARCA_EFIMERA)) return;
                 if (malla->get_surface_count() != 1) return;
                 const std::string& nombre = mi->get_name();
                 if (conservar_padres && empieza_por_alguno(nombre, PREFIJOS_PADRES)) return;
@@ -223,8 +240,12 @@ void recoger(engine::Node* nodo, engine::Node3D* raiz, bool con_skin, bool conse
                 engine::Node3D* padre =
                     (con_skin || conservar_padres) ? dynamic_cast<engine::Node3D*>(mi->get_parent()) : raiz;
                 if (!padre) return;
+                const auto* plano = dynamic_cast<const engine::StandardMaterial3D*>(material.get());
+                const bool paleta = FusionMallas::material_plano(plano);
                 const std::string clave = std::to_string(padre->get_instance_id()) + "/" +
-                                          std::to_string(material->get_instance_id()) + "/" +
+                                          (paleta ? "a" + clave_paleta(*plano)
+                                                  : std::to_string(material->get_instance_id())) +
+                                          "/" +
                                           (mi->get_skin() ? std::to_string(mi->get_skin()->get_instance_id()) : "-") +
                                           "/" + (con_skin ? mi->get_skeleton_path() : std::string()) + "/" +
                                           std::to_string(static_cast<int>(mi->cast_shadow)) + "/" +
@@ -233,8 +254,9 @@ void recoger(engine::Node* nodo, engine::Node3D* raiz, bool con_skin, bool conse
                                               ? mi->get_transform()
                                               : raiz->get_global_transform().affine_inverse() * mi->get_global_transform();
                 auto [it, nuevo] = indice.emplace(clave, grupos.size());
-                if (nuevo) grupos.push_back({padre, {}});
-                grupos[it->second].partes.push_back({mi, material, local});
+                if (nuevo) grupos.push_back({padre, {}, paleta});
+                grupos[it->second].partes.push_back(
+                    {mi, material, local, paleta ? plano->albedo_color : engine::Color(1, 1, 1, 1)});
             }();
         }
         recoger(hijo, raiz, con_skin, conservar_padres, grupos, indice);
@@ -242,7 +264,8 @@ void recoger(engine::Node* nodo, engine::Node3D* raiz, bool con_skin, bool conse
 }
 
 std::string huella_grupo(const Grupo& g) {
-    std::string s;
+    // A vertex-coloured merge is another mesh than one of a single material.
+    std::string s = g.paleta ? "paleta;" : "";
     for (const Parte& p : g.partes) {
         s += huella_de(p.fuente->get_mesh()) + ":0:" + texto_transformada(p.local) + ":";
         describir_material(p.material.get(), s);
@@ -281,7 +304,13 @@ engine::SurfaceArrays unir(const Grupo& g) {
             tangentes[i + 2] = t.z;
         }
         rellenar(out.tangents, tangentes, 4, 0.0);
-        rellenar(out.colors, a.colors, 1, engine::Color(1, 1, 1, 1));
+        if (g.paleta) {
+            std::vector<engine::Color> colores(n, p.tinte);
+            for (size_t i = 0; i < n && i < a.colors.size(); ++i) colores[i] = a.colors[i] * p.tinte;
+            rellenar(out.colors, colores, 1, engine::Color(1, 1, 1, 1));
+        } else {
+            rellenar(out.colors, a.colors, 1, engine::Color(1, 1, 1, 1));
+        }
         rellenar(out.uvs, a.uvs, 1, engine::Vector2());
         rellenar(out.uv2s, a.uv2s, 1, engine::Vector2());
         rellenar(out.bones, a.bones, 4, int32_t{0});
@@ -329,6 +358,26 @@ void guardar_horneada(const std::string& ruta_paquete, const engine::ArrayMesh& 
 }
 
 }  // namespace
+
+bool FusionMallas::material_plano(const engine::Material* m) {
+    const auto* e = dynamic_cast<const engine::StandardMaterial3D*>(m);
+    return e && !e->albedo_texture && !e->vertex_color_use_as_albedo && !e->emission_enabled && !e->next_pass &&
+           e->transparency == engine::StandardMaterial3D::Transparency::Disabled &&
+           e->billboard_mode == engine::BillboardMode::Disabled && !e->no_depth_test;
+}
+
+std::string FusionMallas::clave_acabado(const engine::StandardMaterial3D& m) {
+    return texto_real(m.roughness) + "," + texto_real(m.metallic) + "," + texto_real(m.specular) + "," +
+           std::to_string(static_cast<int>(m.cull_mode)) + std::to_string(m.unshaded) + std::to_string(m.disable_fog) +
+           std::to_string(m.disable_shadows) + "," + std::to_string(m.render_priority);
+}
+
+std::shared_ptr<engine::StandardMaterial3D> FusionMallas::material_paleta(const engine::StandardMaterial3D& m) {
+    auto comun = std::dynamic_pointer_cast<engine::StandardMaterial3D>(m.duplicate());
+    comun->albedo_color = engine::Color(1, 1, 1, 1);
+    comun->vertex_color_use_as_albedo = true;
+    return comun;
+}
 
 std::string FusionMallas::huella_malla(const engine::Mesh& malla) {
     std::string s;
@@ -400,10 +449,15 @@ engine::Dictionary FusionMallas::fusionar(engine::Node3D* raiz, bool con_skin, b
             const std::string huella = huella_grupo(g);
             const std::string ruta = ruta_horneada(huella);
             const Parte& primera = g.partes.front();
+            // Each merged node draws with a look of its own (a palette one
+            // made here): a change to one actor's look stays on that actor.
+            std::shared_ptr<engine::Material> material = primera.material;
+            if (g.paleta)
+                material = material_paleta(*std::static_pointer_cast<engine::StandardMaterial3D>(primera.material));
             auto it = cache.find(huella);
             if (it == cache.end() && !hornear) {
                 if (auto malla = cargar_horneada(ruta)) {
-                    malla->surface_set_material(0, primera.material);
+                    malla->surface_set_material(0, material);
                     it = cache.emplace(huella, std::move(malla)).first;
                     baked_hits += 1;
                 }
@@ -412,7 +466,7 @@ engine::Dictionary FusionMallas::fusionar(engine::Node3D* raiz, bool con_skin, b
                 baked_misses += 1;
                 construidas += 1;
                 auto malla = std::make_shared<engine::ArrayMesh>();
-                malla->add_surface_from_arrays(engine::PrimitiveType::Triangles, unir(g), primera.material);
+                malla->add_surface_from_arrays(engine::PrimitiveType::Triangles, unir(g), material);
                 if (hornear) {
                     if (generar_lod) generar_lod(*malla);
                     guardar_horneada(ruta, *malla);
@@ -424,7 +478,7 @@ engine::Dictionary FusionMallas::fusionar(engine::Node3D* raiz, bool con_skin, b
             nodo->set_mesh(it->second);
             // The cached mesh may carry another actor's equal material: this
             // node draws with its own, so a tint on one enemy stays on it.
-            nodo->set_surface_override_material(0, primera.material);
+            nodo->set_surface_override_material(0, material);
             nodo->set_skin(primera.fuente->get_skin());
             if (con_skin) nodo->set_skeleton_path(primera.fuente->get_skeleton_path());
             nodo->cast_shadow = primera.fuente->cast_shadow;

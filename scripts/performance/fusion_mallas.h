@@ -11,13 +11,17 @@
 
 namespace engine {
 class ArrayMesh;
+class Material;
 class Mesh;
 class Node3D;
+class StandardMaterial3D;
 }  // namespace engine
 
 // Merges single-surface mesh nodes that share a parent, a material and the
 // draw settings into one mesh each, and hides the sources: fewer draw calls
-// with the mobile profile on. Merged meshes are kept for the whole process
+// with the mobile profile on. Plain colours of one finish count as one
+// material: they merge into one surface with the colours in its vertices and
+// the first part's finish. Merged meshes are kept for the whole process
 // (every enemy of a kind reuses the first one's) and may come baked from the
 // package folder DIRECTORIO.
 class FusionMallas {
@@ -45,6 +49,16 @@ public:
 
     // {"originales": sources hidden, "fusionadas": merged nodes created}.
     static engine::Dictionary fusionar(engine::Node3D* raiz, bool con_skin, bool conservar_padres = false);
+
+    // A colour-only look (no texture, glow, blending, billboard or next pass):
+    // its colour can live in the vertices, so pieces of one finish and many
+    // colours draw as one vertex-coloured surface.
+    static bool material_plano(const engine::Material* m);
+    // What such pieces must share to draw as one: everything but the colour.
+    static std::string clave_acabado(const engine::StandardMaterial3D& m);
+    // The shared look of a merged vertex-coloured surface: `m` in white,
+    // coloured by the vertices.
+    static std::shared_ptr<engine::StandardMaterial3D> material_paleta(const engine::StandardMaterial3D& m);
 
     // Package path of the baked mesh of a fingerprint.
     static std::string ruta_horneada(const std::string& huella);

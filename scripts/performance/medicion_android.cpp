@@ -50,10 +50,21 @@ void medicion_android::ready() {
     call_deferred([this] { preparar(); });
 }
 
+std::string medicion_android::escena_partida(const engine::Dictionary& configuracion) {
+    const engine::Variant personaje = configuracion.get(CLAVE_PERSONAJE);
+    if (personaje.is_string() && (personaje.as_string() == "ganster" || personaje.as_string() == "pirata"))
+        return EstadoPartida::ruta_juego_personaje(personaje.as_string());
+    return ESCENA_PARTIDA;
+}
+
 void medicion_android::preparar() {
     engine::SceneTree* arbol = get_tree();
     if (!arbol || paso_ != Paso::Inicio) return;
 
+    // Another character's level: chosen first, so the redirection below
+    // still keeps every save of that character untouched.
+    if (escena_partida(PerfilMovil::configuracion_medicion) != ESCENA_PARTIDA)
+        EstadoPartida::configurar_personaje(PerfilMovil::configuracion_medicion.get(CLAVE_PERSONAJE).as_string());
     previo_ = std::make_unique<Previo>();
     previo_->normal = EstadoPartida::ruta_continuacion_normal;
     previo_->prueba = EstadoPartida::ruta_continuacion_prueba;
@@ -75,11 +86,12 @@ void medicion_android::preparar() {
     EstadoPartida::continuacion.clear();
     EstadoPartida::paneles_niveles = false;
 
+    const std::string ruta = escena_partida(PerfilMovil::configuracion_medicion);
     std::unique_ptr<engine::Node> escena =
-        engine::SceneRegistry::has(ESCENA_PARTIDA) ? engine::SceneRegistry::instantiate(ESCENA_PARTIDA) : nullptr;
+        engine::SceneRegistry::has(ruta) ? engine::SceneRegistry::instantiate(ruta) : nullptr;
     auto* match = dynamic_cast<gestor_partida*>(escena.get());
     if (!match) {
-        engine::log_error(std::string("La medición no tiene partida: ") + ESCENA_PARTIDA);
+        engine::log_error("La medición no tiene partida: " + ruta);
         terminar();
         return;
     }

@@ -22,6 +22,9 @@ public:
     static constexpr const char* SCRIPT = "scripts/performance/medicion_android";
     static constexpr const char* ESCENA = "scenes/performance/medicion_android";
     static constexpr const char* ESCENA_PARTIDA = "scenes/game/partida_fase1";
+    // Marker member naming the character whose level is measured ("vaquero",
+    // "ganster" or "pirata"); the cowboy's desert without it.
+    static constexpr const char* CLAVE_PERSONAJE = "personaje";
     static constexpr const char* CARPETA = "rendimiento";
     static constexpr const char* TIPOS[] = {"robot_asalto", "dron_interceptor", "robot_blindado", "centinela_plasma"};
     static constexpr int ETAPAS[] = {0, 4, 12};
@@ -32,6 +35,10 @@ public:
 
     medicion_android();
     ~medicion_android() override;
+
+    // The match scene the marker asks for: the named character's level, the
+    // first phase's desert for no name or an unknown one.
+    static std::string escena_partida(const engine::Dictionary& configuracion);
 
     engine::ObjectRef<gestor_partida> partida;
     engine::Array muestras;

@@ -11,7 +11,6 @@
 #include "engine/render/viewport.h"
 #include "scripts/characters/apuntar_objetivo.h"
 #include "scripts/characters/disparo_prueba.h"
-#include "scripts/enemies/centinela_plasma.h"
 #include "scripts/game/datos_recurso.h"
 
 bool PerfilMovil::activo = engine::OS::is_android();
@@ -46,6 +45,7 @@ void PerfilMovil::configurar(engine::Viewport* ventana, bool android, Borrado bo
     ventana->set_content_scale_size(
         engine::Vector2(static_cast<double>(ANCHO_BASE), static_cast<double>(ALTO_BASE)));
     ventana->directional_shadow_size = ATLAS_SOMBRAS;
+    ventana->directional_shadow_16_bits = true;
     ventana->shadow_filter = engine::ShadowFilter::Hard;
 }
 
@@ -78,8 +78,6 @@ void PerfilMovil::aplicar_actor(engine::Node3D* actor) {
     };
     if (auto* dinamico = dynamic_cast<const PiezasDinamicas*>(actor))
         for (engine::Node* n : dinamico->piezas_dinamicas()) marcar(n);
-    if (auto* centinela = dynamic_cast<centinela_plasma*>(actor))
-        for (const centinela_plasma::Canon& canon : centinela->guns) marcar(canon.node.get());
     estadisticas.set(nombre + "_rigidos", Fusion::fusionar(actor, false, true));
 }
 

@@ -7,20 +7,13 @@
 #include "engine/io/io_result.h"
 
 #include "scripts/performance/fusion_mallas.h"
+#include "scripts/performance/piezas_dinamicas.h"
 
 namespace engine {
 class Node;
 class Node3D;
 class Viewport;
 }  // namespace engine
-
-// An actor whose parts move on their own (rotors, blades, engine plumes)
-// lists them so the mobile merge leaves them apart.
-class PiezasDinamicas {
-public:
-    virtual ~PiezasDinamicas() = default;
-    virtual std::vector<engine::Node*> piezas_dinamicas() const = 0;
-};
 
 // The mobile profile: lowers the rendering cost on Android phones. Other parts
 // read `activo` to lower their own effect counts. A marker file in the user

@@ -13,6 +13,9 @@ layout(location = 11) in vec4 a_instance_color;
 
 uniform samplerBuffer u_bones;
 uniform int u_bone_offset;
+// A multimesh's instances stay in its own space on the GPU: this carries them
+// into the world (the identity for every other draw).
+uniform mat4 u_instance_space;
 
 out vec3 v_vertex;
 out vec3 v_normal;
@@ -50,7 +53,7 @@ mat3 normal_matrix(mat3 m) {
 }
 
 void main() {
-    MODEL_MATRIX = transpose(mat4(a_model_row0, a_model_row1, a_model_row2, vec4(0.0, 0.0, 0.0, 1.0)));
+    MODEL_MATRIX = u_instance_space * transpose(mat4(a_model_row0, a_model_row1, a_model_row2, vec4(0.0, 0.0, 0.0, 1.0)));
     INSTANCE_ID = gl_InstanceID;
     VERTEX = a_position;
     NORMAL = a_normal;

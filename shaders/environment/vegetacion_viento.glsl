@@ -4,6 +4,8 @@ uniform vec4 color_base = vec4(0.5, 0.48, 0.26, 1.0);
 uniform float tiempo_viento = 0.0;
 uniform float intensidad_viento = 0.0;
 uniform vec2 direccion_viento = vec2(0.94, 0.34);
+// Merged shrubs keep their colours in their vertices.
+uniform bool color_vertices = false;
 
 void vertex() {
     vec3 mundo = (MODEL_MATRIX * vec4(VERTEX, 1.0)).xyz;
@@ -20,5 +22,6 @@ void vertex() {
 
 void fragment() {
     ALBEDO = color_base.rgb;
+    if (color_vertices) ALBEDO *= COLOR.rgb;
     ROUGHNESS = 0.9;
 }

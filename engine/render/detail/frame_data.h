@@ -40,6 +40,7 @@ struct DirectionalLightData {
     double shadow_max_distance = 100.0;
     int shadow_map_size = 2048;
     bool soft_shadows = true;
+    bool shadow_16_bits = false;
     double shadow_bias = 0.03;
     double shadow_opacity = 1.0;
     uint32_t cull_mask = 0xFFFFFFFFu;

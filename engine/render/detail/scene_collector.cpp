@@ -143,6 +143,7 @@ void SceneCollector::visit(Node* node, bool hidden_3d, int layer, Transform2D la
                     if (Viewport* vp = Viewport::of(dl)) {
                         s.shadow_map_size = vp->directional_shadow_size;
                         s.soft_shadows = vp->shadow_filter == ShadowFilter::Soft;
+                        s.shadow_16_bits = vp->directional_shadow_16_bits;
                     }
                 }
             } else if (auto* omni = dynamic_cast<OmniLight3D*>(n3)) {

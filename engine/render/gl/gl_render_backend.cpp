@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -78,16 +79,29 @@ private:
     struct Batch {
         const DrawItem* item;
         gl::Program* program;
-        uint32_t first_instance;
+        uint32_t first_instance;  // in the frame's instance buffer (not for a multimesh)
         uint32_t instances;
+    };
+    // What picks a scene program, as numbers: found without building a text key.
+    struct ProgramKey {
+        uint64_t shader = 0, version = 0;
+        uint32_t flags = 0;
+        bool operator==(const ProgramKey&) const = default;
+    };
+    struct ProgramKeyHash {
+        size_t operator()(const ProgramKey& k) const {
+            return std::hash<uint64_t>()(k.shader * 0x9E3779B97F4A7C15ull ^ k.version * 0xC2B2AE3D27D4EB4Full ^ k.flags);
+        }
     };
 
     void ensure_target(int w, int h);
-    void ensure_shadow(int size);
+    void ensure_shadow(int size, bool bits16);
     void upload_atlas();
     void fill_frame_block(gl::FrameBlock& b, const Transform3D& view_camera, const Projection& proj);
     bool compute_shadow(const FrameData& f, Transform3D& light_xform, Projection& light_proj, double& texel_world);
     gl::Program* scene_program(const Material* material, bool skinned, bool depth);
+    gl::Program* compose_scene_program(const Material* material, bool skinned, bool depth);
+    void set_instance_space(gl::Program& p, const Transform3D* world);
     gl::Program* build(const std::string& key, gl::ComposeTarget target, const std::string& body,
                        const std::vector<std::string>& defines);
     void apply_material(gl::Program& p, const Material* material, bool depth);
@@ -105,6 +119,7 @@ private:
     Target target_;
     GLuint shadow_fbo_ = 0, shadow_tex_ = 0;
     int shadow_size_ = 0;
+    bool shadow_16_bits_ = false;
     bool shadow_ready_ = false;
     GLuint ubo_ = 0, shadow_ubo_ = 0;
     GLuint instance_vbo_ = 0;
@@ -119,6 +134,9 @@ private:
 
     gl::ResourceCache cache_;
     std::map<std::string, std::unique_ptr<gl::Program>> programs_;
+    std::unordered_map<ProgramKey, gl::Program*, ProgramKeyHash> scene_programs_;
+    // Programs whose instance space is not the identity now.
+    std::set<const gl::Program*> moved_space_;
     std::set<std::string> reported_;
     detail::GlyphAtlas atlas_;
     detail::SceneCollector collector_{atlas_};
@@ -220,14 +238,15 @@ void GlRenderBackend::ensure_target(int w, int h) {
     has_frame_ = false;
 }
 
-void GlRenderBackend::ensure_shadow(int size) {
-    if (shadow_fbo_ && shadow_size_ == size) return;
+void GlRenderBackend::ensure_shadow(int size, bool bits16) {
+    if (shadow_fbo_ && shadow_size_ == size && shadow_16_bits_ == bits16) return;
     if (!shadow_fbo_) {
         glGenFramebuffers(1, &shadow_fbo_);
         glGenTextures(1, &shadow_tex_);
     }
     glBindTexture(GL_TEXTURE_2D, shadow_tex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, bits16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, size, size, 0,
+                 GL_DEPTH_COMPONENT, bits16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -239,6 +258,7 @@ void GlRenderBackend::ensure_shadow(int size) {
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     shadow_size_ = size;
+    shadow_16_bits_ = bits16;
 }
 
 void GlRenderBackend::upload_atlas() {
@@ -285,6 +305,43 @@ gl::Program* GlRenderBackend::build(const std::string& key, gl::ComposeTarget ta
 
 gl::Program* GlRenderBackend::scene_program(const Material* material, bool skinned, bool depth) {
     if (!material) material = &default_material();
+    // Called for every draw of every frame: the key is a few numbers.
+    ProgramKey k;
+    k.flags = (skinned ? 1u : 0u) | (depth ? 2u : 0u);
+    if (auto* sm = dynamic_cast<const ShaderMaterial*>(material); sm && sm->get_shader() &&
+                                                                  sm->get_shader()->get_kind() == ShaderKind::Spatial) {
+        k.shader = sm->get_shader()->get_instance_id();
+        k.version = sm->get_shader()->get_version();
+    } else {
+        const auto* st = dynamic_cast<const StandardMaterial3D*>(material);
+        if (!st) st = &default_material();
+        k.flags |= (st->unshaded ? 1u : 0u) << 2 | (st->albedo_texture ? 1u : 0u) << 3 |
+                   (st->vertex_color_use_as_albedo ? 1u : 0u) << 4 |
+                   (static_cast<uint32_t>(st->transparency) & 0xFu) << 5 |
+                   (static_cast<uint32_t>(st->billboard_mode) & 0xFu) << 9 | (st->billboard_keep_scale ? 1u : 0u) << 13 |
+                   (st->disable_fog ? 1u : 0u) << 14;
+    }
+    auto it = scene_programs_.find(k);
+    if (it != scene_programs_.end()) return it->second;
+    gl::Program* p = compose_scene_program(material, skinned, depth);
+    scene_programs_.emplace(k, p);
+    return p;
+}
+
+void GlRenderBackend::set_instance_space(gl::Program& p, const Transform3D* world) {
+    if (!world) {
+        if (moved_space_.erase(&p) == 0) return;
+        static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        glUniformMatrix4fv(p.location("u_instance_space"), 1, GL_FALSE, identity);
+        return;
+    }
+    float m[16];
+    to_floats(Projection::from_transform(*world), m);
+    glUniformMatrix4fv(p.location("u_instance_space"), 1, GL_FALSE, m);
+    moved_space_.insert(&p);
+}
+
+gl::Program* GlRenderBackend::compose_scene_program(const Material* material, bool skinned, bool depth) {
     std::vector<std::string> defines;
     std::string key;
     std::string body;
@@ -320,10 +377,13 @@ gl::Program* GlRenderBackend::scene_program(const Material* material, bool skinn
     if (skinned) defines.push_back("SKINNED");
     for (const std::string& d : defines) key += "|" + d;
     if (depth) key += "|depth";
+    const bool nuevo = programs_.find(key) == programs_.end();
     gl::Program* p = build(key, depth ? gl::ComposeTarget::SceneDepth : gl::ComposeTarget::Scene, body, defines);
-    if (!p) return nullptr;
+    if (!p || !nuevo) return p;
     // Samplers keep their units for the program's life.
     glUseProgram(p->id());
+    static const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    glUniformMatrix4fv(p->location("u_instance_space"), 1, GL_FALSE, identity);
     glUniform1i(p->location("u_shadow_map"), kUnitShadow);
     glUniform1i(p->location("u_bones"), kUnitBones);
     glUniform1i(p->location("SCREEN_TEXTURE"), kUnitScreen);
@@ -448,12 +508,9 @@ std::vector<GlRenderBackend::Batch> GlRenderBackend::make_batches(const std::vec
         const uint32_t first = static_cast<uint32_t>(instances_.size() / 16);
         uint32_t count = 0;
         if (it->multimesh) {
-            const MultiMesh& mm = *it->multimesh;
-            const int n = mm.drawn_instance_count();
-            for (int i = 0; i < n; ++i)
-                push_instance(it->world * mm.get_instance_transform(i),
-                              mm.get_use_colors() ? mm.get_instance_color(i) : Color(1, 1, 1, 1));
-            count = static_cast<uint32_t>(n);
+            // Its instances live in a buffer of their own (see draw_batches).
+            batches.push_back(Batch{it, program, 0, static_cast<uint32_t>(it->multimesh->drawn_instance_count())});
+            continue;
         } else {
             push_instance(it->world, it->instance_color);
             count = 1;
@@ -496,8 +553,15 @@ void GlRenderBackend::draw_batches(std::vector<Batch>& batches, bool depth_pass,
         set_render_state(it.material, it.mirrored, depth_pass, transparent);
         if (it.skinned) glUniform1i(b.program->location("u_bone_offset"), it.bone_offset);
         glBindVertexArray(s->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-        const size_t base = static_cast<size_t>(b.first_instance) * 16 * sizeof(float);
+        size_t base = 0;
+        if (it.multimesh) {
+            glBindBuffer(GL_ARRAY_BUFFER, cache_.instances(*it.multimesh, frame_));
+            set_instance_space(*b.program, &it.world);
+        } else {
+            glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+            set_instance_space(*b.program, nullptr);
+            base = static_cast<size_t>(b.first_instance) * 16 * sizeof(float);
+        }
         for (GLuint k = 0; k < 4; ++k)
             glVertexAttribPointer(8 + k, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
                                   reinterpret_cast<const void*>(base + k * 4 * sizeof(float)));
@@ -751,6 +815,7 @@ void GlRenderBackend::draw(Viewport& viewport) {
     stats_.draw_calls = 0;
     stats_.primitives = 0;
     stats_.objects = 0;
+    const uint64_t uploads_before = cache_.instance_uploads();
 
     FrameData& f = frame_data_;
     collector_.collect(viewport, f);
@@ -844,7 +909,7 @@ void GlRenderBackend::draw(Viewport& viewport) {
     // Shadow map.
     shadow_ready_ = false;
     if (want_shadow) {
-        ensure_shadow(std::clamp(f.sun.shadow_map_size, 256, 8192));
+        ensure_shadow(std::clamp(f.sun.shadow_map_size, 256, 8192), f.sun.shadow_16_bits);
         Transform3D light_xform;
         Projection light_proj;
         double texel = 0.0;
@@ -921,6 +986,7 @@ void GlRenderBackend::draw(Viewport& viewport) {
     has_frame_ = true;
     if (frame_ % 300 == 0) cache_.collect_garbage(frame_);
     stats_.submit_ms = ms_since(submit_start);
+    stats_.instance_uploads = static_cast<int>(cache_.instance_uploads() - uploads_before);
 }
 
 IoResult GlRenderBackend::capture(Image& out) {

@@ -1,8 +1,10 @@
 #include "engine/render/gl/gl_resources.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/render/mesh.h"
+#include "engine/render/multimesh.h"
 #include "engine/render/texture.h"
 
 namespace engine::gl {
@@ -92,6 +94,7 @@ void upload(GpuSurface& s, const SurfaceArrays& a, PrimitiveType type) {
 ResourceCache::~ResourceCache() {
     for (auto& [id, s] : surfaces_) destroy(s);
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.id);
+    for (auto& [id, b] : instances_) glDeleteBuffers(1, &b.vbo);
 }
 
 const GpuSurface* ResourceCache::surface(const Mesh& mesh, int surface, uint64_t frame) {
@@ -136,6 +139,33 @@ GLuint ResourceCache::texture(const Texture2D& texture, uint64_t frame) {
     return t.id;
 }
 
+GLuint ResourceCache::instances(const MultiMesh& mm, uint64_t frame) {
+    GpuInstances& b = instances_[mm.get_instance_id()];
+    if (!b.vbo || b.version != mm.get_version()) {
+        if (!b.vbo) glGenBuffers(1, &b.vbo);
+        const int n = mm.get_instance_count();
+        std::vector<float> data(static_cast<size_t>(n) * 16);
+        const bool colors = mm.get_use_colors();
+        for (int i = 0; i < n; ++i) {
+            const Transform3D t = mm.get_instance_transform(i);
+            const Color c = colors ? mm.get_instance_color(i) : Color(1, 1, 1, 1);
+            const Basis& r = t.basis;
+            const float rows[16] = {float(r.x.x), float(r.y.x), float(r.z.x), float(t.origin.x),
+                                    float(r.x.y), float(r.y.y), float(r.z.y), float(t.origin.y),
+                                    float(r.x.z), float(r.y.z), float(r.z.z), float(t.origin.z),
+                                    float(c.r),   float(c.g),   float(c.b),   float(c.a)};
+            std::copy(rows, rows + 16, data.begin() + static_cast<std::ptrdiff_t>(i) * 16);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                     GL_STATIC_DRAW);
+        b.version = mm.get_version();
+        ++instance_uploads_;
+    }
+    b.last_frame = frame;
+    return b.vbo;
+}
+
 void ResourceCache::collect_garbage(uint64_t frame) {
     // Resources unused for ten seconds at 60 frames per second are let go.
     constexpr uint64_t kIdle = 600;
@@ -151,6 +181,14 @@ void ResourceCache::collect_garbage(uint64_t frame) {
         if (frame > it->second.last_frame + kIdle) {
             glDeleteTextures(1, &it->second.id);
             it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = instances_.begin(); it != instances_.end();) {
+        if (frame > it->second.last_frame + kIdle) {
+            glDeleteBuffers(1, &it->second.vbo);
+            it = instances_.erase(it);
         } else {
             ++it;
         }

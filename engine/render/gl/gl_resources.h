@@ -7,6 +7,7 @@
 
 namespace engine {
 class Mesh;
+class MultiMesh;
 class Texture2D;
 }  // namespace engine
 
@@ -24,6 +25,14 @@ struct GpuSurface {
     uint64_t last_frame = 0;
 };
 
+// A multimesh's instances in its own space (model rows and colour, 16
+// floats each), kept on the GPU until the multimesh changes.
+struct GpuInstances {
+    GLuint vbo = 0;
+    uint64_t version = 0;
+    uint64_t last_frame = 0;
+};
+
 struct GpuTexture {
     GLuint id = 0;
     uint64_t version = 0;
@@ -37,11 +46,17 @@ public:
     ~ResourceCache();
     const GpuSurface* surface(const Mesh& mesh, int surface, uint64_t frame);
     GLuint texture(const Texture2D& texture, uint64_t frame);
+    // Uploaded again only when the multimesh's version moved.
+    GLuint instances(const MultiMesh& multimesh, uint64_t frame);
+    // Instance uploads so far (for tests and benches).
+    uint64_t instance_uploads() const { return instance_uploads_; }
     void collect_garbage(uint64_t frame);
 
 private:
     std::unordered_map<uint64_t, GpuSurface> surfaces_;
     std::unordered_map<uint64_t, GpuTexture> textures_;
+    std::unordered_map<uint64_t, GpuInstances> instances_;
+    uint64_t instance_uploads_ = 0;
 };
 
 }  // namespace engine::gl

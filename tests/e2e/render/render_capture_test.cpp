@@ -351,4 +351,68 @@ TEST(RenderCapture, ShaderMaterialsInstancesLightsAndBlending) {
     expect_rgb(Vector2(95, 25), 0.95, 0.05, 0, "canvas program, right");
 }
 
+// A multimesh's instances go to the GPU once and stay there while only its
+// node moves (the node's transform carries them); a change to an instance
+// sends them again, and every frame draws them where they are.
+TEST(RenderCapture, MultimeshInstancesStayOnTheGpuUntilTheyChange) {
+    SceneTree tree(std::make_unique<Window>());
+    auto* root = static_cast<Window*>(tree.get_root());
+    std::string error;
+    test::DriverLeakPause driver_leaks;
+    auto platform = test::open_test_window(tree, kWidth, kHeight, error);
+    if (!platform) GTEST_SKIP() << "no OpenGL display here: " << error;
+
+    auto* cam = root->add_child<Camera3D>("Camara");
+    cam->set_position(Vector3(0, 0, 10));
+    cam->set_perspective(60.0, 0.1, 100.0);
+    auto mm = std::make_shared<MultiMesh>();
+    auto box = std::make_shared<BoxMesh>();
+    box->set_size(Vector3(1, 1, 1));
+    mm->set_mesh(box);
+    mm->set_use_colors(true);
+    mm->set_instance_count(2);
+    mm->set_instance_transform(0, Transform3D(Basis(), Vector3(-2, 0, 0)));
+    mm->set_instance_color(0, Color(1, 0, 0, 1));
+    mm->set_instance_transform(1, Transform3D(Basis(), Vector3(2, 0, 0)));
+    mm->set_instance_color(1, Color(0, 0, 1, 1));
+    auto* mmi = root->add_child<MultiMeshInstance3D>("Cajas");
+    mmi->multimesh = mm;
+    auto vc = colour(Color(1, 1, 1, 1), true);
+    vc->vertex_color_use_as_albedo = true;
+    mmi->material_override = vc;
+    // A plain box drawn after the instances must not inherit their space.
+    auto* plain = add_box(root, Vector3(1, 1, 1), Vector3(0, -2.5, 0), colour(Color(0, 1, 0, 1), true));
+
+    Application app(tree, std::move(platform));
+    auto frame = [&] {
+        app.iterate(1.0 / 60.0);
+        return root->get_render_backend().get_stats().instance_uploads;
+    };
+    auto expect_rgb = [&](const Vector3& world, double r, double g, double b, const char* what) {
+        Image img;
+        ASSERT_TRUE(root->capture(img));
+        const Sample s = at(img, cam->unproject_position(world));
+        EXPECT_NEAR(s.r, r, 0.08) << what;
+        EXPECT_NEAR(s.g, g, 0.08) << what;
+        EXPECT_NEAR(s.b, b, 0.08) << what;
+    };
+
+    EXPECT_EQ(frame(), 1) << "the first frame sends the instances";
+    expect_rgb(Vector3(-2, 0, 0.5), 1, 0, 0, "instance 0");
+    expect_rgb(Vector3(2, 0, 0.5), 0, 0, 1, "instance 1");
+    EXPECT_EQ(frame(), 0);
+    // Moving the node moves the instances without sending them again.
+    mmi->set_position(Vector3(0, 2, 0));
+    EXPECT_EQ(frame(), 0);
+    expect_rgb(Vector3(-2, 2, 0.5), 1, 0, 0, "instance 0, node moved");
+    expect_rgb(Vector3(2, 2, 0.5), 0, 0, 1, "instance 1, node moved");
+    expect_rgb(Vector3(0, -2.5, 0.5), 0, 1, 0, "plain box in its own place");
+    // A changed instance is sent again, once.
+    mm->set_instance_transform(1, Transform3D(Basis(), Vector3(2, -1, 0)));
+    EXPECT_EQ(frame(), 1);
+    EXPECT_EQ(frame(), 0);
+    expect_rgb(Vector3(2, 1, 0.5), 0, 0, 1, "instance 1 moved");
+    (void)plain;
+}
+
 }  // namespace

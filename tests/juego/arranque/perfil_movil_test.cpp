@@ -76,10 +76,12 @@ TEST_F(PerfilMovilTest, MarkerFileDecidesProfileAndMeasurement) {
         if (caso.ventana_movil) {
             EXPECT_EQ(ventana.get_content_scale_size(), engine::Vector2(1280.0, 720.0));
             EXPECT_EQ(ventana.directional_shadow_size, 1024);
+            EXPECT_TRUE(ventana.directional_shadow_16_bits);
             EXPECT_EQ(ventana.shadow_filter, engine::ShadowFilter::Hard);
         } else {
             EXPECT_EQ(ventana.get_content_scale_size(), engine::Vector2());
             EXPECT_EQ(ventana.directional_shadow_size, atlas_antes);
+            EXPECT_FALSE(ventana.directional_shadow_16_bits);
             EXPECT_EQ(ventana.shadow_filter, engine::ShadowFilter::Soft);
         }
     }

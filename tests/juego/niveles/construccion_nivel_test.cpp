@@ -78,4 +78,34 @@ TEST(ConstruccionNivel, LosColoresPlanosSeFundenEnUnaSuperficieYLoDemasQueda) {
     EXPECT_EQ(vacia.get_child_count(), 0);
 }
 
+// A mesh left out of the merge (lines, not triangles) is neither baked in
+// nor freed: it keeps its node and its mesh and still draws.
+TEST(ConstruccionNivel, UnaMallaQueNoSeFundeSigueEnSuSitio) {
+    engine::Node3D raiz("Raiz");
+    auto gris = cn::material(Color(0.5, 0.5, 0.5), 0.85);
+    cn::caja(&raiz, "A", Vector3(), Vector3(1, 1, 1), gris);
+    cn::caja(&raiz, "B", Vector3(2, 0, 0), Vector3(1, 1, 1), gris);
+    engine::SurfaceArrays lineas;
+    lineas.vertices = {Vector3(0, 0, 0), Vector3(0, 3, 0)};
+    auto malla_lineas = std::make_shared<engine::ArrayMesh>();
+    ASSERT_TRUE(malla_lineas->add_surface_from_arrays(engine::PrimitiveType::Lines, lineas, gris));
+    auto* cable = raiz.add_child<engine::MeshInstance3D>("Cable");
+    cable->set_mesh(malla_lineas);
+
+    EXPECT_EQ(cn::fusionar(&raiz, "Fusion"), 2);
+    ASSERT_EQ(raiz.get_node_or_null("Cable"), cable);
+    EXPECT_EQ(cable->get_mesh(), malla_lineas);
+    EXPECT_EQ(raiz.get_node_or_null("A"), nullptr);
+    EXPECT_EQ(raiz.get_node_or_null("B"), nullptr);
+    ASSERT_NE(raiz.get_node_or_null("Fusion"), nullptr);
+
+    // Only skipped meshes: nothing merged, nothing freed, nothing added.
+    engine::Node3D solo("Solo");
+    auto* otro = solo.add_child<engine::MeshInstance3D>("Cable");
+    otro->set_mesh(malla_lineas);
+    EXPECT_EQ(cn::fusionar(&solo, "Fusion"), 0);
+    EXPECT_EQ(solo.get_child_count(), 1);
+    EXPECT_EQ(solo.get_node_or_null("Cable"), otro);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // the baked meshes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,14 @@ using engine::Vector3;
 std::shared_ptr<engine::StandardMaterial3D> material(const engine::Color& c = engine::Color(1, 0, 0, 1)) {
     auto m = std::make_shared<engine::StandardMaterial3D>();
     m->albedo_color = c;
+    return m;
+}
+
+// A glowing look: not a plain colour, so it merges only with itself.
+std::shared_ptr<engine::StandardMaterial3D> brillante(const engine::Color& c = engine::Color(1, 0, 0, 1)) {
+    auto m = material(c);
+    m->emission_enabled = true;
+    m->emission = c;
     return m;
 }
 
@@ -100,12 +109,54 @@ TEST_F(FusionMallasTest, MergeModesTakeAndLeaveTheRightMeshes) {
          2, 1},
         {"una pieza sola queda como está", false, false,
          [](Node3D* r) { return pieza(r, "A", caja(), material()); }, 0, 0},
-        {"materiales distintos no se juntan", false, false,
+        {"materiales distintos que no son colores planos no se juntan", false, false,
          [](Node3D* r) {
-             pieza(r, "A", caja(), material());
-             return pieza(r, "B", caja(), material());
+             pieza(r, "A", caja(), brillante());
+             return pieza(r, "B", caja(), brillante());
          },
          0, 0},
+        {"colores planos distintos de un acabado se juntan", false, false,
+         [](Node3D* r) {
+             pieza(r, "A", caja(), material(engine::Color(1, 0, 0, 1)));
+             pieza(r, "B", caja(), material(engine::Color(0, 0, 1, 1)));
+             return nullptr;
+         },
+         2, 1},
+        {"otro brillo se junta, otra cara visible no", false, false,
+         [](Node3D* r) {
+             pieza(r, "A", caja(), material());
+             auto pulido = material();
+             pulido->roughness = 0.2;
+             pulido->metallic = 0.7;
+             pieza(r, "B", caja(), pulido);
+             auto dos_caras = material();
+             dos_caras->cull_mode = engine::CullMode::Disabled;
+             return pieza(r, "C", caja(), dos_caras);
+         },
+         2, 1},
+        {"lo que cuelga de una pieza móvil marcada se queda como está", false, false,
+         [](Node3D* r) {
+             auto m = material();
+             pieza(r, "A", caja(), m);
+             pieza(r, "B", caja(), m);
+             auto* rotor = r->add_child<Node3D>("Helice");
+             rotor->set_meta(FusionMallas::MARCA_DINAMICA, true);
+             pieza(rotor, "Pala_b", caja(), m);
+             return pieza(rotor, "Pala_a", caja(), m);
+         },
+         2, 1},
+        {"conservando padres, una pieza móvil se junta sólo consigo misma", false, true,
+         [](Node3D* r) {
+             auto m = material();
+             pieza(r, "A", caja(), m);
+             pieza(r, "B", caja(), m);
+             auto* rotor = r->add_child<Node3D>("Helice");
+             rotor->set_meta(FusionMallas::MARCA_DINAMICA, true);
+             pieza(rotor, "Pala_a", caja(), m);
+             pieza(rotor, "Pala_b", caja(), m);
+             return nullptr;
+         },
+         4, 2},
         {"una malla oculta se queda aparte", false, false,
          [](Node3D* r) {
              auto m = material();
@@ -240,8 +291,16 @@ TEST_F(FusionMallasTest, MergedMeshHoldsThePartsTrianglesBoundsAndMaterial) {
     EXPECT_TRUE(a.is_valid());
     EXPECT_EQ(a.normals.size(), a.vertices.size());
     EXPECT_TRUE(a.compute_aabb().is_equal_approx(caja_fuentes));
-    EXPECT_EQ(f->get_active_material(0), m);
-    EXPECT_EQ(f->get_mesh()->surface_get_material(0), m);
+    // A plain colour goes into the vertices; the look keeps the finish in white.
+    auto activo = std::dynamic_pointer_cast<engine::StandardMaterial3D>(f->get_active_material(0));
+    ASSERT_NE(activo, nullptr);
+    EXPECT_NE(activo, m);
+    EXPECT_TRUE(activo->vertex_color_use_as_albedo);
+    EXPECT_TRUE(activo->albedo_color.is_equal_approx(engine::Color(1, 1, 1, 1)));
+    EXPECT_DOUBLE_EQ(activo->roughness, m->roughness);
+    EXPECT_EQ(f->get_mesh()->surface_get_material(0), activo);
+    ASSERT_EQ(a.colors.size(), a.vertices.size());
+    for (const engine::Color& c : a.colors) EXPECT_TRUE(c.is_equal_approx(m->albedo_color));
     for (MeshInstance3D* s : fuentes) {
         EXPECT_FALSE(s->is_visible());
         EXPECT_TRUE(s->has_meta(FusionMallas::MARCA_ORIGINAL));
@@ -255,6 +314,51 @@ Node3D* actor(Node3D* padre, const std::string& nombre, double lado, const engin
     pieza(a, "Casco", caja(lado), m);
     pieza(a, "Pecho", caja(lado), m, Vector3(0, -1, 0));
     return a;
+}
+
+// Parts of many plain colours (a robot's plates, joints and visor) become one
+// vertex-coloured surface: each part's vertices keep its colour, place and
+// triangles; a glowing part keeps its own merge.
+TEST_F(FusionMallasTest, PlainColoursOfOneFinishBecomeOneVertexColouredSurface) {
+    auto* raiz = add<Node3D>("Robot");
+    const engine::Color rojo(0.8, 0.1, 0.1, 1), gris(0.4, 0.4, 0.45, 1), negro(0.05, 0.05, 0.05, 1);
+    pieza(raiz, "Placa", caja(1.0), material(rojo), Vector3(0, 2, 0));
+    pieza(raiz, "Junta", caja(0.5), material(gris), Vector3(3, 0, 0));
+    pieza(raiz, "Suela", std::make_shared<engine::SphereMesh>(), material(negro), Vector3(0, 0, -3));
+    auto luz = brillante(engine::Color(0, 1, 1, 1));
+    pieza(raiz, "Visor", caja(0.2), luz, Vector3(0, 3, 0));
+    pieza(raiz, "Piloto", caja(0.2), luz, Vector3(0, 3.5, 0));
+
+    const engine::Dictionary r = FusionMallas::fusionar(raiz, false, true);
+    EXPECT_EQ(entero(r, "originales"), 5);
+    ASSERT_EQ(entero(r, "fusionadas"), 2) << "one plain merge, one glowing merge";
+    const std::vector<MeshInstance3D*> nuevas = fusionadas_bajo(raiz);
+    ASSERT_EQ(nuevas.size(), 2u);
+    const engine::SurfaceArrays& a = nuevas[0]->get_mesh()->surface_get_arrays(0);
+    ASSERT_EQ(a.colors.size(), a.vertices.size());
+    const struct {
+        engine::Color color;
+        Vector3 centro;
+        double radio;
+        size_t vertices;
+    } esperado[] = {{rojo, Vector3(0, 2, 0), 0.5, caja(1.0)->surface_get_arrays(0).vertex_count()},
+                    {gris, Vector3(3, 0, 0), 0.25, caja(0.5)->surface_get_arrays(0).vertex_count()},
+                    {negro, Vector3(0, 0, -3), 1.0, engine::SphereMesh().get_mesh_arrays().vertex_count()}};
+    size_t total = 0;
+    for (const auto& e : esperado) {
+        size_t n = 0;
+        for (size_t i = 0; i < a.vertices.size(); ++i) {
+            if (!a.colors[i].is_equal_approx(e.color)) continue;
+            ++n;
+            EXPECT_LE(a.vertices[i].distance_to(e.centro), e.radio * std::sqrt(3.0) + 1e-9);
+        }
+        EXPECT_EQ(n, e.vertices);
+        total += e.vertices;
+    }
+    EXPECT_EQ(a.vertex_count(), total);
+    EXPECT_TRUE(nuevas[0]->get_active_material(0)->get_instance_id() != luz->get_instance_id());
+    EXPECT_EQ(nuevas[1]->get_active_material(0), luz);
+    EXPECT_TRUE(nuevas[1]->get_mesh()->surface_get_arrays(0).colors.empty());
 }
 
 TEST_F(FusionMallasTest, CodeBuiltActorsShareAMergedMeshOnlyWhenTheirContentIsEqual) {
@@ -272,7 +376,13 @@ TEST_F(FusionMallasTest, CodeBuiltActorsShareAMergedMeshOnlyWhenTheirContentIsEq
     EXPECT_EQ(FusionMallas::construidas, 1) << "the second of a kind reuses the cached mesh";
     EXPECT_EQ(malla_de(primero), malla_de(gemelo));
     // Each draws with its own material, so a tint on one stays on it.
-    EXPECT_NE(fusionadas_bajo(gemelo)[0]->get_active_material(0), fusionadas_bajo(primero)[0]->get_active_material(0));
+    auto propio = std::dynamic_pointer_cast<engine::StandardMaterial3D>(fusionadas_bajo(gemelo)[0]->get_active_material(0));
+    auto ajeno = std::dynamic_pointer_cast<engine::StandardMaterial3D>(fusionadas_bajo(primero)[0]->get_active_material(0));
+    ASSERT_TRUE(propio && ajeno);
+    EXPECT_NE(propio, ajeno);
+    propio->albedo_color = engine::Color(1, 0.2, 0.2, 1);
+    EXPECT_TRUE(ajeno->albedo_color.is_equal_approx(engine::Color(1, 1, 1, 1)));
+    EXPECT_NE(malla_de(primero)->surface_get_material(0), propio);
 
     FusionMallas::fusionar(grande, false, true);
     FusionMallas::fusionar(azulado, false, true);

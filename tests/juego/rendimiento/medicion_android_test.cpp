@@ -22,6 +22,28 @@
 
 namespace {
 
+// The marker may name the character whose level is measured; anything else
+// measures the first phase's desert.
+TEST(MedicionEscena, TheMarkerPicksTheLevelOfANamedCharacter) {
+    const struct {
+        const char* marcador;
+        std::string escena;
+    } casos[] = {
+        {R"({})", medicion_android::ESCENA_PARTIDA},
+        {R"({"personaje": "vaquero"})", medicion_android::ESCENA_PARTIDA},
+        {R"({"personaje": "ganster"})", EstadoPartida::RUTA_JUEGO_GANSTER},
+        {R"({"personaje": "pirata"})", EstadoPartida::RUTA_JUEGO_PIRATA},
+        {R"({"personaje": "nadie"})", medicion_android::ESCENA_PARTIDA},
+        {R"({"personaje": 3})", medicion_android::ESCENA_PARTIDA},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.marcador);
+        const auto datos = engine::parse_json(c.marcador);
+        ASSERT_TRUE(datos && datos->is_dictionary());
+        EXPECT_EQ(medicion_android::escena_partida(datos->as_dictionary()), c.escena);
+    }
+}
+
 TEST(MedicionResultado, PercentilesAndMeansOfAStage) {
     struct Caso {
         const char* nombre;

@@ -11,6 +11,9 @@
 #include "engine/scene/scene_registry.h"
 #include "scripts/game/catalogo_enemigos.h"
 #include "scripts/game/gestor_oleadas.h"
+#include "scripts/enemies/centinela_plasma.h"
+#include "scripts/enemies/dron_interceptor.h"
+#include "scripts/environment/terreno_interactivo.h"
 #include "scripts/game/gestor_partida.h"
 #include "scripts/performance/fusion_mallas.h"
 #include "scripts/performance/perfil_movil.h"
@@ -65,6 +68,15 @@ protected:
 TEST_F(PerfilMovilPartidaTest, ProfileMergesTheMatchIntoFewerMeshesWithTheSameTriangles) {
     gestor_partida* sin = abrir(false);
     ASSERT_NE(sin, nullptr);
+    // The desert's props are baked like the other levels' with or without the
+    // profile, after the terrain has taken its blockers from them.
+    EXPECT_NE(sin->get_node_or_null("Desierto/Decoracion/Decoracion_fusionada"), nullptr);
+    auto* terreno = dynamic_cast<terreno_interactivo*>(sin->get_node_or_null("TerrenoInteractivo"));
+    ASSERT_NE(terreno, nullptr);
+    int cactus = 0, rocas = 0;
+    for (const auto& b : terreno->blockers) (b.kind == "cactus" ? cactus : rocas) += 1;
+    EXPECT_GT(cactus, 12) << "every cactus's trunk and arms";
+    EXPECT_GT(rocas, 0);
     const Dibujado base = dibujado(sin);
     EXPECT_TRUE(PerfilMovil::estadisticas.empty());
     auto* sol_sin = sin->get_node<engine::DirectionalLight3D>("SolTarde");
@@ -80,7 +92,6 @@ TEST_F(PerfilMovilPartidaTest, ProfileMergesTheMatchIntoFewerMeshesWithTheSameTr
         SCOPED_TRACE(etiqueta);
         ASSERT_TRUE(PerfilMovil::estadisticas.has(etiqueta));
     }
-    EXPECT_GT(PerfilMovil::estadisticas.get("decorado").as_dictionary().get_int("fusionadas"), 0);
     EXPECT_GT(PerfilMovil::estadisticas.get("arbustos").as_dictionary().get_int("fusionadas"), 0);
     auto* sol = con->get_node<engine::DirectionalLight3D>("SolTarde");
     ASSERT_NE(sol, nullptr);
@@ -141,6 +152,60 @@ TEST_F(PerfilMovilPartidaTest, ProfileOffMergesNothingAtSpawn) {
     EXPECT_TRUE(PerfilMovil::estadisticas.empty());
     EXPECT_EQ(FusionMallas::construidas, 0);
     EXPECT_TRUE(FusionMallas::cache.empty());
+}
+
+// Every kind with parts that move on their own names them, and with the
+// profile on nothing below such a part is joined with anything outside it: a
+// part's own pieces may become one mesh, placed under the part, that moves
+// with it; the rest of the actor is merged.
+TEST_F(PerfilMovilPartidaTest, MovingPartsOfEveryKindStayDynamicWithTheProfileOn) {
+    gestor_partida* g = abrir(true);
+    ASSERT_NE(g, nullptr);
+    GestorOleadas* oleadas = g->gestor_oleadas.get();
+    ASSERT_NE(oleadas, nullptr);
+    struct Caso {
+        const char* id;
+        size_t piezas;  // moving parts the kind names
+    };
+    for (const Caso& caso : {Caso{"dron_interceptor", 4 + 2 + 2}, Caso{"centinela_plasma", 2},
+                             Caso{"robot_asalto", 0}, Caso{"robot_blindado", 0}, Caso{"titan_asedio", 0}}) {
+        SCOPED_TRACE(caso.id);
+        oleadas->pendientes = {caso.id};
+        oleadas->_aparecer();
+        ASSERT_FALSE(oleadas->vivos.empty());
+        engine::Node3D* actor = oleadas->vivos.back().get();
+        ASSERT_NE(actor, nullptr);
+        auto* dinamico = dynamic_cast<PiezasDinamicas*>(actor);
+        const std::vector<engine::Node*> piezas = dinamico ? dinamico->piezas_dinamicas() : std::vector<engine::Node*>{};
+        EXPECT_EQ(piezas.size(), caso.piezas);
+        if (caso.piezas == 0) continue;
+        EXPECT_TRUE(PerfilMovil::estadisticas.has(actor->get_name() + "_rigidos"));
+        EXPECT_GT(PerfilMovil::estadisticas.get(actor->get_name() + "_rigidos").as_dictionary().get_int("fusionadas"), 0)
+            << "the rigid rest is merged";
+        for (engine::Node* pieza : piezas) {
+            SCOPED_TRACE(pieza->get_name());
+            EXPECT_TRUE(pieza->has_meta(FusionMallas::MARCA_DINAMICA));
+            // What the part shows: its own unmerged meshes and its own merges,
+            // holding exactly the triangles of the pieces they replaced.
+            size_t visibles = 0, fuentes = 0;
+            std::function<void(engine::Node*)> ver = [&](engine::Node* n) {
+                if (auto* mi = dynamic_cast<engine::MeshInstance3D*>(n); mi && mi->get_mesh()) {
+                    const size_t t = mi->get_mesh()->surface_get_arrays(0).primitive_count(engine::PrimitiveType::Triangles);
+                    if (mi->has_meta(FusionMallas::MARCA_ORIGINAL)) fuentes += t;
+                    else if (mi->is_visible() && !mi->has_meta(FusionMallas::MARCA_EFIMERA)) visibles += t;
+                    if (mi->has_meta(FusionMallas::MARCA_ORIGINAL) || mi->has_meta(FusionMallas::MARCA_FUSION))
+                        EXPECT_TRUE(mi->get_parent() == pieza || pieza->is_ancestor_of(mi)) << mi->get_name();
+                    if (!mi->has_meta(FusionMallas::MARCA_ORIGINAL) && !mi->has_meta(FusionMallas::MARCA_FUSION) &&
+                        !mi->has_meta(FusionMallas::MARCA_EFIMERA))
+                        fuentes += t;  // left as it was
+                }
+                for (engine::Node* h : n->get_children()) ver(h);
+            };
+            ver(pieza);
+            EXPECT_GT(visibles, 0u);
+            EXPECT_EQ(visibles, fuentes) << "the part's merges hold its own pieces, no one else's";
+        }
+    }
 }
 
 }  // namespace

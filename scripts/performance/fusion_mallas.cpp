@@ -256,7 +256,7 @@ void recoger(engine::Node* nodo, engine::Node3D* raiz, bool con_skin, bool conse
                 auto [it, nuevo] = indice.emplace(clave, grupos.size());
                 if (nuevo) grupos.push_back({padre, {}, paleta});
                 grupos[it->second].partes.push_back(
-                    {mi, material, local, paleta ? plano->albedo_color : engine::Color(1, 1, 1, 1)});
+                    {mi, material, local, paleta ? plano->albedo_color.get() : engine::Color(1, 1, 1, 1)});
             }();
         }
         recoger(hijo, raiz, con_skin, conservar_padres, grupos, indice);

@@ -317,7 +317,7 @@ gl::Program* GlRenderBackend::scene_program(const Material* material, bool skinn
         if (!st) st = &default_material();
         k.flags |= (st->unshaded ? 1u : 0u) << 2 | (st->albedo_texture ? 1u : 0u) << 3 |
                    (st->vertex_color_use_as_albedo ? 1u : 0u) << 4 |
-                   (static_cast<uint32_t>(st->transparency) & 0xFu) << 5 |
+                   (static_cast<uint32_t>(st->transparency.get()) & 0xFu) << 5 |
                    (static_cast<uint32_t>(st->billboard_mode) & 0xFu) << 9 | (st->billboard_keep_scale ? 1u : 0u) << 13 |
                    (st->disable_fog ? 1u : 0u) << 14;
     }

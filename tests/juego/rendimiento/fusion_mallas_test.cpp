@@ -296,7 +296,7 @@ TEST_F(FusionMallasTest, MergedMeshHoldsThePartsTrianglesBoundsAndMaterial) {
     ASSERT_NE(activo, nullptr);
     EXPECT_NE(activo, m);
     EXPECT_TRUE(activo->vertex_color_use_as_albedo);
-    EXPECT_TRUE(activo->albedo_color.is_equal_approx(engine::Color(1, 1, 1, 1)));
+    EXPECT_TRUE(activo->albedo_color->is_equal_approx(engine::Color(1, 1, 1, 1)));
     EXPECT_DOUBLE_EQ(activo->roughness, m->roughness);
     EXPECT_EQ(f->get_mesh()->surface_get_material(0), activo);
     ASSERT_EQ(a.colors.size(), a.vertices.size());
@@ -381,7 +381,7 @@ TEST_F(FusionMallasTest, CodeBuiltActorsShareAMergedMeshOnlyWhenTheirContentIsEq
     ASSERT_TRUE(propio && ajeno);
     EXPECT_NE(propio, ajeno);
     propio->albedo_color = engine::Color(1, 0.2, 0.2, 1);
-    EXPECT_TRUE(ajeno->albedo_color.is_equal_approx(engine::Color(1, 1, 1, 1)));
+    EXPECT_TRUE(ajeno->albedo_color->is_equal_approx(engine::Color(1, 1, 1, 1)));
     EXPECT_NE(malla_de(primero)->surface_get_material(0), propio);
 
     FusionMallas::fusionar(grande, false, true);

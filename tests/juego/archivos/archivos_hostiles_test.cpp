@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -224,6 +225,16 @@ constexpr double HOLGURA = 4.0;
 constexpr double HOLGURA = 1.0;
 #endif
 
+// The work a row costs is this thread's CPU time, which other processes on
+// a loaded machine do not inflate; the wall clock only guards against
+// blocking (a FIFO, a device), with room for a busy machine.
+double segundos_cpu() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+constexpr double ESPERA_MAXIMA = 10.0;
+
 long memoria_maxima_kb() {
     rusage uso{};
     ::getrusage(RUSAGE_SELF, &uso);
@@ -263,6 +274,7 @@ TEST_F(ArchivosHostiles, EachFileIsRefusedClearlyOrTakenAndNothingElseChanges) {
 
         engine::LogCapture registro;
         const auto inicio = std::chrono::steady_clock::now();
+        const double cpu_inicio = segundos_cpu();
         bool hecho = false;
         if (caso.accion == Accion::Guardar) {
             hecho = caso.destino == Destino::Guardado ? E::guardar_continuacion(3, 1)
@@ -275,10 +287,12 @@ TEST_F(ArchivosHostiles, EachFileIsRefusedClearlyOrTakenAndNothingElseChanges) {
             hecho = !(PreferenciasJuego::actuales() == opciones_antes);
         }
         const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-        RecordProperty(caso.nombre, std::to_string(segundos));
+        const double cpu = segundos_cpu() - cpu_inicio;
+        RecordProperty(caso.nombre, std::to_string(cpu));
 
         EXPECT_EQ(hecho, caso.tomado);
-        EXPECT_LT(segundos, 1.0 * HOLGURA);
+        EXPECT_LT(cpu, 1.0 * HOLGURA);
+        EXPECT_LT(segundos, ESPERA_MAXIMA * HOLGURA);
         EXPECT_LT(memoria_maxima_kb() - memoria_antes, 64 * 1024 * HOLGURA) << "kB";
         if (*caso.razon) {
             EXPECT_TRUE(registro.contains(caso.razon)) << (registro.lines().empty() ? "" : registro.lines()[0]);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -11,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/file_system.h"
+#include "tests/support/cpu_time.h"
 #include "tests/support/temp_user_folder.h"
 
 using engine::ConfigFile;
@@ -167,9 +167,9 @@ TEST(ConfigFile, ManySectionsReadInTimeLinearInTheText) {
         ASSERT_TRUE(engine::file_system::write(file, text));
 
         ConfigFile config;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = test::thread_cpu_seconds();
         engine::IoResult result = config.load(file);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = test::thread_cpu_seconds() - start;
         EXPECT_LT(seconds, 0.5 * kSlack) << c.sections;
         ASSERT_EQ(result.ok, c.ok) << c.sections << ": " << result.error;
         if (!c.ok) {

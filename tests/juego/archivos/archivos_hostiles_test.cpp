@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +28,7 @@
 #include "scripts/environment/ambiente_juego.h"
 #include "scripts/ui/estado_partida.h"
 #include "scripts/ui/preferencias_juego.h"
+#include "tests/support/cpu_time.h"
 #include "tests/support/temp_user_folder.h"
 
 namespace {
@@ -225,14 +225,8 @@ constexpr double HOLGURA = 4.0;
 constexpr double HOLGURA = 1.0;
 #endif
 
-// The work a row costs is this thread's CPU time, which other processes on
-// a loaded machine do not inflate; the wall clock only guards against
+// A row's work is limited in CPU time; the wall clock only guards against
 // blocking (a FIFO, a device), with room for a busy machine.
-double segundos_cpu() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 constexpr double ESPERA_MAXIMA = 10.0;
 
 long memoria_maxima_kb() {
@@ -274,7 +268,7 @@ TEST_F(ArchivosHostiles, EachFileIsRefusedClearlyOrTakenAndNothingElseChanges) {
 
         engine::LogCapture registro;
         const auto inicio = std::chrono::steady_clock::now();
-        const double cpu_inicio = segundos_cpu();
+        const double cpu_inicio = test::thread_cpu_seconds();
         bool hecho = false;
         if (caso.accion == Accion::Guardar) {
             hecho = caso.destino == Destino::Guardado ? E::guardar_continuacion(3, 1)
@@ -287,7 +281,7 @@ TEST_F(ArchivosHostiles, EachFileIsRefusedClearlyOrTakenAndNothingElseChanges) {
             hecho = !(PreferenciasJuego::actuales() == opciones_antes);
         }
         const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-        const double cpu = segundos_cpu() - cpu_inicio;
+        const double cpu = test::thread_cpu_seconds() - cpu_inicio;
         RecordProperty(caso.nombre, std::to_string(cpu));
 
         EXPECT_EQ(hecho, caso.tomado);

@@ -131,7 +131,15 @@ void informe(const std::string& personaje, const std::vector<Trabajo*>& runs) {
         }
         if (gano_9) ++llegaron;
         totales.push_back(gano_9 ? total : 1e9);
-        std::printf("  seed %d: %s phase 10 after %.0f s\n", t->semilla, gano_9 ? "reached" : "did NOT reach", total);
+        std::string por_fase;
+        for (int f = 1; f <= FASES; ++f) {
+            int usados = 0;
+            for (const Intento& i : t->intentos)
+                if (i.fase == f) usados = std::max(usados, i.intento);
+            por_fase += " " + std::to_string(usados);
+        }
+        std::printf("  seed %d: %s phase 10 after %.0f s; attempts per phase:%s\n", t->semilla,
+                    gano_9 ? "reached" : "did NOT reach", total, por_fase.c_str());
     }
     std::sort(totales.begin(), totales.end());
     std::printf("time to reach phase 10: median %.0f s, worst seed %s; %d of %d seeds reached it\n", mediana(totales),

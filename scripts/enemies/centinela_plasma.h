@@ -40,12 +40,12 @@ public:
     ~centinela_plasma() override;
 
     // Tuning.
-    double max_health = 360.0;
+    double max_health = 200.0;
     double cruise_speed = 1.47;
     double orbit_radius = 3.5;
     double shot_interval = 2.0;
     double charge_seconds = 0.6;
-    double projectile_damage = 30.0;
+    double projectile_damage = 8.0;
     double projectile_speed = 7.0;
     double hover_height = 0.78;
 

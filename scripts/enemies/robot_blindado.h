@@ -28,9 +28,9 @@ public:
     ~robot_blindado() override;
 
     // Tuning.
-    double max_health = 160.0;
+    double max_health = 120.0;
     double walking_speed = 1.07;
-    double sweep_damage = 60.0;
+    double sweep_damage = 10.0;
     double windup_seconds = 0.35;
     double sweep_seconds = 0.56;
     double recover_seconds = 0.35;

@@ -52,9 +52,9 @@ public:
     ~titan_asedio() override;
 
     // Tuning; the phase scaling multiplies health, damage and the speeds.
-    double max_health = 7500.0;
-    double ranged_damage = 50.0;
-    double punch_damage = 80.0;
+    double max_health = 800.0;
+    double ranged_damage = 6.0;
+    double punch_damage = 12.0;
     double orbit_radius = 4.4;
     double approach_speed = 1.6;
     double orbit_speed = 1.5;

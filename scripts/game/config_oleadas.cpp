@@ -1,8 +1,6 @@
 #include "scripts/game/config_oleadas.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <iterator>
 
 #include "engine/core/log.h"
 #include "engine/core/variant.h"
@@ -16,12 +14,6 @@ const OleadaConfig* ConfigOleadas::oleada(int64_t numero) const {
     return &oleadas[static_cast<std::size_t>(numero - 1)];
 }
 
-std::string ConfigOleadas::tabla_de_fase(int64_t numero) const {
-    auto it = tablas_fase.upper_bound(numero);
-    if (it == tablas_fase.begin()) return "";
-    return std::prev(it)->second;
-}
-
 ConfigOleadas ConfigOleadas::desde_datos(const engine::Dictionary& datos, std::vector<std::string>* errores) {
     auto error = [&](const std::string& texto) {
         if (errores) errores->push_back(texto);
@@ -33,17 +25,6 @@ ConfigOleadas ConfigOleadas::desde_datos(const engine::Dictionary& datos, std::v
     config.aceleracion_aparicion = datos_recurso::real(datos, "aceleracion_aparicion", config.aceleracion_aparicion);
     config.intervalo_minimo = datos_recurso::real(datos, "intervalo_minimo", config.intervalo_minimo);
     config.jefe_id = datos_recurso::texto(datos, "jefe_id", "");
-    if (const engine::Dictionary* tablas = datos.get("tablas_fase").dictionary_ptr()) {
-        for (const auto& [clave, valor] : *tablas) {
-            char* fin = nullptr;
-            const long long numero = std::strtoll(clave.c_str(), &fin, 10);
-            if (clave.empty() || *fin != '\0' || numero < 1 || !valor.is_string()) {
-                error("\"tablas_fase\" tiene una entrada no válida (\"" + clave + "\"); se ignora");
-                continue;
-            }
-            config.tablas_fase[numero] = valor.as_string();
-        }
-    }
     for (double* valor : {&config.incremento_cantidad, &config.aceleracion_aparicion, &config.intervalo_minimo})
         if (!std::isfinite(*valor)) {
             error("un valor de crecimiento no es un número finito; se usa 0");

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,18 +27,12 @@ public:
     double aceleracion_aparicion = 0.15;
     double intervalo_minimo = 0.2;
     std::string jefe_id;
-    // Tables of later phases ("tablas_fase": {"2": path, "3": path}): a phase
-    // plays the table of the highest phase not above it, with its own waves,
-    // growth and boss, and this one's without such an entry.
-    std::map<int64_t, std::string> tablas_fase;
     // Metadata `apariciones_escaladas`: the phase the waves were grown for.
     std::optional<int64_t> apariciones_escaladas;
 
     int64_t cuantas() const { return static_cast<int64_t>(oleadas.size()); }
     // Wave `numero` (1-based), or null outside 1..cuantas().
     const OleadaConfig* oleada(int64_t numero) const;
-    // Path of the table phase `numero` plays; empty for this one.
-    std::string tabla_de_fase(int64_t numero) const;
 
     // Reads a wave table. Values that would stall a match (a live cap below 1,
     // a negative count, an interval that is not a positive number) are

@@ -46,17 +46,6 @@ void EscaladoFase::aplicar(engine::Node* enemigo, int64_t fase) {
 
 void EscaladoFase::aplicar_oleadas(ConfigOleadas& config) {
     if (config.apariciones_escaladas) return;
-    // A later phase may have a table of its own: its waves, growth and boss.
-    const std::string tabla = config.tabla_de_fase(config.fase);
-    if (!tabla.empty()) {
-        if (auto propia = ConfigOleadas::cargar(tabla); propia && propia->cuantas() > 0) {
-            const int64_t fase = config.fase;
-            auto tablas = config.tablas_fase;
-            config = *propia;
-            config.fase = fase;
-            config.tablas_fase = std::move(tablas);
-        }
-    }
     config.apariciones_escaladas = config.fase;
     const int64_t k = std::max<int64_t>(0, config.fase - 1);
     if (k == 0) return;

@@ -204,14 +204,17 @@ protected:
     void TearDown() override { engine::Package::reset(); }
 };
 
-// The default resources state every default value explicitly.
+// The default resources state every default value explicitly, but for the
+// damage and life steps, which the balance tunes.
 TEST_F(CatalogosDelPaquete, DefaultResourcesMatchTheBuiltInDefaults) {
     const auto armas = MejorasArmas::cargar("assets/data/mejoras_armas");
     const MejorasArmas armas_defecto;
     EXPECT_EQ(armas->nombres, armas_defecto.nombres);
     EXPECT_EQ(armas->nombres.keys(), armas_defecto.nombres.keys());
     EXPECT_EQ(armas->precios, armas_defecto.precios);
-    EXPECT_EQ(armas->aumentos, armas_defecto.aumentos);
+    auto aumentos_arma = armas_defecto.aumentos;
+    aumentos_arma.set("dano", 6.0);
+    EXPECT_EQ(armas->aumentos, aumentos_arma);
     EXPECT_EQ(armas->cadencia_maxima, 3.0);
     EXPECT_EQ(armas->recarga_minima, 0.5);
     EXPECT_EQ(armas->ruta, "assets/data/mejoras_armas");
@@ -221,7 +224,10 @@ TEST_F(CatalogosDelPaquete, DefaultResourcesMatchTheBuiltInDefaults) {
     EXPECT_EQ(personaje->nombres.keys(), personaje_defecto.nombres.keys());
     EXPECT_EQ(personaje->nombres, personaje_defecto.nombres);
     EXPECT_EQ(personaje->precios, personaje_defecto.precios);
-    EXPECT_EQ(personaje->aumentos, personaje_defecto.aumentos);
+    auto aumentos_personaje = personaje_defecto.aumentos;
+    aumentos_personaje.set("dano", 6.0);
+    aumentos_personaje.set("vida", 60.0);
+    EXPECT_EQ(personaje->aumentos, aumentos_personaje);
     EXPECT_EQ(personaje->FIJOS, personaje_defecto.FIJOS);
 
     const auto juego = MejorasJuego::cargar("assets/data/mejoras_juego");

@@ -102,8 +102,9 @@ TEST(PerfilBalance, DataResourceHoldsTheDefaults) {
     EXPECT_EQ(perfil->identificador(), "fase10_dos_horas_reintentos");
     EXPECT_EQ(perfil->porcentaje_normal(), defecto.porcentaje_normal());
     EXPECT_EQ(perfil->porcentaje_monedas(), 115);
-    EXPECT_EQ(perfil->factor_dano(), 1.2);
-    EXPECT_EQ(perfil->factor_vida(), 1.25);
+    // Tuned for the ten-phase run (the defaults are 1.2 and 1.25).
+    EXPECT_EQ(perfil->factor_dano(), 1.45);
+    EXPECT_EQ(perfil->factor_vida(), 1.5);
     EXPECT_EQ(perfil->objetivo_segundos_fase10, 7200.0);
     engine::Package::reset();
 }

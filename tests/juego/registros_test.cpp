@@ -59,9 +59,10 @@ TEST(DatosDelPaquete, LootRulesProgressionAndSheetsLoad) {
     engine::Package::reset();  // the build's own package
     const auto reglas = ReglasBotin::cargar(ReglasBotin::RUTA);
     EXPECT_EQ(reglas->probabilidad_moneda, 1.0);
-    EXPECT_EQ(reglas->probabilidad_cristal_arma, 0.4);
-    EXPECT_EQ(reglas->probabilidad_cristal_personaje, 0.4);
-    EXPECT_EQ(reglas->cristales_por_caida, 1);
+    // Crystal loot tuned for the ten-phase run (the defaults are 0.4, 0.4, 1).
+    EXPECT_EQ(reglas->probabilidad_cristal_arma, 1.2);
+    EXPECT_EQ(reglas->probabilidad_cristal_personaje, 1.2);
+    EXPECT_EQ(reglas->cristales_por_caida, 3);
     const auto progresion = ConfigProgresion::cargar(ConfigProgresion::RUTA);
     EXPECT_EQ(progresion->requisito_inicial, 50);
     EXPECT_EQ(progresion->multiplicador_inicial, 1.0);

@@ -248,12 +248,15 @@ TEST_F(CaidaBotin, CrystalDrawsForTools) {
     // A bought rate adds to the base, as in the drop.
     E::bonos_frecuencia_divisas.set("cristales_personaje", 1.0);
     EXPECT_TRUE(B::sortear_cristal_personaje(&reglas, rng));
-    // Without rules: the shared ones (0.4 each) decide with one draw.
+    // Without rules: the shared ones decide; a missed draw still gives one
+    // when their rate is 1 or more (its whole part is guaranteed).
     E::bonos_frecuencia_divisas = engine::Dictionary();
-    engine::RandomNumberGenerator acierta = con_tirada(true, 0.4);
+    const double tasa = E::CONFIG_BOTIN->probabilidad_cristal_arma;
+    const double fraccion = tasa - std::floor(tasa);
+    engine::RandomNumberGenerator acierta = con_tirada(true, fraccion);
     EXPECT_TRUE(B::sortear_cristal(nullptr, acierta));
-    engine::RandomNumberGenerator falla = con_tirada(false, 0.4);
-    EXPECT_FALSE(B::sortear_cristal(nullptr, falla));
+    engine::RandomNumberGenerator falla = con_tirada(false, fraccion);
+    EXPECT_EQ(B::sortear_cristal(nullptr, falla), tasa >= 1.0);
 }
 
 }  // namespace

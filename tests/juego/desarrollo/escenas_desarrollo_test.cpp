@@ -106,7 +106,7 @@ TEST_F(EscenasDesarrollo, ElDueloColocaAlTitanYSuPanelCuentaLaAccion) {
     step_frames(2);
     auto* estado = dynamic_cast<engine::Label*>(duelo->get_node_or_null("UI/Panel/Estado"));
     ASSERT_NE(estado, nullptr);
-    EXPECT_EQ(estado->get_text().rfind("PRUEBA TEMPORAL · VAQUERO CONTRA TITÁN\nVida: 300 / 300 · Titán: 7500 / 7500\n"
+    EXPECT_EQ(estado->get_text().rfind("PRUEBA TEMPORAL · VAQUERO CONTRA TITÁN\nVida: 300 / 300 · Titán: 800 / 800\n"
                                        "Acción: Acercándose · Disparos: 0 · Puñetazos: 0\n",
                                        0),
               0u)

@@ -72,7 +72,7 @@ TEST_F(CentinelaTest, EntraConSusValores) {
     centinela_plasma* c = centinela();
     EXPECT_DOUBLE_EQ(c->radius, 0.38);
     EXPECT_DOUBLE_EQ(c->speed, 1.47);
-    EXPECT_DOUBLE_EQ(c->health, 360.0);
+    EXPECT_DOUBLE_EQ(c->health, 200.0);
     EXPECT_TRUE(c->is_in_group("enemigos_prueba"));
     EXPECT_TRUE(c->is_in_group("centinelas_plasma"));
     EXPECT_EQ(c->navigation->terrain.get(), terreno);

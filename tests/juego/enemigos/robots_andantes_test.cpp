@@ -113,7 +113,7 @@ TEST_F(RobotsTest, ElBarridoDelBlindadoDaCuatroCuartosAlrededor) {
     robot_blindado* r = poner(escena_robot_blindado::crear(), Vector3(0, 0, 3.0));
     EXPECT_DOUBLE_EQ(r->radius, 0.32);
     EXPECT_DOUBLE_EQ(r->speed, 1.07);
-    EXPECT_DOUBLE_EQ(r->health, 160.0);
+    EXPECT_DOUBLE_EQ(r->health, 120.0);
     ASSERT_TRUE(r->motion->march->ready);
     EXPECT_EQ(r->motion->arms.size(), 4u);
     ASSERT_TRUE(correr_hasta(4.0, [&] { return r->state == robot_blindado::State::WINDUP; }));
@@ -126,11 +126,11 @@ TEST_F(RobotsTest, ElBarridoDelBlindadoDaCuatroCuartosAlrededor) {
     // At 0.07, 0.21, 0.35 and 0.49 s into the sweep, after a 0.35 s wind-up.
     const double momentos[] = {0.07, 0.21, 0.35, 0.49};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_DOUBLE_EQ(golpes[i].dano, 15.0) << i;
+        EXPECT_DOUBLE_EQ(golpes[i].dano, 2.5) << i;
         EXPECT_NEAR(golpes[i].t - inicio, 0.35 + momentos[i], 2 * PASO) << i;
     }
     EXPECT_EQ(r->attacks_landed, 4);
-    EXPECT_DOUBLE_EQ(r->health, 160.0);  // no thorns
+    EXPECT_DOUBLE_EQ(r->health, 120.0);  // no thorns
     ASSERT_TRUE(correr_hasta(1.0, [&] { return r->state == robot_blindado::State::RETREAT; }));
     EXPECT_DOUBLE_EQ(r->spin, 0.0);
     EXPECT_TRUE(correr_hasta(2.6, [&] { return r->state == robot_blindado::State::WAIT; }));
@@ -234,8 +234,8 @@ TEST_F(RobotsTest, ElEscaladoDeFaseAlcanzaLosCamposDeCadaTipo) {
     EXPECT_DOUBLE_EQ(asalto->attack_damage, 40.0);
     EXPECT_NEAR(asalto->speed, 2.4, 1e-12);
     EXPECT_DOUBLE_EQ(asalto->get_max_health(), 80.0);
-    EXPECT_DOUBLE_EQ(blindado->max_health, 320.0);
-    EXPECT_DOUBLE_EQ(blindado->sweep_damage, 120.0);
+    EXPECT_DOUBLE_EQ(blindado->max_health, 240.0);
+    EXPECT_DOUBLE_EQ(blindado->sweep_damage, 20.0);
     EXPECT_NEAR(blindado->walking_speed, 1.07 * 1.2, 1e-12);
 }
 

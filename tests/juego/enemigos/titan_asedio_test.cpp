@@ -78,12 +78,12 @@ protected:
     std::vector<double> golpes;
 };
 
-TEST_F(TitanTest, EnLaFaseTresTieneTreintaMilDeVidaYGolpeaConDoscientosYTrescientosVeinte) {
+TEST_F(TitanTest, EnLaFaseTresTieneTresMilDoscientosDeVidaYGolpeaConVeinticuatroYCuarentaYOcho) {
     titan_asedio* t = poner(Vector3(0, 0, 8), 1, 3);
-    EXPECT_DOUBLE_EQ(t->max_health, 30000.0);
-    EXPECT_DOUBLE_EQ(t->health, 30000.0);
-    EXPECT_DOUBLE_EQ(t->ranged_damage, 200.0);
-    EXPECT_DOUBLE_EQ(t->punch_damage, 320.0);
+    EXPECT_DOUBLE_EQ(t->max_health, 3200.0);
+    EXPECT_DOUBLE_EQ(t->health, 3200.0);
+    EXPECT_DOUBLE_EQ(t->ranged_damage, 24.0);
+    EXPECT_DOUBLE_EQ(t->punch_damage, 48.0);
     EXPECT_NEAR(t->approach_speed, 2.304, 1e-12);
     EXPECT_DOUBLE_EQ(t->radius, 0.9);
     EXPECT_DOUBLE_EQ(t->movement->radius, 1.25);
@@ -91,7 +91,7 @@ TEST_F(TitanTest, EnLaFaseTresTieneTreintaMilDeVidaYGolpeaConDoscientosYTrescien
     EXPECT_EQ(t->campo_navigation(), nullptr);
 
     titan_asedio* base = poner(Vector3(0, 0, -8), 2);
-    EXPECT_DOUBLE_EQ(base->max_health, 7500.0);
+    EXPECT_DOUBLE_EQ(base->max_health, 800.0);
     // Orbiting is bounded by the radius, not by orbit_speed.
     EXPECT_GE(base->velocidad_orbita(), 1.0125 - 1e-9);
     EXPECT_LE(base->velocidad_orbita(), 1.1875 + 1e-9);
@@ -127,9 +127,9 @@ TEST_F(TitanTest, UnDueloSembradoTieneDisparosDePlasmaYPunetazosConSalto) {
         EXPECT_GT(t->attacks_landed, 0) << semilla;
         EXPECT_NE(std::find(vistos.begin(), vistos.end(), Estado::JUMP), vistos.end()) << semilla;
         EXPECT_NE(std::find(vistos.begin(), vistos.end(), Estado::LAND), vistos.end()) << semilla;
-        EXPECT_NE(std::find(golpes.begin(), golpes.end(), 80.0), golpes.end()) << semilla;
-        EXPECT_NE(std::find(golpes.begin(), golpes.end(), 50.0), golpes.end()) << semilla;
-        for (double g : golpes) EXPECT_TRUE(g == 80.0 || g == 50.0) << g;
+        EXPECT_NE(std::find(golpes.begin(), golpes.end(), 12.0), golpes.end()) << semilla;
+        EXPECT_NE(std::find(golpes.begin(), golpes.end(), 6.0), golpes.end()) << semilla;
+        for (double g : golpes) EXPECT_TRUE(g == 12.0 || g == 6.0) << g;
         for (std::size_t i = 2; i < ataques.size(); ++i)
             EXPECT_FALSE(ataques[i] == "punetazo" && ataques[i - 1] == "punetazo" && ataques[i - 2] == "punetazo");
         // A standing player is within reach of every jump punch.
@@ -158,7 +158,7 @@ TEST_F(TitanTest, ElPunetazoEmpujaAlJugadorSinDependerDeUnRayo) {
         t->punch_applied = false;
         correr(0.5);
         ASSERT_EQ(golpes.size(), 1u);
-        EXPECT_DOUBLE_EQ(golpes[0], 80.0);
+        EXPECT_DOUBLE_EQ(golpes[0], 12.0);
         EXPECT_EQ(t->attacks_landed, 1);
         const Vector3 movido = vaquero->get_global_position() - c.jugador;
         EXPECT_NEAR(movido.length(), titan_asedio::EMPUJE_JUGADOR, 1e-6);
@@ -294,24 +294,27 @@ TEST_F(TitanTest, UnGolpeMortalLoDesmontaYComoJefeLosPerdigonesLoEmpujanUnCuarto
     EXPECT_EQ(escena->find_children_of_type<muerte_robot>("*").size(), 1u);
 }
 
-TEST(TitanJefe, EsElJefeDeLaFaseCuatroConSuEscenaEnElCatalogo) {
+TEST(TitanJefe, EsElJefeDeCadaFaseConSuEscenaEnElCatalogo) {
     engine::Package::reset();
     registrar_escenas_enemigos();
     auto catalogo = CatalogoEnemigos::cargar(CatalogoEnemigos::RUTA);
     ASSERT_TRUE(catalogo && catalogo->por_id("titan_asedio"));
     EXPECT_EQ(catalogo->por_id("titan_asedio")->escena, escena_titan_asedio::RUTA);
     ConfigOleadas config = *ConfigOleadas::cargar(ConfigOleadas::RUTA_FASE1);
-    config.fase = 4;
-    EscaladoFase::aplicar_oleadas(config);
-    EXPECT_EQ(config.jefe_id, "titan_asedio");
-    EXPECT_TRUE(config.problemas_catalogo(catalogo.get()).empty());
+    for (int64_t fase : {1, 4, 9}) {
+        ConfigOleadas crecida = config;
+        crecida.fase = fase;
+        EscaladoFase::aplicar_oleadas(crecida);
+        EXPECT_EQ(crecida.jefe_id, "titan_asedio") << fase;
+        EXPECT_TRUE(crecida.problemas_catalogo(catalogo.get()).empty()) << fase;
+    }
 }
 
 }  // namespace
 
 namespace {
 
-// As the boss of phase 3: two titans at 30000 each, shown on one boss bar.
+// As the boss of phase 3: two titans at 3200 each, shown on one boss bar.
 class TitanJefeFase : public oleadas_test::OleadasFixture {};
 
 TEST_F(TitanJefeFase, DosTitanesEnLaFaseTresLlenanLaBarraDeJefe) {
@@ -324,14 +327,14 @@ TEST_F(TitanJefeFase, DosTitanesEnLaFaseTresLlenanLaBarraDeJefe) {
     ASSERT_EQ(titanes.size(), 2u);
     for (titan_asedio* t : titanes) {
         EXPECT_TRUE(t->get_meta("jefe", false).as_bool());
-        EXPECT_DOUBLE_EQ(t->health, 30000.0);
-        EXPECT_DOUBLE_EQ(t->punch_damage, 320.0);
+        EXPECT_DOUBLE_EQ(t->health, 3200.0);
+        EXPECT_DOUBLE_EQ(t->punch_damage, 48.0);
     }
     EXPECT_EQ(EstadoPartida::jefe_nombre, "TITÁN DE ASEDIO · 2 JEFES");
-    EXPECT_DOUBLE_EQ(*EstadoPartida::jefe_vida_maxima, 60000.0);
+    EXPECT_DOUBLE_EQ(*EstadoPartida::jefe_vida_maxima, 6400.0);
     titanes[0]->take_damage(1.0e9);
     step(1);
-    EXPECT_DOUBLE_EQ(*EstadoPartida::jefe_vida, 30000.0);
+    EXPECT_DOUBLE_EQ(*EstadoPartida::jefe_vida, 3200.0);
     EXPECT_EQ(EstadoPartida::jefe_nombre, "TITÁN DE ASEDIO · 1 JEFE");
 }
 

@@ -1,8 +1,12 @@
-// Balance across phases: a fresh cowboy plays phases 1 to 3 in one run,
-// shopping between them with the simple policy of the fixture, and tries a
-// lost phase again as the game offers after a death. Phase 1 is always won
-// at once, phase 2 at once in most seeds, and phase 3 is hard: won at once
-// in fewer seeds than phase 2 and not in all, but not a wall either.
+// The shape of a run, for every character: a fresh character plays phases 1
+// to 4 in one run, shopping between phases and after each death with the
+// simple policy of the fixture, and tries a lost phase again as the game
+// offers. Phase 1 is won at once; every phase is won within a few attempts
+// (no wall); phases 3 and 4 are lost at least once (hard); and what he bought
+// carries him: he enters phase 4 with more life and damage than phase 1.
+// bench_equilibrio plays the whole run (phases 1 to 10, ten seeds).
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "tests/juego/equilibrio/equilibrio_fixture.h"
@@ -11,34 +15,33 @@ namespace {
 
 using equilibrio_test::Resultado;
 
-class EquilibrioFasesTest : public equilibrio_test::EquilibrioFixture {};
+constexpr int FASES = 4;
+constexpr int INTENTOS = 10;
+// One seed per character keeps the three runs short; the bench plays ten.
+constexpr int SEMILLAS = 1;
 
-TEST_F(EquilibrioFasesTest, LasFasesCrecenDeJugableADificil) {
-    const int n = equilibrio_test::semillas_pedidas();
-    const int intentos = equilibrio_test::intentos_pedidos();
-    std::vector<Resultado> todas;
-    int a_la_primera[4] = {0, 0, 0, 0};
-    int ganadas[4] = {0, 0, 0, 0};
-    for (int i = 0; i < n; ++i) {
-        for (const Resultado& r : jugar_run(equilibrio_test::semilla_de(i), false, 3, intentos)) {
-            todas.push_back(r);
-            if (!r.sobrevivio || r.fase < 1 || r.fase > 3) continue;
-            ++ganadas[r.fase];
-            if (r.intento == 1) ++a_la_primera[r.fase];
-        }
+class EquilibrioFasesTest : public equilibrio_test::EquilibrioFixture,
+                            public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EquilibrioFasesTest, LasFasesCrecenDeJugableADificilSinMuro) {
+    const std::string personaje = GetParam();
+    int perdidas_dificiles = 0;
+    for (int i = 0; i < SEMILLAS; ++i) {
+        const std::vector<Resultado> jugadas = jugar_run(equilibrio_test::semilla_de(i), false, FASES, INTENTOS, personaje);
+        imprimir(jugadas);
+        ASSERT_FALSE(jugadas.empty());
+        EXPECT_TRUE(jugadas.front().fase == 1 && jugadas.front().sobrevivio) << personaje << " lost phase 1 at once";
+        EXPECT_TRUE(jugadas.back().fase == FASES && jugadas.back().sobrevivio)
+            << personaje << " stopped at phase " << jugadas.back().fase << " after " << INTENTOS << " attempts";
+        EXPECT_GT(jugadas.back().vida_maxima, jugadas.front().vida_maxima) << personaje;
+        EXPECT_GT(jugadas.back().dano_bala, jugadas.front().dano_bala) << personaje;
+        for (const Resultado& r : jugadas)
+            if (r.fase >= 3 && !r.sobrevivio) ++perdidas_dificiles;
     }
-    imprimir(todas);
-    for (int f = 1; f <= 3; ++f)
-        std::printf("fase %d: %d de %d a la primera, %d en %d intentos\n", f, a_la_primera[f], n, ganadas[f], intentos);
-    EXPECT_EQ(a_la_primera[1], n);
-    EXPECT_GT(2 * a_la_primera[2], n);
-    EXPECT_LE(a_la_primera[3], a_la_primera[2]);
-    EXPECT_LE(ganadas[3], ganadas[2]);
-    // A seed or two (the sanitizer build runs one) says nothing about odds.
-    if (n >= 5) {
-        EXPECT_LT(a_la_primera[3], n) << "phase 3 is not hard";
-        EXPECT_GE(ganadas[3], 1) << "phase 3 is a wall";
-    }
+    EXPECT_GE(perdidas_dificiles, 1) << personaje << ": phases 3 and 4 were never lost";
 }
+
+INSTANTIATE_TEST_SUITE_P(Personajes, EquilibrioFasesTest, ::testing::Values("vaquero", "ganster", "pirata"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
-// A fresh cowboy plays the real game scene by himself, phase after phase,
+// A fresh character (the cowboy unless told otherwise) plays the real game
+// scene of that character by himself, phase after phase,
 // with a simple policy: he stands where he spawns and shoots what his aim
 // picks, always takes the first bonus card, and between phases buys the
 // cheapest upgrade he can afford in the coin screen and in each crystal
@@ -23,15 +24,22 @@
 #include "engine/core/random.h"
 #include "engine/scene/scene_registry.h"
 #include "scenes/game/partida_fase1.h"
+#include "scenes/game/partida_ganster.h"
+#include "scenes/game/partida_pirata.h"
 #include "scripts/characters/apuntar_objetivo.h"
 #include "scripts/characters/disparo_prueba.h"
+#include "scripts/characters/disparo_thompson.h"
+#include "scripts/characters/pirata/disparo_trabuco.h"
 #include "scripts/characters/objetivo_enemigo.h"
 #include "scripts/enemies/altura_vuelo.h"
 #include "scripts/enemies/centinela_plasma.h"
 #include "scripts/enemies/dron_interceptor.h"
+#include "scripts/enemies/titan_asedio.h"
 #include "scripts/game/bonos_partida.h"
 #include "scripts/game/gestor_oleadas.h"
 #include "scripts/game/gestor_partida.h"
+#include "scripts/game/gestor_partida_ganster.h"
+#include "scripts/game/gestor_partida_pirata.h"
 #include "scripts/game/mejoras_armas.h"
 #include "scripts/game/mejoras_juego.h"
 #include "scripts/game/mejoras_permanentes.h"
@@ -50,7 +58,7 @@ inline constexpr int SEMILLAS_POR_DEFECTO = 1;
 #else
 inline constexpr int SEMILLAS_POR_DEFECTO = 10;
 #endif
-inline constexpr int MAXIMO_PASOS = 60 * 60 * 12;  // twelve minutes of play
+inline constexpr int MAXIMO_PASOS = 60 * 60 * 30;  // half an hour of play
 inline constexpr double PASO = 1.0 / 60.0;
 
 // What one phase of one run left behind.
@@ -104,11 +112,29 @@ inline uint64_t semilla_de(int i) { return 1000 + 7919 * static_cast<uint64_t>(i
 class EquilibrioFixture : public partida_test::PartidaFixture {
 protected:
     std::vector<std::string> compradas_;  // ids bought since the last attempt
+    std::string personaje_ = "vaquero";
+    // Called with every attempt as soon as it ends.
+    std::function<void(const Resultado&)> al_terminar_intento_;
+
+    // The character's game scene, its wave manager seeded.
+    static std::unique_ptr<engine::Node> escena_sembrada(const std::string& personaje, uint64_t semilla) {
+        std::unique_ptr<gestor_partida> escena;
+        if (personaje == "ganster")
+            escena = escenas::construir_partida_ganster();
+        else if (personaje == "pirata")
+            escena = escenas::construir_partida_pirata();
+        else
+            escena = escenas::construir_partida_fase1();
+        escena->get_node<GestorOleadas>("GestorOleadas")->semilla = static_cast<int64_t>(semilla);
+        return escena;
+    }
 
     void TearDown() override {
         engine::SceneRegistry::register_scene(EstadoPartida::RUTA_JUEGO, [] {
             return std::unique_ptr<engine::Node>(escenas::construir_partida_fase1());
         });
+        escenas::registrar_partida_ganster();
+        escenas::registrar_escenas_pirata();
         engine::GlobalRandom::reset();
         PartidaFixture::TearDown();
     }
@@ -183,15 +209,13 @@ protected:
     Resultado jugar_fase(uint64_t semilla, bool inmortal, bool continuar) {
         Resultado r;
         r.semilla = semilla;
-        engine::SceneRegistry::register_scene(EstadoPartida::RUTA_JUEGO, [semilla] {
-            auto escena = escenas::construir_partida_fase1();
-            escena->get_node<GestorOleadas>("GestorOleadas")->semilla = static_cast<int64_t>(semilla);
-            return std::unique_ptr<engine::Node>(std::move(escena));
-        });
+        const std::string personaje = personaje_;
+        const std::string ruta = EstadoPartida::ruta_juego_personaje(personaje);
+        engine::SceneRegistry::register_scene(ruta, [personaje, semilla] { return escena_sembrada(personaje, semilla); });
         if (continuar)
             EstadoPartida::entrar_partida_continuada();
         else
-            tree().change_scene_to_file(EstadoPartida::RUTA_JUEGO);
+            tree().change_scene_to_file(ruta);
         step();
         auto* g = dynamic_cast<gestor_partida*>(tree().get_current_scene());
         if (!g || !g->jugador || !g->gestor_oleadas || !g->bonos) {
@@ -204,6 +228,8 @@ protected:
         g->bonos->rng.set_seed(semilla + 1);
         apuntar_objetivo* vaquero = g->jugador.get();
         vaquero->rng_defensa.set_seed(semilla + 2);
+        if (auto* t = dynamic_cast<disparo_thompson*>(vaquero->shooting.get())) t->dispersion_rng.set_seed(semilla + 4);
+        if (auto* t = dynamic_cast<disparo_trabuco*>(vaquero->shooting.get())) t->_rng.set_seed(semilla + 4);
         uint64_t apariciones = 0;
         struct Seguido {
             engine::ObjectRef<engine::Node3D> nodo;
@@ -224,6 +250,7 @@ protected:
                 if (c->altura_vuelo) c->altura_vuelo->rng.set_seed(s);
             if (auto* d = dynamic_cast<dron_interceptor*>(nodo))
                 if (d->altura_vuelo) d->altura_vuelo->rng.set_seed(s);
+            if (auto* t = dynamic_cast<titan_asedio*>(nodo)) t->decision_rng.set_seed(s);
         });
         g->gestor_oleadas->enemigo_eliminado.connect([&](std::string) { ++r.eliminados; });
 
@@ -306,12 +333,16 @@ protected:
     // A lost phase is tried again, as the game offers after a death (with
     // what the attempt collected), up to `intentos` attempts; then the run
     // stops. Every attempt is one entry of the result.
-    std::vector<Resultado> jugar_run(uint64_t semilla, bool inmortal, int fases, int intentos = 1) {
+    std::vector<Resultado> jugar_run(uint64_t semilla, bool inmortal, int fases, int intentos = 1,
+                                     const std::string& personaje = "vaquero") {
         limpiar();
+        personaje_ = personaje;
+        // The death replay only records; off, the runs are faster and the same.
+        EstadoPartida::repeticion_muerte = false;
         // The shops draw their offers from the shared generator.
         engine::GlobalRandom::seed(semilla + 3);
         juego_test::TempUserFolder carpeta_run;
-        EstadoPartida::configurar_personaje("vaquero");
+        EstadoPartida::configurar_personaje(personaje);
         std::vector<Resultado> jugadas;
         int64_t compras = 0;
         compradas_.clear();
@@ -323,6 +354,7 @@ protected:
                 for (const std::string& id : compradas_) r.compradas += (r.compradas.empty() ? "" : " ") + id;
                 compradas_.clear();
                 r.intento = intento;
+                if (al_terminar_intento_) al_terminar_intento_(r);
                 jugadas.push_back(r);
                 if (r.sobrevivio || intento == intentos) break;
                 compras += ir_a_tiendas();

@@ -447,7 +447,8 @@ TEST_F(Tiendas, LuckMultipliesOnePurchase) {
     EXPECT_EQ(E::rng_compras.state(), estado);
     EXPECT_EQ(E::ultimo_multiplicador, 1);
 
-    // Two levels and luck 0.8: factor 3; the step 2.88 of the second purchase adds 5.76.
+    // Two levels and luck 0.8: factor 3; the step of the second purchase
+    // (the package's 6 grown twice by 1.45) is added twice more.
     E::adquiridas_arma.clear();
     E::compras_juego.set("multiplicacion", int64_t{2});
     EXPECT_EQ(E::multiplicador_compras(), 3);
@@ -455,8 +456,9 @@ TEST_F(Tiendas, LuckMultipliesOnePurchase) {
     const double antes = E::total_arma("dano");
     ASSERT_TRUE(E::comprar_mejora_arma("dano"));
     EXPECT_EQ(E::ultimo_multiplicador, 3);
-    EXPECT_DOUBLE_EQ(E::extra_suerte("arma", "dano"), 2.88 * 2);
-    EXPECT_DOUBLE_EQ(E::total_arma("dano") - antes, 2.88 * 3);
+    const double paso = 6.0 * 1.45 * 1.45;
+    EXPECT_DOUBLE_EQ(E::extra_suerte("arma", "dano"), paso * 2);
+    EXPECT_DOUBLE_EQ(E::total_arma("dano") - antes, paso * 3);
     EXPECT_EQ(E::coste_bono_tienda(false, "dano"), E::CONFIG_ARMAS->precio("dano", 3));
 
     // Over many rolls the factor is 3 about 80 % of the time, never anything between.

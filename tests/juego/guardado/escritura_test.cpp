@@ -440,7 +440,7 @@ TEST_F(Reanudar, EnteringAfterACompletedPhaseAdvancesIt) {
     EXPECT_EQ(E::inicio_fase.get("xp"), Variant(0.0));
     EXPECT_EQ(E::inicio_fase.get("bono_valor_moneda"), Variant(0.0));
     EXPECT_EQ(E::inicio_fase.get("requisito_base"), Variant(int64_t{200}));
-    EXPECT_EQ(E::inicio_fase.get("vida_maxima"), Variant(330.0));
+    EXPECT_EQ(E::inicio_fase.get("vida_maxima"), Variant(360.0));
     EXPECT_EQ(E::inicio_fase.get("alcance"), Variant(6.0));
     EXPECT_EQ(E::inicio_fase.get("contacto"), Variant(10.0));
     const std::optional<Dictionary> escrito = leer_guardado(E::ruta_continuacion);

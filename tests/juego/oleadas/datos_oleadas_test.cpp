@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,25 +76,60 @@ TEST_F(DatosOleadas, CadaFaseJuegaSuTablaConUnJefe) {
             tercera.fase = 3;
             EscaladoFase::aplicar_oleadas(tercera);
             EXPECT_GE(config.oleadas.back().total(), tercera.oleadas.back().total());
-            EXPECT_EQ(config.tablas_fase, primera.tablas_fase);
         }
     }
     EXPECT_GT(anterior, 0);
-    EXPECT_EQ(primera.tabla_de_fase(1), "");
-    EXPECT_EQ(primera.tabla_de_fase(2), "assets/data/oleadas_fase2");
-    EXPECT_EQ(primera.tabla_de_fase(3), "assets/data/oleadas_fase3");
-    EXPECT_EQ(primera.tabla_de_fase(7), "assets/data/oleadas_fase4");
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
-TEST_F(DatosOleadas, TablasDeFaseNoValidasSeIgnoran) {
-    std::vector<std::string> errores;
-    const ConfigOleadas c = ConfigOleadas::desde_datos(
-        json(R"({"oleadas": [{"cantidades": {"a": 1}}], "tablas_fase": {"x": "t", "0": "t", "2": 5, "3": "t3"}})"),
-        &errores);
-    EXPECT_EQ(c.tablas_fase.size(), 1u);
-    EXPECT_EQ(c.tabla_de_fase(3), "t3");
-    EXPECT_EQ(errores.size(), 3u);
+// Every phase grows the one table of the scene: the same waves and boss, the
+// counts, caps and intervals by the growth rule; every robot kind of the
+// catalogue fights by phase 3 and the siege titan is the boss.
+TEST_F(DatosOleadas, CadaFaseCreceLaTablaDeLaEscena) {
+    auto catalogo = CatalogoEnemigos::cargar(CatalogoEnemigos::RUTA);
+    const ConfigOleadas primera = *ConfigOleadas::cargar(ConfigOleadas::RUTA_FASE1);
+    EXPECT_EQ(primera.jefe_id, "titan_asedio");
+    for (int64_t fase : {2, 3, 7, 10}) {
+        ConfigOleadas config = primera;
+        config.fase = fase;
+        EscaladoFase::aplicar_oleadas(config);
+        ASSERT_EQ(config.cuantas(), primera.cuantas()) << fase;
+        EXPECT_EQ(config.jefe_id, primera.jefe_id) << fase;
+        const double k = static_cast<double>(fase - 1);
+        for (int64_t n = 1; n <= config.cuantas(); ++n) {
+            const OleadaConfig& base = *primera.oleada(n);
+            const OleadaConfig& crecida = *config.oleada(n);
+            ASSERT_EQ(crecida.cantidades.size(), base.cantidades.size());
+            for (std::size_t i = 0; i < base.cantidades.size(); ++i)
+                EXPECT_EQ(crecida.cantidades[i].second,
+                          static_cast<int64_t>(std::ceil(static_cast<double>(base.cantidades[i].second) *
+                                                         (1.0 + primera.incremento_cantidad * k))))
+                    << "phase " << fase << " wave " << n;
+            EXPECT_EQ(crecida.max_vivos, base.max_vivos + primera.incremento_simultaneos * (fase - 1));
+        }
+    }
+    ConfigOleadas tercera = primera;
+    tercera.fase = 3;
+    EscaladoFase::aplicar_oleadas(tercera);
+    std::set<std::string> tipos;
+    for (const OleadaConfig& o : tercera.oleadas)
+        for (const auto& [id, n] : o.cantidades)
+            if (n > 0) tipos.insert(id);
+    tipos.insert(tercera.jefe_id);
+    for (const std::optional<EnemigoConfig>& e : catalogo->enemigos)
+        if (e) EXPECT_EQ(tipos.count(e->id), 1u) << e->id;
+}
+
+// A boss forced on the table before it grows (the test matches force the
+// titan) stays the boss in every phase.
+TEST_F(DatosOleadas, UnJefeImpuestoSigueSiendoElJefeAlCrecer) {
+    for (int64_t fase : {1, 2, 3, 4, 9}) {
+        ConfigOleadas config = *ConfigOleadas::cargar(ConfigOleadas::RUTA_FASE1);
+        config.fase = fase;
+        config.jefe_id = "robot_blindado";
+        EscaladoFase::aplicar_oleadas(config);
+        EXPECT_EQ(config.jefe_id, "robot_blindado") << fase;
+    }
 }
 
 TEST_F(DatosOleadas, LaProgresionDelPaqueteEsLaPorDefecto) {

@@ -117,13 +117,13 @@ TEST_F(EscaladoEnemigo, ElCentinelaSeEscalaUnaVezAntesDeEntrar) {
     EscaladoFase::aplicar(c.get(), 5);
     EXPECT_EQ(c->get_meta("escalado_fase_aplicado").as_int(), 3);
     EXPECT_DOUBLE_EQ(c->factor_fase, 4.0);
-    EXPECT_DOUBLE_EQ(c->max_health, 1440.0);
-    EXPECT_DOUBLE_EQ(c->projectile_damage, 120.0);
+    EXPECT_DOUBLE_EQ(c->max_health, 800.0);
+    EXPECT_DOUBLE_EQ(c->projectile_damage, 32.0);
     EXPECT_DOUBLE_EQ(c->cruise_speed, crucero * 1.44);
     EXPECT_DOUBLE_EQ(c->speed, velocidad * 1.44);
     // Its start of life derives the health from the scaled value.
     centinela_plasma* dentro = enemigos->add_child(std::move(c));
-    EXPECT_DOUBLE_EQ(dentro->health, 1440.0);
+    EXPECT_DOUBLE_EQ(dentro->health, 800.0);
 }
 
 TEST_F(EscaladoEnemigo, LaBaseSinVidaMaximaUsaSuFactor) {

@@ -250,11 +250,11 @@ TEST_F(GestorOleadasTest, ElGrupoDeJefesApareceEnteroYSuBarraSeVacia) {
         jefes.push_back(dynamic_cast<centinela_plasma*>(nodo));
         ASSERT_NE(jefes.back(), nullptr);
         EXPECT_TRUE(jefes.back()->get_meta("jefe").as_bool());
-        EXPECT_DOUBLE_EQ(jefes.back()->get_max_health(), 360.0 * 4.0);
+        EXPECT_DOUBLE_EQ(jefes.back()->get_max_health(), 200.0 * 4.0);
     }
     EXPECT_EQ(EstadoPartida::jefe_nombre, "CENTINELA DE PLASMA · 2 JEFES");
-    EXPECT_EQ(EstadoPartida::jefe_vida_maxima, 2880.0);
-    EXPECT_EQ(EstadoPartida::jefe_vida, 2880.0);
+    EXPECT_EQ(EstadoPartida::jefe_vida_maxima, 1600.0);
+    EXPECT_EQ(EstadoPartida::jefe_vida, 1600.0);
     const engine::Dictionary stats = gestor->estadisticas_aparicion();
     EXPECT_TRUE(stats.get_bool("jefe"));
     EXPECT_EQ(stats.get_int("total"), 2);
@@ -263,12 +263,12 @@ TEST_F(GestorOleadasTest, ElGrupoDeJefesApareceEnteroYSuBarraSeVacia) {
 
     jefes[0]->take_damage(100.0);
     step(1);
-    EXPECT_EQ(EstadoPartida::jefe_vida, 2780.0);
+    EXPECT_EQ(EstadoPartida::jefe_vida, 1500.0);
     jefes[0]->take_damage(1.0e9);
     EXPECT_EQ(derrotado.count(), 1u);
     EXPECT_EQ(EstadoPartida::jefe_nombre, "CENTINELA DE PLASMA · 1 JEFE");
-    EXPECT_EQ(EstadoPartida::jefe_vida, 1440.0);
-    EXPECT_EQ(EstadoPartida::jefe_vida_maxima, 2880.0);  // the bar shows what is left of the group
+    EXPECT_EQ(EstadoPartida::jefe_vida, 800.0);
+    EXPECT_EQ(EstadoPartida::jefe_vida_maxima, 1600.0);  // the bar shows what is left of the group
     step(30);
     EXPECT_FALSE(fase.emitted());
     jefes[1]->take_damage(1.0e9);

@@ -205,8 +205,8 @@ TEST_F(TitanTest, ElEmpujeDelPunetazoRespetaBloqueosSueloYMuerte) {
 
     // A killing punch: the dead player is not moved.
     golpes.clear();
-    vaquero->health = 50.0;
     t = golpe_listo(Vector3(0, 0, -1.35));
+    vaquero->health = t->punch_damage * 0.5;
     correr(0.5);
     ASSERT_EQ(golpes.size(), 1u);
     EXPECT_LE(vaquero->health, 0.0);

@@ -225,9 +225,9 @@ TEST_F(TiendasTest, LosPanelesDescribenCadaEnemigoPorSusCampos) {
         {"scenes/enemies/robot_asalto", {{"velocidad", 2.0}, {"Golpe", 20.0}}},
         {"scenes/enemies/dron_interceptor", {{"velocidad", 2.53}, {"Golpe", 10.0}}},
         {"scenes/enemies/centinela_plasma",
-         {{"velocidad", 1.47}, {"Plasma", 30.0}, {"Intervalo disparo", 2.0}, {"Radio órbita", 3.5}}},
-        {"scenes/enemies/robot_blindado", {{"velocidad", 1.07}, {"Barrido (4 impactos)", 60.0}}},
-        {"scenes/enemies/titan_asedio", {{"velocidad", 1.6}, {"Plasma", 50.0}, {"Puñetazo", 80.0}, {"Radio órbita", 4.4}}},
+         {{"velocidad", 1.47}, {"Plasma", 8.0}, {"Intervalo disparo", 2.0}, {"Radio órbita", 3.5}}},
+        {"scenes/enemies/robot_blindado", {{"velocidad", 1.07}, {"Barrido (4 impactos)", 10.0}}},
+        {"scenes/enemies/titan_asedio", {{"velocidad", 1.6}, {"Plasma", 6.0}, {"Puñetazo", 12.0}, {"Radio órbita", 4.4}}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.escena);

@@ -86,6 +86,23 @@ void GridAStar::begin_search() {
     last_expanded_ = 0;
 }
 
+template <class Visit>
+void GridAStar::for_each_move(int32_t ci, Visit&& visit) const {
+    const int cx = ci % width_;
+    const int cy = ci / width_;
+    for (int k = 0; k < 8; ++k) {
+        const int nx = cx + DX[k];
+        const int ny = cy + DY[k];
+        if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_) continue;
+        const int32_t ni = ny * width_ + nx;
+        if (solid_[ni]) continue;
+        // No corner cutting: both points beside the diagonal must be free.
+        const bool diagonal = k >= 4;
+        if (diagonal && (solid_[cy * width_ + nx] || solid_[ny * width_ + cx])) continue;
+        visit(ni, nx, ny, diagonal);
+    }
+}
+
 bool GridAStar::search(int32_t from, int32_t goal) {
     begin_search();
     const uint32_t reached = search_stamp_;
@@ -114,30 +131,18 @@ bool GridAStar::search(int32_t from, int32_t goal) {
         ++last_expanded_;
         if (ci == goal) return true;
 
-        const int cx = ci % width_;
-        const int cy = ci / width_;
-        for (int k = 0; k < 8; ++k) {
-            const int nx = cx + DX[k];
-            const int ny = cy + DY[k];
-            if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_) continue;
-            const int32_t ni = ny * width_ + nx;
-            if (solid_[ni]) continue;
-            double step = 1.0;
-            if (k >= 4) {
-                // No corner cutting: both points beside the diagonal must be free.
-                if (solid_[cy * width_ + nx] || solid_[ny * width_ + cx]) continue;
-                step = SQRT2;
-            }
+        const double cost = current.cost;
+        for_each_move(ci, [&](int32_t ni, int nx, int ny, bool diagonal) {
             SearchNode& next = nodes_[ni];
-            if (next.stamp == closed) continue;
-            const double g = current.cost + step;
+            if (next.stamp == closed) return;
+            const double g = cost + (diagonal ? SQRT2 : 1.0);
             if (next.stamp != reached || g < next.cost) {
                 next = {g, ci, reached};
                 const double h = estimate(nx, ny);
                 open_.push_back({g + h, static_cast<float>(h), ni});
                 std::push_heap(open_.begin(), open_.end(), OpenOrder{});
             }
-        }
+        });
     }
     return false;
 }
@@ -154,19 +159,12 @@ void GridAStar::label_regions() {
         while (!flood_.empty()) {
             const int32_t ci = flood_.back();
             flood_.pop_back();
-            const int cx = ci % width_;
-            const int cy = ci / width_;
             // The same moves as the search, so a region is what it can reach.
-            for (int k = 0; k < 8; ++k) {
-                const int nx = cx + DX[k];
-                const int ny = cy + DY[k];
-                if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_) continue;
-                const int32_t ni = ny * width_ + nx;
-                if (solid_[ni] || region_[ni] != -1) continue;
-                if (k >= 4 && (solid_[cy * width_ + nx] || solid_[ny * width_ + cx])) continue;
+            for_each_move(ci, [&](int32_t ni, int, int, bool) {
+                if (region_[ni] != -1) return;
                 region_[ni] = next_region;
                 flood_.push_back(ni);
-            }
+            });
         }
         ++next_region;
     }
@@ -178,18 +176,9 @@ bool GridAStar::connected(int32_t from, int32_t goal) {
     const int32_t target = region_[goal];
     if (!solid_[from]) return region_[from] == target;
     // A solid start joins the region of any point its first move may enter.
-    const int cx = from % width_;
-    const int cy = from / width_;
-    for (int k = 0; k < 8; ++k) {
-        const int nx = cx + DX[k];
-        const int ny = cy + DY[k];
-        if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_) continue;
-        const int32_t ni = ny * width_ + nx;
-        if (solid_[ni]) continue;
-        if (k >= 4 && (solid_[cy * width_ + nx] || solid_[ny * width_ + cx])) continue;
-        if (region_[ni] == target) return true;
-    }
-    return false;
+    bool joins = false;
+    for_each_move(from, [&](int32_t ni, int, int, bool) { joins = joins || region_[ni] == target; });
+    return joins;
 }
 
 bool GridAStar::find_id_path(GridPoint from, GridPoint goal, std::vector<GridPoint>& path) {

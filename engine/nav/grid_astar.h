@@ -94,6 +94,10 @@ private:
     // Whether the search can reach goal (free) from `from` at all.
     bool connected(int32_t from, int32_t goal);
     void label_regions();
+    // Calls visit(ni, nx, ny, diagonal) for each point one move from ci may
+    // enter: in bounds, free, and a diagonal cutting no solid corner.
+    template <class Visit>
+    void for_each_move(int32_t ci, Visit&& visit) const;
 
     int width_ = 0;
     int height_ = 0;

@@ -177,6 +177,14 @@ struct PhysicsWorld::Impl {
         insert(b);
     }
 
+    // A body's layer or mask: only a real change re-enters it.
+    void set_filter(BodyId id, uint32_t Body::*field, uint32_t value) {
+        Body* b = find(id);
+        if (!b || b->*field == value) return;
+        b->*field = value;
+        refilter(*b);
+    }
+
     void add_constraint(uint32_t id, Joint joint, bool collide_connected) {
         world.addConstraint(joint.constraint.get(), !collide_connected);
         // Jointed bodies usually overlap already: drop the pair they formed.
@@ -354,24 +362,14 @@ uint32_t PhysicsWorld::get_collision_layer(BodyId id) const {
     return b ? b->layer : 0;
 }
 
-void PhysicsWorld::set_collision_layer(BodyId id, uint32_t layer) {
-    auto* b = impl_->find(id);
-    if (!b || b->layer == layer) return;
-    b->layer = layer;
-    impl_->refilter(*b);
-}
+void PhysicsWorld::set_collision_layer(BodyId id, uint32_t layer) { impl_->set_filter(id, &Impl::Body::layer, layer); }
 
 uint32_t PhysicsWorld::get_collision_mask(BodyId id) const {
     const auto* b = impl_->find(id);
     return b ? b->mask : 0;
 }
 
-void PhysicsWorld::set_collision_mask(BodyId id, uint32_t mask) {
-    auto* b = impl_->find(id);
-    if (!b || b->mask == mask) return;
-    b->mask = mask;
-    impl_->refilter(*b);
-}
+void PhysicsWorld::set_collision_mask(BodyId id, uint32_t mask) { impl_->set_filter(id, &Impl::Body::mask, mask); }
 
 void PhysicsWorld::add_collision_exception(BodyId a, BodyId b) {
     auto *ba = impl_->find(a), *bb = impl_->find(b);

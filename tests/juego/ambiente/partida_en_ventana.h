@@ -5,6 +5,7 @@
 // Without a display it starts its own Xvfb (or SDL's offscreen driver).
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/random.h"
@@ -17,7 +18,7 @@
 #include "scripts/environment/ambiente_juego.h"
 #include "scripts/ui/estado_partida.h"
 #include "scripts/ui/personaje_ui.h"
-#include "tests/juego/opciones/canales_sonido.h"
+#include "tests/juego/estado_juego_limpio.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
@@ -29,18 +30,14 @@ public:
     static constexpr int ANCHO = 1280, ALTO = 720;
 
     PartidaEnVentana() {
-        engine::Package::reset();  // the build's own package
+        estado_limpio_.emplace();
         // Spawns, lightning bearings and the robots' moves draw from the process
         // source: seeded, the captures compare the same scenes every run.
         engine::GlobalRandom::seed(20261231);
-        limpiar();
-        engine::InputMap::reset();
     }
     ~PartidaEnVentana() {
         app_.reset();
-        engine::SceneRegistry::clear();
-        limpiar();
-        engine::Package::reset();
+        estado_limpio_.reset();
         engine::GlobalRandom::reset();
     }
 
@@ -66,15 +63,9 @@ public:
     engine::Node* escena() { return arbol_.get_current_scene(); }
 
 private:
-    static void limpiar() {
-        EstadoPartida::reiniciar();
-        PersonajeUI::reiniciar();
-        AmbienteJuego::reiniciar();
-        reiniciar_canales_sonido();
-    }
-
     test::CaptureDisplay gl_;
     TempUserFolder carpeta_;
+    std::optional<EstadoJuegoLimpio> estado_limpio_;
     engine::SceneTree arbol_{std::make_unique<engine::Window>()};
     RunningTree en_marcha_{arbol_};
     std::unique_ptr<engine::Application> app_;

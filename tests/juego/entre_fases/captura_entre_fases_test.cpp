@@ -21,6 +21,7 @@
 #include "scripts/ui/estado_partida.h"
 #include "scripts/ui/personaje_ui.h"
 #include "scripts/ui/preparacion_partida.h"
+#include "tests/juego/estado_juego_limpio.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
@@ -46,18 +47,7 @@ int claros(const engine::Image& img, const engine::Control* c, double umbral = 0
 TEST(CapturaEntreFases, HubAndCoinScreenShowTheirTextsAndCards) {
     test::CaptureDisplay gl;
     juego_test::TempUserFolder carpeta;
-    engine::Package::reset();  // the build's own package
-    EstadoPartida::reiniciar();
-    PersonajeUI::reiniciar();
-    engine::InputMap::reset();
-    struct Limpiar {
-        ~Limpiar() {
-            engine::SceneRegistry::clear();
-            EstadoPartida::reiniciar();
-            PersonajeUI::reiniciar();
-            engine::Package::reset();
-        }
-    } limpiar;
+    juego_test::EstadoJuegoLimpio estado_limpio;
 
     engine::SceneTree arbol(std::make_unique<engine::Window>());
     juego_test::RunningTree en_marcha(arbol);

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "engine/render/viewport.h"
 #include "engine/resources/package.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/scene/script_registry.h"
@@ -13,6 +13,8 @@
 #include "scripts/ui/adaptador_vaquero.h"
 #include "scripts/ui/estado_partida.h"
 #include "scripts/ui/personaje_ui.h"
+#include "tests/support/scene_fixture.h"
+#include "tests/support/window_tree.h"
 
 namespace hud_test {
 
@@ -30,15 +32,12 @@ protected:
         registrar_adaptadores_hud();
         movil_previo_ = PerfilMovil::activo;
         PerfilMovil::activo = false;
-        auto ventana = std::make_unique<engine::Window>();
-        ventana->set_size(engine::Vector2(1280, 720));
-        arbol = std::make_unique<engine::SceneTree>(std::move(ventana));
-        previo_ = engine::SceneTree::running();
-        engine::SceneTree::set_running(arbol.get());
+        arbol = test::window_tree(1280, 720);
+        en_marcha_.emplace(*arbol);
     }
     void TearDown() override {
         arbol.reset();
-        engine::SceneTree::set_running(previo_);
+        en_marcha_.reset();
         PerfilMovil::activo = movil_previo_;
         EstadoPartida::reiniciar();
         PersonajeUI::reiniciar();
@@ -53,7 +52,7 @@ protected:
     std::unique_ptr<engine::SceneTree> arbol;
 
 private:
-    engine::SceneTree* previo_ = nullptr;
+    std::optional<juego_test::RunningTree> en_marcha_;
     bool movil_previo_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,7 @@
 #include "scripts/ui/preferencias_juego.h"
 #include "scripts/ui/seleccion_bonos.h"
 #include "tests/juego/opciones/canales_sonido.h"
+#include "tests/juego/estado_juego_limpio.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
@@ -108,12 +110,7 @@ Rect2 interseccion(const Rect2& a, const Rect2& b) {
 class CapturaInterfaz : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Package::reset();  // the build's own package
-        EstadoPartida::reiniciar();
-        PersonajeUI::reiniciar();
-        AmbienteJuego::reiniciar();
-        juego_test::reiniciar_canales_sonido();
-        engine::InputMap::reset();
+        estado_limpio.emplace();
         arbol = std::make_unique<engine::SceneTree>(std::make_unique<engine::Window>());
         en_marcha = std::make_unique<juego_test::RunningTree>(*arbol);
         ventana = static_cast<engine::Window*>(arbol->get_root());
@@ -126,12 +123,7 @@ protected:
         app.reset();
         en_marcha.reset();
         arbol.reset();
-        engine::SceneRegistry::clear();
-        EstadoPartida::reiniciar();
-        PersonajeUI::reiniciar();
-        AmbienteJuego::reiniciar();
-        juego_test::reiniciar_canales_sonido();
-        engine::Package::reset();
+        estado_limpio.reset();
     }
 
     void avanzar(int cuadros) {
@@ -163,6 +155,7 @@ protected:
     }
 
     test::CaptureDisplay gl;
+    std::optional<juego_test::EstadoJuegoLimpio> estado_limpio;
     juego_test::TempUserFolder carpeta;
     std::unique_ptr<engine::SceneTree> arbol;
     std::unique_ptr<juego_test::RunningTree> en_marcha;

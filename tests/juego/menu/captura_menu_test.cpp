@@ -26,6 +26,7 @@
 #include "scripts/ui/personaje_ui.h"
 #include "scripts/ui/preparacion_partida.h"
 #include "scripts/ui/tiendas.h"
+#include "tests/juego/estado_juego_limpio.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
@@ -57,19 +58,7 @@ bool dentro(const engine::Control* c) {
 TEST(CapturaMenu, MenuPickerAndWeaponShopShowTheirTexts) {
     test::CaptureDisplay gl;
     juego_test::TempUserFolder carpeta;
-    // The build's own package: generated sounds and pictures included.
-    engine::Package::reset();
-    EstadoPartida::reiniciar();
-    PersonajeUI::reiniciar();
-    engine::InputMap::reset();
-    struct Limpiar {
-        ~Limpiar() {
-            engine::SceneRegistry::clear();
-            EstadoPartida::reiniciar();
-            PersonajeUI::reiniciar();
-            engine::Package::reset();
-        }
-    } limpiar;
+    juego_test::EstadoJuegoLimpio estado_limpio;
 
     engine::SceneTree arbol(std::make_unique<engine::Window>());
     juego_test::RunningTree en_marcha(arbol);

@@ -24,6 +24,7 @@
 #include "scripts/ui/estado_partida.h"
 #include "scripts/ui/personaje_ui.h"
 #include "tests/juego/opciones/canales_sonido.h"
+#include "tests/juego/estado_juego_limpio.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
@@ -50,23 +51,8 @@ class CapturaNiveles : public ::testing::TestWithParam<const char*> {};
 TEST_P(CapturaNiveles, SuNivelAMediodiaYDeNoche) {
     const std::string personaje = GetParam();
     test::CaptureDisplay gl;
-    engine::Package::reset();
-    EstadoPartida::reiniciar();
-    PersonajeUI::reiniciar();
-    A::reiniciar();
-    juego_test::reiniciar_canales_sonido();
-    engine::InputMap::reset();
     juego_test::TempUserFolder carpeta;
-    struct Limpiar {
-        ~Limpiar() {
-            engine::SceneRegistry::clear();
-            EstadoPartida::reiniciar();
-            PersonajeUI::reiniciar();
-            AmbienteJuego::reiniciar();
-            juego_test::reiniciar_canales_sonido();
-            engine::Package::reset();
-        }
-    } limpiar;
+    juego_test::EstadoJuegoLimpio estado_limpio;
     engine::SceneTree arbol(std::make_unique<engine::Window>());
     juego_test::RunningTree en_marcha(arbol);
     auto* ventana = static_cast<engine::Window*>(arbol.get_root());

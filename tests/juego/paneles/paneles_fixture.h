@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/render/viewport.h"
 #include "engine/resources/package.h"
 #include "engine/scene/input_event.h"
 #include "engine/scene/scene_tree.h"
@@ -14,7 +14,9 @@
 #include "engine/ui/label.h"
 #include "scripts/ui/estado_partida.h"
 #include "scripts/ui/personaje_ui.h"
+#include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
+#include "tests/support/window_tree.h"
 
 namespace juego_test {
 
@@ -29,15 +31,12 @@ protected:
         EstadoPartida::reiniciar();
         PersonajeUI::reiniciar();
         engine::InputMap::reset();
-        auto ventana = std::make_unique<engine::Window>();
-        ventana->set_size(engine::Vector2(1280, 720));
-        arbol = std::make_unique<engine::SceneTree>(std::move(ventana));
-        previo_ = engine::SceneTree::running();
-        engine::SceneTree::set_running(arbol.get());
+        arbol = test::window_tree(1280, 720);
+        en_marcha_.emplace(*arbol);
     }
     void TearDown() override {
         arbol.reset();
-        engine::SceneTree::set_running(previo_);
+        en_marcha_.reset();
         EstadoPartida::reiniciar();
         PersonajeUI::reiniciar();
         engine::Package::reset();
@@ -76,7 +75,7 @@ protected:
     TempUserFolder carpeta;
 
 private:
-    engine::SceneTree* previo_ = nullptr;
+    std::optional<RunningTree> en_marcha_;
 };
 
 }  // namespace juego_test

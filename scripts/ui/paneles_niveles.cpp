@@ -7,6 +7,7 @@
 #include "engine/core/unicode.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/scene/scene_tree.h"
+#include "engine/ui/box_container.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
 #include "scripts/characters/apuntar_objetivo.h"
@@ -35,11 +36,50 @@ std::string recortar(const std::string& texto) {
     return texto.substr(a, b - a + 1);
 }
 
+constexpr const char* SEGUNDA_COLUMNA = "DatosEnemigosSegunda";
+
+void estilo_pequeno(engine::Label* l, int tamano, bool apretado) {
+    l->set_theme_type_variation("EtiquetaPequena");
+    l->add_theme_font_size_override("font_size", tamano);
+    if (apretado) l->add_theme_constant_override("line_spacing", 2);
+    l->set_mouse_filter(engine::MouseFilter::Ignore);
+}
+
 void poner(engine::Node* raiz, const char* nombre, const std::string& texto) {
     if (auto* l = dynamic_cast<engine::Label*>(raiz->find_child(nombre, true))) l->set_text(texto);
 }
 
+// The enemy text over its two columns; the second hides while empty.
+void poner_enemigos(engine::Node* raiz, const std::string& texto) {
+    const auto [primera, segunda] = paneles_niveles::columnas_enemigos(texto);
+    poner(raiz, "DatosEnemigos", primera);
+    if (auto* l = dynamic_cast<engine::Label*>(raiz->find_child(SEGUNDA_COLUMNA, true))) {
+        l->set_text(segunda);
+        l->set_visible(!segunda.empty());
+    }
+}
+
 }  // namespace
+
+std::pair<std::string, std::string> paneles_niveles::columnas_enemigos(const std::string& texto) {
+    const size_t lineas = static_cast<size_t>(std::count(texto.begin(), texto.end(), '\n')) + 1;
+    if (lineas <= COLUMNA_ENEMIGOS) return {texto, {}};
+    // The blank line whose position splits the lines most evenly.
+    size_t mejor = std::string::npos, antes = 0, mejor_diferencia = std::numeric_limits<size_t>::max();
+    for (size_t i = 0; i + 1 < texto.size(); ++i) {
+        if (texto[i] != '\n') continue;
+        ++antes;
+        if (texto[i + 1] != '\n') continue;
+        const size_t despues = lineas - antes;
+        const size_t diferencia = antes > despues ? antes - despues : despues - antes;
+        if (diferencia < mejor_diferencia) {
+            mejor_diferencia = diferencia;
+            mejor = i;
+        }
+    }
+    if (mejor == std::string::npos) return {texto, {}};
+    return {recortar(texto.substr(0, mejor)), recortar(texto.substr(mejor))};
+}
 
 paneles_niveles::paneles_niveles(std::string name) : engine::Control(std::move(name)) {
     set_mouse_filter(engine::MouseFilter::Ignore);
@@ -52,30 +92,41 @@ std::unique_ptr<paneles_niveles> paneles_niveles::crear() {
     struct Sitio {
         const char* nombre;
         double izquierda, arriba;  // from the left edge (or right edge when negative)
+        double ancho;
     };
     // Clear of the HUD's corner panels: the player's below the portrait, the
-    // economy and the wave along the top, the enemies below the wave counter.
-    const Sitio sitios[] = {{"DatosJugador", 12, 112}, {"DatosJuego", 350, 12},
-                            {"DatosEnemigos", -262, 184}, {"ResumenOleada", -580, 12}};
+    // economy and the wave along the top, the enemies below the wave counter
+    // in two columns, so that five kinds fit above the bottom of a 720 px screen.
+    const Sitio sitios[] = {{"DatosJugador", 12, 112, 268}, {"DatosJuego", 350, 12, 268},
+                            {"DatosEnemigos", -382, 184, 370}, {"ResumenOleada", -580, 12, 250}};
     for (const Sitio& s : sitios) {
         auto* marco = nodo->add_child<engine::PanelContainer>(std::string("Marco") + s.nombre);
         marco->set_mouse_filter(engine::MouseFilter::Ignore);
         const double x = s.izquierda;
-        if (x >= 0) {
+        if (x >= 0)
             marco->set_anchors(0, 0, 0, 0);
-            marco->set_offsets(x, s.arriba, x + 268, s.arriba);
-        } else {
+        else
             marco->set_anchors(1, 0, 1, 0);
-            marco->set_offsets(x, s.arriba, x + 250, s.arriba);
+        marco->set_offsets(x, s.arriba, x + s.ancho, s.arriba);
+        const std::string_view cual = s.nombre;
+        engine::Container* padre = marco;
+        if (cual == "DatosEnemigos") {
+            auto* columnas = marco->add_child<engine::HBoxContainer>("ColumnasEnemigos");
+            columnas->add_theme_constant_override("separation", 10);
+            columnas->set_mouse_filter(engine::MouseFilter::Ignore);
+            padre = columnas;
         }
-        auto* l = marco->add_child<engine::Label>(s.nombre);
-        l->set_theme_type_variation("EtiquetaPequena");
+        auto* l = padre->add_child<engine::Label>(s.nombre);
         // The enemy list grows with the kinds of the phase, and the player's
         // with the pirate's pellet rows, down to the weapon plate: a smaller face.
-        const std::string_view cual = s.nombre;
-        l->add_theme_font_size_override("font_size", cual == "DatosEnemigos" || cual == "DatosJugador" ? 10 : 11);
-        if (cual == "DatosJugador") l->add_theme_constant_override("line_spacing", 2);
-        l->set_mouse_filter(engine::MouseFilter::Ignore);
+        estilo_pequeno(l, cual == "DatosEnemigos" || cual == "DatosJugador" ? 10 : 11, cual != "DatosJuego" && cual != "ResumenOleada");
+        if (cual == "DatosEnemigos") {
+            l->set_size_flags_horizontal(engine::SIZE_EXPAND_FILL);
+            auto* segunda = padre->add_child<engine::Label>(std::string(SEGUNDA_COLUMNA));
+            estilo_pequeno(segunda, 10, true);
+            segunda->set_size_flags_horizontal(engine::SIZE_EXPAND_FILL);
+            segunda->hide();
+        }
     }
     return nodo;
 }
@@ -218,7 +269,7 @@ void paneles_niveles::actualizar_enemigos(engine::Node* raiz) {
     auto* partida = dynamic_cast<gestor_partida*>(raiz);
     if (!partida || !partida->catalogo) {
         ultimo_texto_enemigos = SIN_CATALOGO;
-        poner(this, "DatosEnemigos", ultimo_texto_enemigos);
+        poner_enemigos(this, ultimo_texto_enemigos);
         return;
     }
     const int64_t f = partida->config_oleadas ? partida->config_oleadas->fase : 1;
@@ -278,7 +329,7 @@ void paneles_niveles::actualizar_enemigos(engine::Node* raiz) {
         t += "\n";
     }
     ultimo_texto_enemigos = recortar(t);
-    poner(this, "DatosEnemigos", ultimo_texto_enemigos);
+    poner_enemigos(this, ultimo_texto_enemigos);
 }
 
 std::string paneles_niveles::resumen_oleada(const engine::Dictionary& s) {

@@ -44,6 +44,10 @@ public:
     // The described values of one enemy node, read through its fields by name.
     static std::vector<std::pair<std::string, double>> describir(engine::Node* enemigo);
     static std::string resumen_oleada(const engine::Dictionary& estadisticas);
+    // The enemy text split for two columns at the blank line nearest its middle;
+    // a text of up to COLUMNA_ENEMIGOS lines stays whole in the first.
+    static constexpr size_t COLUMNA_ENEMIGOS = 26;
+    static std::pair<std::string, std::string> columnas_enemigos(const std::string& texto);
 
 protected:
     void enter_tree() override;

@@ -36,7 +36,8 @@ std::string recortar(const std::string& texto) {
     return texto.substr(a, b - a + 1);
 }
 
-constexpr const char* SEGUNDA_COLUMNA = "DatosEnemigosSegunda";
+// The further columns of the enemy panel: DatosEnemigos2, DatosEnemigos3.
+std::string columna_enemigos(size_t i) { return "DatosEnemigos" + std::to_string(i + 1); }
 
 void estilo_pequeno(engine::Label* l, int tamano, bool apretado) {
     l->set_theme_type_variation("EtiquetaPequena");
@@ -51,34 +52,43 @@ void poner(engine::Node* raiz, const char* nombre, const std::string& texto) {
 
 // The enemy text over its two columns; the second hides while empty.
 void poner_enemigos(engine::Node* raiz, const std::string& texto) {
-    const auto [primera, segunda] = paneles_niveles::columnas_enemigos(texto);
-    poner(raiz, "DatosEnemigos", primera);
-    if (auto* l = dynamic_cast<engine::Label*>(raiz->find_child(SEGUNDA_COLUMNA, true))) {
-        l->set_text(segunda);
-        l->set_visible(!segunda.empty());
-    }
+    const std::vector<std::string> columnas = paneles_niveles::columnas_enemigos(texto);
+    poner(raiz, "DatosEnemigos", columnas[0]);
+    for (size_t i = 1; i < paneles_niveles::COLUMNAS_ENEMIGOS; ++i)
+        if (auto* l = dynamic_cast<engine::Label*>(raiz->find_child(columna_enemigos(i), true))) {
+            l->set_text(i < columnas.size() ? columnas[i] : std::string());
+            l->set_visible(i < columnas.size());
+        }
 }
 
 }  // namespace
 
-std::pair<std::string, std::string> paneles_niveles::columnas_enemigos(const std::string& texto) {
-    const size_t lineas = static_cast<size_t>(std::count(texto.begin(), texto.end(), '\n')) + 1;
-    if (lineas <= COLUMNA_ENEMIGOS) return {texto, {}};
-    // The blank line whose position splits the lines most evenly.
-    size_t mejor = std::string::npos, antes = 0, mejor_diferencia = std::numeric_limits<size_t>::max();
-    for (size_t i = 0; i + 1 < texto.size(); ++i) {
-        if (texto[i] != '\n') continue;
-        ++antes;
-        if (texto[i + 1] != '\n') continue;
-        const size_t despues = lineas - antes;
-        const size_t diferencia = antes > despues ? antes - despues : despues - antes;
-        if (diferencia < mejor_diferencia) {
-            mejor_diferencia = diferencia;
-            mejor = i;
-        }
+std::vector<std::string> paneles_niveles::columnas_enemigos(const std::string& texto) {
+    auto lineas = [](const std::string& t) { return static_cast<size_t>(std::count(t.begin(), t.end(), '\n')) + 1; };
+    const size_t total = lineas(texto);
+    const size_t columnas = std::min(COLUMNAS_ENEMIGOS, (total + FILAS_COLUMNA - 1) / FILAS_COLUMNA);
+    if (columnas <= 1) return {texto};
+    const size_t objetivo = (total + columnas - 1) / columnas;
+    // Whole blocks (the header, then one kind each) fill a column up to about
+    // the even share; the last column takes what is left.
+    std::vector<std::string> salida(1);
+    size_t inicio = 0;
+    while (inicio < texto.size()) {
+        size_t fin = texto.find("\n\n", inicio);
+        if (fin == std::string::npos) fin = texto.size();
+        const std::string bloque = recortar(texto.substr(inicio, fin - inicio));
+        inicio = fin + 2;
+        if (bloque.empty()) continue;
+        std::string& actual = salida.back();
+        // A new column when joining would overshoot the share by more than
+        // the column now falls short of it.
+        const size_t ya = actual.empty() ? 0 : lineas(actual), juntas = ya + 1 + lineas(bloque);
+        if (!actual.empty() && salida.size() < columnas && juntas > objetivo && juntas - objetivo > objetivo - std::min(ya, objetivo))
+            salida.push_back(bloque);
+        else
+            actual += (actual.empty() ? "" : "\n\n") + bloque;
     }
-    if (mejor == std::string::npos) return {texto, {}};
-    return {recortar(texto.substr(0, mejor)), recortar(texto.substr(mejor))};
+    return salida;
 }
 
 paneles_niveles::paneles_niveles(std::string name) : engine::Control(std::move(name)) {
@@ -96,9 +106,9 @@ std::unique_ptr<paneles_niveles> paneles_niveles::crear() {
     };
     // Clear of the HUD's corner panels: the player's below the portrait, the
     // economy and the wave along the top, the enemies below the wave counter
-    // in two columns, so that five kinds fit above the bottom of a 720 px screen.
+    // in columns, so that five kinds stay clear of the HUD's lower right panel.
     const Sitio sitios[] = {{"DatosJugador", 12, 112, 268}, {"DatosJuego", 350, 12, 268},
-                            {"DatosEnemigos", -382, 184, 370}, {"ResumenOleada", -580, 12, 250}};
+                            {"DatosEnemigos", -552, 184, 540}, {"ResumenOleada", -580, 12, 250}};
     for (const Sitio& s : sitios) {
         auto* marco = nodo->add_child<engine::PanelContainer>(std::string("Marco") + s.nombre);
         marco->set_mouse_filter(engine::MouseFilter::Ignore);
@@ -122,10 +132,12 @@ std::unique_ptr<paneles_niveles> paneles_niveles::crear() {
         estilo_pequeno(l, cual == "DatosEnemigos" || cual == "DatosJugador" ? 10 : 11, cual != "DatosJuego" && cual != "ResumenOleada");
         if (cual == "DatosEnemigos") {
             l->set_size_flags_horizontal(engine::SIZE_EXPAND_FILL);
-            auto* segunda = padre->add_child<engine::Label>(std::string(SEGUNDA_COLUMNA));
-            estilo_pequeno(segunda, 10, true);
-            segunda->set_size_flags_horizontal(engine::SIZE_EXPAND_FILL);
-            segunda->hide();
+            for (size_t i = 1; i < COLUMNAS_ENEMIGOS; ++i) {
+                auto* otra = padre->add_child<engine::Label>(columna_enemigos(i));
+                estilo_pequeno(otra, 10, true);
+                otra->set_size_flags_horizontal(engine::SIZE_EXPAND_FILL);
+                otra->hide();
+            }
         }
     }
     return nodo;

@@ -44,10 +44,11 @@ public:
     // The described values of one enemy node, read through its fields by name.
     static std::vector<std::pair<std::string, double>> describir(engine::Node* enemigo);
     static std::string resumen_oleada(const engine::Dictionary& estadisticas);
-    // The enemy text split for two columns at the blank line nearest its middle;
-    // a text of up to COLUMNA_ENEMIGOS lines stays whole in the first.
-    static constexpr size_t COLUMNA_ENEMIGOS = 26;
-    static std::pair<std::string, std::string> columnas_enemigos(const std::string& texto);
+    // The enemy text split at blank lines over up to COLUMNAS_ENEMIGOS columns
+    // of about FILAS_COLUMNA lines each; a short text stays whole in one.
+    static constexpr size_t FILAS_COLUMNA = 22;
+    static constexpr size_t COLUMNAS_ENEMIGOS = 3;
+    static std::vector<std::string> columnas_enemigos(const std::string& texto);
 
 protected:
     void enter_tree() override;

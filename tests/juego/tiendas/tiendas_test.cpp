@@ -331,13 +331,15 @@ TEST_F(TiendasTest, LosPanelesDeEstadisticasCabenEnLaPantalla) {
     ASSERT_NE(paneles, nullptr);
     const size_t tipos = std::count(paneles->ultimo_texto_enemigos.begin(), paneles->ultimo_texto_enemigos.end(), '\n');
     EXPECT_GE(tipos, 40u);
-    // Two columns that together hold the whole text, split between two kinds.
-    const auto [primera, segunda] = paneles_niveles::columnas_enemigos(paneles->ultimo_texto_enemigos);
-    EXPECT_EQ(primera + "\n\n" + segunda, paneles->ultimo_texto_enemigos);
-    EXPECT_EQ(dynamic_cast<engine::Label*>(paneles->find_child("DatosEnemigos", true))->get_text(), primera);
+    // Columns that together hold the whole text, split between kinds.
+    const std::vector<std::string> columnas = paneles_niveles::columnas_enemigos(paneles->ultimo_texto_enemigos);
+    ASSERT_EQ(columnas.size(), 3u);
+    EXPECT_EQ(columnas[0] + "\n\n" + columnas[1] + "\n\n" + columnas[2], paneles->ultimo_texto_enemigos);
+    EXPECT_EQ(dynamic_cast<engine::Label*>(paneles->find_child("DatosEnemigos", true))->get_text(), columnas[0]);
+    EXPECT_EQ(dynamic_cast<engine::Label*>(paneles->find_child("DatosEnemigos3", true))->get_text(), columnas[2]);
     // A short text stays whole in the first column.
     EXPECT_EQ(paneles_niveles::columnas_enemigos(paneles_niveles::SIN_CATALOGO),
-              std::make_pair(std::string(paneles_niveles::SIN_CATALOGO), std::string()));
+              std::vector<std::string>{paneles_niveles::SIN_CATALOGO});
     for (const char* nombre : {"MarcoDatosJugador", "MarcoDatosJuego", "MarcoDatosEnemigos", "MarcoResumenOleada"}) {
         auto* marco = dynamic_cast<engine::Control*>(paneles->find_child(nombre, false));
         ASSERT_NE(marco, nullptr) << nombre;
@@ -347,7 +349,8 @@ TEST_F(TiendasTest, LosPanelesDeEstadisticasCabenEnLaPantalla) {
         EXPECT_GE(izquierda, 0.0) << nombre;
         EXPECT_LE(izquierda + r.size.x, 1280.0) << nombre;
         EXPECT_GE(r.position.y, 0.0) << nombre;
-        EXPECT_LE(r.position.y + r.size.y, 720.0) << nombre;
+        // Above the HUD's lower right panel (XP and times) as well.
+        EXPECT_LE(r.position.y + r.size.y, 560.0) << nombre;
     }
     E::paneles_niveles = false;
 }

@@ -77,7 +77,7 @@ std::unique_ptr<preparacion_partida> construir_preparacion_partida() {
     boton(columna, "MejorasArma", "ENTRAR · ARMA");
     boton(columna, "MejorasPersonaje", "ENTRAR · PERSONAJE");
     boton(columna, "ValoresJuego", "MEJORAS DEL JUEGO");
-    boton(columna, "Continuar", "MEJORAS CON MONEDAS", "BotonPrincipal");
+    boton(columna, "Continuar", "MEJORAS CON MONEDAS");
     boton(columna, "Volver", "VOLVER AL MENÚ");
     return raiz;
 }

@@ -7,6 +7,7 @@
 #include "engine/core/unicode.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/scene/scene_tree.h"
+#include "engine/ui/box_container.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
 #include "scripts/characters/apuntar_objetivo.h"
@@ -35,11 +36,60 @@ std::string recortar(const std::string& texto) {
     return texto.substr(a, b - a + 1);
 }
 
+// The further columns of the enemy panel: DatosEnemigos2, DatosEnemigos3.
+std::string columna_enemigos(size_t i) { return "DatosEnemigos" + std::to_string(i + 1); }
+
+void estilo_pequeno(engine::Label* l, int tamano, bool apretado) {
+    l->set_theme_type_variation("EtiquetaPequena");
+    l->add_theme_font_size_override("font_size", tamano);
+    if (apretado) l->add_theme_constant_override("line_spacing", 2);
+    l->set_mouse_filter(engine::MouseFilter::Ignore);
+}
+
 void poner(engine::Node* raiz, const char* nombre, const std::string& texto) {
     if (auto* l = dynamic_cast<engine::Label*>(raiz->find_child(nombre, true))) l->set_text(texto);
 }
 
+// The enemy text over its two columns; the second hides while empty.
+void poner_enemigos(engine::Node* raiz, const std::string& texto) {
+    const std::vector<std::string> columnas = paneles_niveles::columnas_enemigos(texto);
+    poner(raiz, "DatosEnemigos", columnas[0]);
+    for (size_t i = 1; i < paneles_niveles::COLUMNAS_ENEMIGOS; ++i)
+        if (auto* l = dynamic_cast<engine::Label*>(raiz->find_child(columna_enemigos(i), true))) {
+            l->set_text(i < columnas.size() ? columnas[i] : std::string());
+            l->set_visible(i < columnas.size());
+        }
+}
+
 }  // namespace
+
+std::vector<std::string> paneles_niveles::columnas_enemigos(const std::string& texto) {
+    auto lineas = [](const std::string& t) { return static_cast<size_t>(std::count(t.begin(), t.end(), '\n')) + 1; };
+    const size_t total = lineas(texto);
+    const size_t columnas = std::min(COLUMNAS_ENEMIGOS, (total + FILAS_COLUMNA - 1) / FILAS_COLUMNA);
+    if (columnas <= 1) return {texto};
+    const size_t objetivo = (total + columnas - 1) / columnas;
+    // Whole blocks (the header, then one kind each) fill a column up to about
+    // the even share; the last column takes what is left.
+    std::vector<std::string> salida(1);
+    size_t inicio = 0;
+    while (inicio < texto.size()) {
+        size_t fin = texto.find("\n\n", inicio);
+        if (fin == std::string::npos) fin = texto.size();
+        const std::string bloque = recortar(texto.substr(inicio, fin - inicio));
+        inicio = fin + 2;
+        if (bloque.empty()) continue;
+        std::string& actual = salida.back();
+        // A new column when joining would overshoot the share by more than
+        // the column now falls short of it.
+        const size_t ya = actual.empty() ? 0 : lineas(actual), juntas = ya + 1 + lineas(bloque);
+        if (!actual.empty() && salida.size() < columnas && juntas > objetivo && juntas - objetivo > objetivo - std::min(ya, objetivo))
+            salida.push_back(bloque);
+        else
+            actual += (actual.empty() ? "" : "\n\n") + bloque;
+    }
+    return salida;
+}
 
 paneles_niveles::paneles_niveles(std::string name) : engine::Control(std::move(name)) {
     set_mouse_filter(engine::MouseFilter::Ignore);
@@ -52,30 +102,43 @@ std::unique_ptr<paneles_niveles> paneles_niveles::crear() {
     struct Sitio {
         const char* nombre;
         double izquierda, arriba;  // from the left edge (or right edge when negative)
+        double ancho;
     };
     // Clear of the HUD's corner panels: the player's below the portrait, the
-    // economy and the wave along the top, the enemies below the wave counter.
-    const Sitio sitios[] = {{"DatosJugador", 12, 112}, {"DatosJuego", 350, 12},
-                            {"DatosEnemigos", -262, 184}, {"ResumenOleada", -580, 12}};
+    // economy and the wave along the top, the enemies below the wave counter
+    // in columns, so that five kinds stay clear of the HUD's lower right panel.
+    const Sitio sitios[] = {{"DatosJugador", 12, 112, 268}, {"DatosJuego", 350, 12, 268},
+                            {"DatosEnemigos", -552, 184, 540}, {"ResumenOleada", -580, 12, 250}};
     for (const Sitio& s : sitios) {
         auto* marco = nodo->add_child<engine::PanelContainer>(std::string("Marco") + s.nombre);
         marco->set_mouse_filter(engine::MouseFilter::Ignore);
         const double x = s.izquierda;
-        if (x >= 0) {
+        if (x >= 0)
             marco->set_anchors(0, 0, 0, 0);
-            marco->set_offsets(x, s.arriba, x + 268, s.arriba);
-        } else {
+        else
             marco->set_anchors(1, 0, 1, 0);
-            marco->set_offsets(x, s.arriba, x + 250, s.arriba);
+        marco->set_offsets(x, s.arriba, x + s.ancho, s.arriba);
+        const std::string_view cual = s.nombre;
+        engine::Container* padre = marco;
+        if (cual == "DatosEnemigos") {
+            auto* columnas = marco->add_child<engine::HBoxContainer>("ColumnasEnemigos");
+            columnas->add_theme_constant_override("separation", 10);
+            columnas->set_mouse_filter(engine::MouseFilter::Ignore);
+            padre = columnas;
         }
-        auto* l = marco->add_child<engine::Label>(s.nombre);
-        l->set_theme_type_variation("EtiquetaPequena");
+        auto* l = padre->add_child<engine::Label>(s.nombre);
         // The enemy list grows with the kinds of the phase, and the player's
         // with the pirate's pellet rows, down to the weapon plate: a smaller face.
-        const std::string_view cual = s.nombre;
-        l->add_theme_font_size_override("font_size", cual == "DatosEnemigos" || cual == "DatosJugador" ? 10 : 11);
-        if (cual == "DatosJugador") l->add_theme_constant_override("line_spacing", 2);
-        l->set_mouse_filter(engine::MouseFilter::Ignore);
+        estilo_pequeno(l, cual == "DatosEnemigos" || cual == "DatosJugador" ? 10 : 11, cual != "DatosJuego" && cual != "ResumenOleada");
+        if (cual == "DatosEnemigos") {
+            l->set_size_flags_horizontal(engine::SIZE_EXPAND_FILL);
+            for (size_t i = 1; i < COLUMNAS_ENEMIGOS; ++i) {
+                auto* otra = padre->add_child<engine::Label>(columna_enemigos(i));
+                estilo_pequeno(otra, 10, true);
+                otra->set_size_flags_horizontal(engine::SIZE_EXPAND_FILL);
+                otra->hide();
+            }
+        }
     }
     return nodo;
 }
@@ -218,7 +281,7 @@ void paneles_niveles::actualizar_enemigos(engine::Node* raiz) {
     auto* partida = dynamic_cast<gestor_partida*>(raiz);
     if (!partida || !partida->catalogo) {
         ultimo_texto_enemigos = SIN_CATALOGO;
-        poner(this, "DatosEnemigos", ultimo_texto_enemigos);
+        poner_enemigos(this, ultimo_texto_enemigos);
         return;
     }
     const int64_t f = partida->config_oleadas ? partida->config_oleadas->fase : 1;
@@ -278,7 +341,7 @@ void paneles_niveles::actualizar_enemigos(engine::Node* raiz) {
         t += "\n";
     }
     ultimo_texto_enemigos = recortar(t);
-    poner(this, "DatosEnemigos", ultimo_texto_enemigos);
+    poner_enemigos(this, ultimo_texto_enemigos);
 }
 
 std::string paneles_niveles::resumen_oleada(const engine::Dictionary& s) {

@@ -44,6 +44,11 @@ public:
     // The described values of one enemy node, read through its fields by name.
     static std::vector<std::pair<std::string, double>> describir(engine::Node* enemigo);
     static std::string resumen_oleada(const engine::Dictionary& estadisticas);
+    // The enemy text split at blank lines over up to COLUMNAS_ENEMIGOS columns
+    // of about FILAS_COLUMNA lines each; a short text stays whole in one.
+    static constexpr size_t FILAS_COLUMNA = 22;
+    static constexpr size_t COLUMNAS_ENEMIGOS = 3;
+    static std::vector<std::string> columnas_enemigos(const std::string& texto);
 
 protected:
     void enter_tree() override;

@@ -387,6 +387,29 @@ void tiendas::actualizar_tarjeta(size_t i) {
     b->set_tooltip_text(hint);
 }
 
+namespace {
+
+// A fixed-upgrade button with its caption label (a wrapped label sizes two
+// lines; the button's own caption does not). Font size 0 keeps the theme's.
+engine::Button* boton_fijo(engine::Container* padre, const std::string& nombre, engine::Vector2 minimo,
+                           int tamano_fuente) {
+    auto* b = padre->add_child<engine::Button>(nombre);
+    b->set_theme_type_variation("BotonMenu");
+    b->set_focus_mode(engine::FocusMode::All);
+    b->set_custom_minimum_size(minimo);
+    b->set_size_flags_horizontal(engine::SIZE_EXPAND_FILL);
+    auto* l = b->add_child<engine::Label>(tiendas::TEXTO);
+    l->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect, 8);
+    l->set_autowrap_mode(engine::AutowrapMode::Word);
+    l->set_horizontal_alignment(engine::HorizontalAlignment::Center);
+    l->set_vertical_alignment(engine::VerticalAlignment::Center);
+    if (tamano_fuente > 0) l->add_theme_font_size_override("font_size", tamano_fuente);
+    l->set_mouse_filter(engine::MouseFilter::Ignore);
+    return b;
+}
+
+}  // namespace
+
 void tiendas::conectar_especiales() {
     engine::Container* c = columna();
     auto* especiales = c ? dynamic_cast<engine::Container*>(c->get_node_or_null("Especiales")) : nullptr;
@@ -411,11 +434,7 @@ void tiendas::conectar_especiales() {
         return;
     }
     if (p == "pirata") {
-        auto* carga = especiales->add_child<engine::Button>("Carga");
-        carga->set_theme_type_variation("BotonMenu");
-        carga->set_custom_minimum_size(engine::Vector2(0, 65));
-        carga->set_size_flags_horizontal(engine::SIZE_EXPAND_FILL);
-        carga->set_focus_mode(engine::FocusMode::All);
+        engine::Button* carga = boton_fijo(especiales, "Carga", engine::Vector2(0, 65), 0);
         if (rebotes) especiales->move_child(carga, rebotes->get_index() + 1);
         carga->pressed.connect(this, [this] { comprar_fijo_pirata("cargas"); });
         if (rebotes) rebotes->pressed.connect(this, [this] { comprar_fijo_pirata("perdigones"); });
@@ -468,27 +487,6 @@ void tiendas::actualizar_especiales() {
           E::compras_de(E::compras_arma, "doble") > 0 ? "DOBLE PISTOLA ADQUIRIDA" : "DOBLE PISTOLA · 1000 CRISTALES DE ARMA");
 }
 
-namespace {
-
-// A fixed-upgrade button with its caption label.
-engine::Button* boton_fijo(engine::Container* padre, const std::string& nombre, engine::Vector2 minimo,
-                           int tamano_fuente) {
-    auto* b = padre->add_child<engine::Button>(nombre);
-    b->set_theme_type_variation("BotonMenu");
-    b->set_focus_mode(engine::FocusMode::All);
-    b->set_custom_minimum_size(minimo);
-    b->set_size_flags_horizontal(engine::SIZE_EXPAND_FILL);
-    auto* l = b->add_child<engine::Label>(tiendas::TEXTO);
-    l->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect, 8);
-    l->set_autowrap_mode(engine::AutowrapMode::Word);
-    l->set_horizontal_alignment(engine::HorizontalAlignment::Center);
-    l->set_vertical_alignment(engine::VerticalAlignment::Center);
-    l->add_theme_font_size_override("font_size", tamano_fuente);
-    l->set_mouse_filter(engine::MouseFilter::Ignore);
-    return b;
-}
-
-}  // namespace
 
 void tiendas::conectar_fijos() {
     engine::Container* c = columna();

@@ -2,6 +2,7 @@
 // purchases, refreshes and the stats overlay in a scripted match.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/format.h"
@@ -37,6 +38,14 @@ protected:
         engine::Node* hub = abrir(E::RUTA_PREPARACION);
         pulsar(hub, C + boton);
         return dynamic_cast<tiendas*>(actual());
+    }
+    // A match with the stats panels on, two seconds in.
+    paneles_niveles* partida_con_paneles(engine::Node*& partida) {
+        E::paneles_niveles = true;
+        partida = abrir(E::RUTA_JUEGO);
+        auto* paneles = partida ? dynamic_cast<paneles_niveles*>(partida->find_child("PanelesNiveles", true)) : nullptr;
+        if (paneles) step(120);
+        return paneles;
     }
 };
 
@@ -138,12 +147,9 @@ TEST_F(TiendasTest, EspecialesDelVaqueroYFijosDelPersonaje) {
 }
 
 TEST_F(TiendasTest, LosPanelesDeEstadisticasSiguenUnaPartidaGuionizada) {
-    E::paneles_niveles = true;
-    engine::Node* partida = abrir(E::RUTA_JUEGO);
-    ASSERT_NE(partida, nullptr);
-    auto* paneles = dynamic_cast<paneles_niveles*>(partida->find_child("PanelesNiveles", true));
+    engine::Node* partida = nullptr;
+    paneles_niveles* paneles = partida_con_paneles(partida);
     ASSERT_NE(paneles, nullptr);
-    step(120);
     EXPECT_TRUE(paneles->is_visible());
     EXPECT_EQ(paneles->ultimo_texto_jugador.rfind("JUGADOR · VAQUERO\nVida: ", 0), 0u);
     EXPECT_NE(paneles->ultimo_texto_jugador.find("PISTOLA\nDaño arma: 10.00\nDaño por bala: 20.00\n"),
@@ -317,3 +323,34 @@ TEST_F(TiendasTest, ElGansterVeSusTextosYSusTambores) {
 }
 
 }  // namespace
+
+// Every kind of the catalog listed at once still fits a 1280 × 720 screen.
+TEST_F(TiendasTest, LosPanelesDeEstadisticasCabenEnLaPantalla) {
+    engine::Node* partida = nullptr;
+    paneles_niveles* paneles = partida_con_paneles(partida);
+    ASSERT_NE(paneles, nullptr);
+    const size_t tipos = std::count(paneles->ultimo_texto_enemigos.begin(), paneles->ultimo_texto_enemigos.end(), '\n');
+    EXPECT_GE(tipos, 40u);
+    // Columns that together hold the whole text, split between kinds.
+    const std::vector<std::string> columnas = paneles_niveles::columnas_enemigos(paneles->ultimo_texto_enemigos);
+    ASSERT_EQ(columnas.size(), 3u);
+    EXPECT_EQ(columnas[0] + "\n\n" + columnas[1] + "\n\n" + columnas[2], paneles->ultimo_texto_enemigos);
+    EXPECT_EQ(dynamic_cast<engine::Label*>(paneles->find_child("DatosEnemigos", true))->get_text(), columnas[0]);
+    EXPECT_EQ(dynamic_cast<engine::Label*>(paneles->find_child("DatosEnemigos3", true))->get_text(), columnas[2]);
+    // A short text stays whole in the first column.
+    EXPECT_EQ(paneles_niveles::columnas_enemigos(paneles_niveles::SIN_CATALOGO),
+              std::vector<std::string>{paneles_niveles::SIN_CATALOGO});
+    for (const char* nombre : {"MarcoDatosJugador", "MarcoDatosJuego", "MarcoDatosEnemigos", "MarcoResumenOleada"}) {
+        auto* marco = dynamic_cast<engine::Control*>(paneles->find_child(nombre, false));
+        ASSERT_NE(marco, nullptr) << nombre;
+        // The layer has no size here: a frame anchored right lies left of x = 0.
+        const engine::Rect2 r = marco->get_global_rect();
+        const double izquierda = marco->get_anchor(engine::SIDE_LEFT) > 0.5 ? r.position.x + 1280.0 : r.position.x;
+        EXPECT_GE(izquierda, 0.0) << nombre;
+        EXPECT_LE(izquierda + r.size.x, 1280.0) << nombre;
+        EXPECT_GE(r.position.y, 0.0) << nombre;
+        // Above the HUD's lower right panel (XP and times) as well.
+        EXPECT_LE(r.position.y + r.size.y, 560.0) << nombre;
+    }
+    E::paneles_niveles = false;
+}

@@ -38,6 +38,32 @@ namespace engine {
 
 namespace {
 
+// A plain opaque standard look (no texture, no cut-out) leaves the same depth
+// whatever its colours: such looks share a small class number by their face
+// culling; any other look is a class of its own (its address).
+uintptr_t depth_class(const Material* m) {
+    const auto* s = dynamic_cast<const StandardMaterial3D*>(m);
+    if (!s || s->albedo_texture || s->transparency.get() != StandardMaterial3D::Transparency::Disabled ||
+        s->billboard_mode != BillboardMode::Disabled || s->no_depth_test)
+        return reinterpret_cast<uintptr_t>(m);
+    return 1 + static_cast<uintptr_t>(s->cull_mode);
+}
+
+// True when the box lies wholly outside the light's orthographic volume.
+bool outside_light_box(const AABB& box, const Transform3D& light_xform, const Projection& light_proj) {
+    const Transform3D to_light = light_xform.affine_inverse();
+    Vector3 lo(1e300, 1e300, 1e300), hi(-1e300, -1e300, -1e300);
+    const Vector3 a = box.position, e = box.get_end();
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 c((i & 1) ? e.x : a.x, (i & 2) ? e.y : a.y, (i & 4) ? e.z : a.z);
+        const Vector3 n = light_proj.xform_point(to_light.xform(c));
+        lo = Vector3(std::min(lo.x, n.x), std::min(lo.y, n.y), std::min(lo.z, n.z));
+        hi = Vector3(std::max(hi.x, n.x), std::max(hi.y, n.y), std::max(hi.z, n.z));
+    }
+    return hi.x < -1.0 || lo.x > 1.0 || hi.y < -1.0 || lo.y > 1.0 || hi.z < -1.0 || lo.z > 1.0;
+}
+
+
 using detail::DrawItem;
 using detail::FrameData;
 using Clock = std::chrono::steady_clock;
@@ -521,7 +547,11 @@ std::vector<GlRenderBackend::Batch> GlRenderBackend::make_batches(const std::vec
             Batch& last = batches.back();
             const DrawItem* l = last.item;
             if (!it->skinned && !l->skinned && !it->multimesh && !l->multimesh && l->mesh == it->mesh &&
-                l->surface == it->surface && l->material == it->material && l->mirrored == it->mirrored &&
+                l->surface == it->surface &&
+                (l->material == it->material ||
+                 (depth_pass && last.program == program &&
+                  depth_class(l->material) == depth_class(it->material))) &&
+                l->mirrored == it->mirrored &&
                 last.first_instance + last.instances == first) {
                 last.instances += count;
                 continue;
@@ -583,6 +613,7 @@ void GlRenderBackend::fill_frame_block(gl::FrameBlock& b, const Transform3D& cam
     to_floats(proj, b.projection);
     to_floats(proj.inverse(), b.inv_projection);
 }
+
 
 bool GlRenderBackend::compute_shadow(const FrameData& f, Transform3D& light_xform, Projection& light_proj,
                                      double& texel_world) {
@@ -838,7 +869,17 @@ void GlRenderBackend::draw(Viewport& viewport) {
         return a->mirrored < b->mirrored;
     };
     std::sort(opaque.begin(), opaque.end(), by_state);
-    std::sort(casters.begin(), casters.end(), by_state);
+    // In the depth pass plain opaque looks that differ only in colour draw
+    // alike, so casters group by that class first and may share one draw.
+    std::sort(casters.begin(), casters.end(), [](const DrawItem* a, const DrawItem* b) {
+        if (a->skinned != b->skinned) return a->skinned < b->skinned;
+        const uintptr_t ca = depth_class(a->material), cb = depth_class(b->material);
+        if (ca != cb) return ca < cb;
+        if (a->mesh != b->mesh) return a->mesh < b->mesh;
+        if (a->surface != b->surface) return a->surface < b->surface;
+        if (a->mirrored != b->mirrored) return a->mirrored < b->mirrored;
+        return a->material < b->material;
+    });
     std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem* a, const DrawItem* b) {
         if (a->render_priority != b->render_priority) return a->render_priority < b->render_priority;
         return a->view_depth > b->view_depth;
@@ -846,7 +887,19 @@ void GlRenderBackend::draw(Viewport& viewport) {
     instances_.clear();
     const bool want_shadow = f.has_camera && f.has_sun && f.sun.shadow && !casters.empty();
     std::vector<Batch> shadow_batches, opaque_batches, over_batches, transparent_batches;
-    if (want_shadow) shadow_batches = make_batches(casters, true, true);
+    Transform3D light_xform;
+    Projection light_proj;
+    double shadow_texel = 0.0;
+    bool shadow_box = false;
+    if (want_shadow) {
+        ensure_shadow(std::clamp(f.sun.shadow_map_size, 256, 8192), f.sun.shadow_16_bits);
+        shadow_box = compute_shadow(f, light_xform, light_proj, shadow_texel);
+        // A caster wholly outside the light's box leaves no mark on the map.
+        if (shadow_box) std::erase_if(casters, [&](const DrawItem* it) {
+            return outside_light_box(it->world_aabb, light_xform, light_proj);
+        });
+        shadow_batches = make_batches(casters, true, true);
+    }
     if (f.has_camera) {
         opaque_batches = make_batches(opaque, false, true);
         over_batches = make_batches(over, false, false);
@@ -909,11 +962,8 @@ void GlRenderBackend::draw(Viewport& viewport) {
     // Shadow map.
     shadow_ready_ = false;
     if (want_shadow) {
-        ensure_shadow(std::clamp(f.sun.shadow_map_size, 256, 8192), f.sun.shadow_16_bits);
-        Transform3D light_xform;
-        Projection light_proj;
-        double texel = 0.0;
-        if (compute_shadow(f, light_xform, light_proj, texel)) {
+        const double texel = shadow_texel;
+        if (shadow_box) {
             gl::FrameBlock sb = b;
             fill_frame_block(sb, light_xform, light_proj);
             set4(sb.shadow_params, 0, 0, 0, 0);

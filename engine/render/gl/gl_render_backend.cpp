@@ -5,9 +5,11 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -47,6 +49,34 @@ uintptr_t depth_class(const Material* m) {
         s->billboard_mode != BillboardMode::Disabled || s->no_depth_test)
         return reinterpret_cast<uintptr_t>(m);
     return 1 + static_cast<uintptr_t>(s->cull_mode);
+}
+
+// Orders standard looks by what they draw, so that equal looks held by
+// different actors (each its own copy, so a tint stays on one) sort together
+// and compare equal; any other look is ordered by its address.
+int compare_looks(const Material* a, const Material* b) {
+    if (a == b) return 0;
+    const auto* x = dynamic_cast<const StandardMaterial3D*>(a);
+    const auto* y = dynamic_cast<const StandardMaterial3D*>(b);
+    if (!x || !y || x->next_pass || y->next_pass) return std::less<const Material*>()(a, b) ? -1 : 1;
+    if (x->albedo_texture != y->albedo_texture)
+        return std::less<const Texture2D*>()(x->albedo_texture.get(), y->albedo_texture.get()) ? -1 : 1;
+    const auto values = [](const StandardMaterial3D& m) {
+        const Color& c = m.albedo_color;
+        const Color& e = m.emission;
+        return std::array<double, 28>{c.r, c.g, c.b, c.a, m.uv1_scale.x, m.uv1_scale.y, m.uv1_scale.z,
+                                      m.uv1_offset.x, m.uv1_offset.y, m.uv1_offset.z,
+                                      double(m.vertex_color_use_as_albedo), m.roughness, m.metallic, m.specular,
+                                      double(m.emission_enabled), e.r, e.g, e.b, m.emission_energy_multiplier,
+                                      double(m.unshaded), double(m.transparency.get()), m.alpha_scissor_threshold,
+                                      double(m.cull_mode), double(m.no_depth_test), double(m.billboard_mode),
+                                      double(m.billboard_keep_scale), double(m.disable_fog),
+                                      double(m.disable_shadows) + 2.0 * m.render_priority};
+    };
+    const auto u = values(*x), v = values(*y);
+    for (size_t i = 0; i < u.size(); ++i)
+        if (u[i] != v[i]) return u[i] < v[i] ? -1 : 1;
+    return 0;
 }
 
 // True when the box lies wholly outside the light's orthographic volume.
@@ -549,8 +579,8 @@ std::vector<GlRenderBackend::Batch> GlRenderBackend::make_batches(const std::vec
             if (!it->skinned && !l->skinned && !it->multimesh && !l->multimesh && l->mesh == it->mesh &&
                 l->surface == it->surface &&
                 (l->material == it->material ||
-                 (depth_pass && last.program == program &&
-                  depth_class(l->material) == depth_class(it->material))) &&
+                 (last.program == program && (depth_pass ? depth_class(l->material) == depth_class(it->material)
+                                                         : compare_looks(l->material, it->material) == 0))) &&
                 l->mirrored == it->mirrored &&
                 last.first_instance + last.instances == first) {
                 last.instances += count;
@@ -863,10 +893,11 @@ void GlRenderBackend::draw(Viewport& viewport) {
     }
     auto by_state = [](const DrawItem* a, const DrawItem* b) {
         if (a->skinned != b->skinned) return a->skinned < b->skinned;
-        if (a->material != b->material) return a->material < b->material;
+        if (const int c = compare_looks(a->material, b->material)) return c < 0;
         if (a->mesh != b->mesh) return a->mesh < b->mesh;
         if (a->surface != b->surface) return a->surface < b->surface;
-        return a->mirrored < b->mirrored;
+        if (a->mirrored != b->mirrored) return a->mirrored < b->mirrored;
+        return a->material < b->material;
     };
     std::sort(opaque.begin(), opaque.end(), by_state);
     // In the depth pass plain opaque looks that differ only in colour draw

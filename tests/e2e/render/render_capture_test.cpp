@@ -279,8 +279,8 @@ TEST(RenderCapture, CastersOutsideTheShadowBoxAreNotDrawn) {
     EXPECT_GT(luminance(lit), luminance(shadow) + 0.2) << luminance(lit) << " vs " << luminance(shadow);
 }
 
-// One mesh under plain opaque looks of different colours (one per actor)
-// draws once per look in view but only once in the shadow map.
+// One mesh under plain opaque looks of different colours draws once per
+// look in view but only once in the shadow map.
 TEST(RenderCapture, PlainLooksOfOneMeshShareTheirShadowDraw) {
     test::CaptureDisplay gl;
     SceneTree tree(std::make_unique<Window>());
@@ -301,6 +301,22 @@ TEST(RenderCapture, PlainLooksOfOneMeshShareTheirShadowDraw) {
     }
     for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
     EXPECT_EQ(root->get_monitors().draw_calls, kBoxes + 1);
+
+    // Copies equal to the first look (one per actor) join its draw, until a
+    // tint on one copy sets that one apart.
+    std::vector<std::shared_ptr<StandardMaterial3D>> copies;
+    for (int i = 0; i < 3; ++i) {
+        auto* mi = root->add_child<MeshInstance3D>();
+        mi->set_mesh(box);
+        copies.push_back(colour(Color(0.9, 0.0, 0.1, 1)));
+        mi->material_override = copies.back();
+        mi->set_position(Vector3(i - 1.0, 0.5, 2));
+    }
+    for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+    EXPECT_EQ(root->get_monitors().draw_calls, kBoxes + 1);
+    copies[1]->albedo_color = Color(1, 1, 1, 1);
+    for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+    EXPECT_EQ(root->get_monitors().draw_calls, kBoxes + 2);
 }
 
 class ShaderRect : public CanvasItem {

@@ -5,9 +5,11 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -37,6 +39,60 @@
 namespace engine {
 
 namespace {
+
+// A plain opaque standard look (no texture, no cut-out) leaves the same depth
+// whatever its colours: such looks share a small class number by their face
+// culling; any other look is a class of its own (its address).
+uintptr_t depth_class(const Material* m) {
+    const auto* s = dynamic_cast<const StandardMaterial3D*>(m);
+    if (!s || s->albedo_texture || s->transparency.get() != StandardMaterial3D::Transparency::Disabled ||
+        s->billboard_mode != BillboardMode::Disabled || s->no_depth_test)
+        return reinterpret_cast<uintptr_t>(m);
+    return 1 + static_cast<uintptr_t>(s->cull_mode);
+}
+
+// Orders standard looks by what they draw, so that equal looks held by
+// different actors (each its own copy, so a tint stays on one) sort together
+// and compare equal; any other look is ordered by its address.
+int compare_looks(const Material* a, const Material* b) {
+    if (a == b) return 0;
+    const auto* x = dynamic_cast<const StandardMaterial3D*>(a);
+    const auto* y = dynamic_cast<const StandardMaterial3D*>(b);
+    if (!x || !y || x->next_pass || y->next_pass) return std::less<const Material*>()(a, b) ? -1 : 1;
+    if (x->albedo_texture != y->albedo_texture)
+        return std::less<const Texture2D*>()(x->albedo_texture.get(), y->albedo_texture.get()) ? -1 : 1;
+    const auto values = [](const StandardMaterial3D& m) {
+        const Color& c = m.albedo_color;
+        const Color& e = m.emission;
+        return std::array<double, 28>{c.r, c.g, c.b, c.a, m.uv1_scale.x, m.uv1_scale.y, m.uv1_scale.z,
+                                      m.uv1_offset.x, m.uv1_offset.y, m.uv1_offset.z,
+                                      double(m.vertex_color_use_as_albedo), m.roughness, m.metallic, m.specular,
+                                      double(m.emission_enabled), e.r, e.g, e.b, m.emission_energy_multiplier,
+                                      double(m.unshaded), double(m.transparency.get()), m.alpha_scissor_threshold,
+                                      double(m.cull_mode), double(m.no_depth_test), double(m.billboard_mode),
+                                      double(m.billboard_keep_scale), double(m.disable_fog),
+                                      double(m.disable_shadows) + 2.0 * m.render_priority};
+    };
+    const auto u = values(*x), v = values(*y);
+    for (size_t i = 0; i < u.size(); ++i)
+        if (u[i] != v[i]) return u[i] < v[i] ? -1 : 1;
+    return 0;
+}
+
+// True when the box lies wholly outside the light's orthographic volume.
+bool outside_light_box(const AABB& box, const Transform3D& light_xform, const Projection& light_proj) {
+    const Transform3D to_light = light_xform.affine_inverse();
+    Vector3 lo(1e300, 1e300, 1e300), hi(-1e300, -1e300, -1e300);
+    const Vector3 a = box.position, e = box.get_end();
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 c((i & 1) ? e.x : a.x, (i & 2) ? e.y : a.y, (i & 4) ? e.z : a.z);
+        const Vector3 n = light_proj.xform_point(to_light.xform(c));
+        lo = Vector3(std::min(lo.x, n.x), std::min(lo.y, n.y), std::min(lo.z, n.z));
+        hi = Vector3(std::max(hi.x, n.x), std::max(hi.y, n.y), std::max(hi.z, n.z));
+    }
+    return hi.x < -1.0 || lo.x > 1.0 || hi.y < -1.0 || lo.y > 1.0 || hi.z < -1.0 || lo.z > 1.0;
+}
+
 
 using detail::DrawItem;
 using detail::FrameData;
@@ -521,7 +577,11 @@ std::vector<GlRenderBackend::Batch> GlRenderBackend::make_batches(const std::vec
             Batch& last = batches.back();
             const DrawItem* l = last.item;
             if (!it->skinned && !l->skinned && !it->multimesh && !l->multimesh && l->mesh == it->mesh &&
-                l->surface == it->surface && l->material == it->material && l->mirrored == it->mirrored &&
+                l->surface == it->surface &&
+                (l->material == it->material ||
+                 (last.program == program && (depth_pass ? depth_class(l->material) == depth_class(it->material)
+                                                         : compare_looks(l->material, it->material) == 0))) &&
+                l->mirrored == it->mirrored &&
                 last.first_instance + last.instances == first) {
                 last.instances += count;
                 continue;
@@ -583,6 +643,7 @@ void GlRenderBackend::fill_frame_block(gl::FrameBlock& b, const Transform3D& cam
     to_floats(proj, b.projection);
     to_floats(proj.inverse(), b.inv_projection);
 }
+
 
 bool GlRenderBackend::compute_shadow(const FrameData& f, Transform3D& light_xform, Projection& light_proj,
                                      double& texel_world) {
@@ -832,13 +893,24 @@ void GlRenderBackend::draw(Viewport& viewport) {
     }
     auto by_state = [](const DrawItem* a, const DrawItem* b) {
         if (a->skinned != b->skinned) return a->skinned < b->skinned;
-        if (a->material != b->material) return a->material < b->material;
+        if (const int c = compare_looks(a->material, b->material)) return c < 0;
         if (a->mesh != b->mesh) return a->mesh < b->mesh;
         if (a->surface != b->surface) return a->surface < b->surface;
-        return a->mirrored < b->mirrored;
+        if (a->mirrored != b->mirrored) return a->mirrored < b->mirrored;
+        return a->material < b->material;
     };
     std::sort(opaque.begin(), opaque.end(), by_state);
-    std::sort(casters.begin(), casters.end(), by_state);
+    // In the depth pass plain opaque looks that differ only in colour draw
+    // alike, so casters group by that class first and may share one draw.
+    std::sort(casters.begin(), casters.end(), [](const DrawItem* a, const DrawItem* b) {
+        if (a->skinned != b->skinned) return a->skinned < b->skinned;
+        const uintptr_t ca = depth_class(a->material), cb = depth_class(b->material);
+        if (ca != cb) return ca < cb;
+        if (a->mesh != b->mesh) return a->mesh < b->mesh;
+        if (a->surface != b->surface) return a->surface < b->surface;
+        if (a->mirrored != b->mirrored) return a->mirrored < b->mirrored;
+        return a->material < b->material;
+    });
     std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem* a, const DrawItem* b) {
         if (a->render_priority != b->render_priority) return a->render_priority < b->render_priority;
         return a->view_depth > b->view_depth;
@@ -846,7 +918,19 @@ void GlRenderBackend::draw(Viewport& viewport) {
     instances_.clear();
     const bool want_shadow = f.has_camera && f.has_sun && f.sun.shadow && !casters.empty();
     std::vector<Batch> shadow_batches, opaque_batches, over_batches, transparent_batches;
-    if (want_shadow) shadow_batches = make_batches(casters, true, true);
+    Transform3D light_xform;
+    Projection light_proj;
+    double shadow_texel = 0.0;
+    bool shadow_box = false;
+    if (want_shadow) {
+        ensure_shadow(std::clamp(f.sun.shadow_map_size, 256, 8192), f.sun.shadow_16_bits);
+        shadow_box = compute_shadow(f, light_xform, light_proj, shadow_texel);
+        // A caster wholly outside the light's box leaves no mark on the map.
+        if (shadow_box) std::erase_if(casters, [&](const DrawItem* it) {
+            return outside_light_box(it->world_aabb, light_xform, light_proj);
+        });
+        shadow_batches = make_batches(casters, true, true);
+    }
     if (f.has_camera) {
         opaque_batches = make_batches(opaque, false, true);
         over_batches = make_batches(over, false, false);
@@ -909,11 +993,8 @@ void GlRenderBackend::draw(Viewport& viewport) {
     // Shadow map.
     shadow_ready_ = false;
     if (want_shadow) {
-        ensure_shadow(std::clamp(f.sun.shadow_map_size, 256, 8192), f.sun.shadow_16_bits);
-        Transform3D light_xform;
-        Projection light_proj;
-        double texel = 0.0;
-        if (compute_shadow(f, light_xform, light_proj, texel)) {
+        const double texel = shadow_texel;
+        if (shadow_box) {
             gl::FrameBlock sb = b;
             fill_frame_block(sb, light_xform, light_proj);
             set4(sb.shadow_params, 0, 0, 0, 0);

@@ -232,6 +232,93 @@ TEST(RenderCapture, SceneDrawsWhereItShould) {
     EXPECT_GT(text, 150);
 }
 
+// The camera over the origin and a shadowing sun leaning toward +x.
+Camera3D* camera_and_sun(Node* root, double shadow_distance) {
+    auto* cam = root->add_child<Camera3D>("Camara");
+    cam->set_position(Vector3(0, 6, 10));
+    cam->look_at(Vector3(0, 0.5, 0));
+    cam->set_perspective(60.0, 0.1, 400.0);
+    auto* sun = root->add_child<DirectionalLight3D>("Sol");
+    sun->set_basis(Basis::looking_at(Vector3(0.5, -1, 0).normalized(), Vector3(0, 0, 1)));
+    sun->shadow_enabled = true;
+    sun->directional_shadow_max_distance = shadow_distance;
+    return cam;
+}
+
+// Casters wholly outside the sun's shadow box (out of view and past the
+// shadow distance) cost no shadow draw, while a near caster still shadows.
+TEST(RenderCapture, CastersOutsideTheShadowBoxAreNotDrawn) {
+    test::CaptureDisplay gl;
+    SceneTree tree(std::make_unique<Window>());
+    auto* root = static_cast<Window*>(tree.get_root());
+    auto platform = gl.open(tree, kWidth, kHeight);
+    if (!platform) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
+
+    Camera3D* cam = camera_and_sun(root, 20.0);
+    auto* ground = root->add_child<MeshInstance3D>("Suelo");
+    auto plane = std::make_shared<PlaneMesh>();
+    plane->set_size(Vector2(30, 30));
+    ground->set_mesh(plane);
+    ground->material_override = colour(Color(0.7, 0.7, 0.7, 1));
+    add_box(root, Vector3(1, 2, 1), Vector3(0, 1, 0), colour(Color(0.9, 0.1, 0.1, 1)));
+
+    Application app(tree, std::move(platform));
+    for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+    const int64_t alone = root->get_monitors().draw_calls;
+
+    // Behind the camera and far beyond the shadow distance, each of its own look.
+    for (int i = 0; i < 6; ++i)
+        add_box(root, Vector3(1, 2, 1), Vector3(i * 3.0, 1, 300), colour(Color(0.1, 0.1 * i, 0.9, 1)));
+    for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+    EXPECT_EQ(root->get_monitors().draw_calls, alone);
+
+    Image img;
+    ASSERT_TRUE(root->capture(img));
+    const Sample shadow = at(img, cam->unproject_position(Vector3(1.0, 0, 0.1)));
+    const Sample lit = at(img, cam->unproject_position(Vector3(-1.5, 0, 1.5)));
+    EXPECT_GT(luminance(lit), luminance(shadow) + 0.2) << luminance(lit) << " vs " << luminance(shadow);
+}
+
+// One mesh under plain opaque looks of different colours draws once per
+// look in view but only once in the shadow map.
+TEST(RenderCapture, PlainLooksOfOneMeshShareTheirShadowDraw) {
+    test::CaptureDisplay gl;
+    SceneTree tree(std::make_unique<Window>());
+    auto* root = static_cast<Window*>(tree.get_root());
+    auto platform = gl.open(tree, kWidth, kHeight);
+    if (!platform) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
+
+    camera_and_sun(root, 40.0);
+    Application app(tree, std::move(platform));
+    auto box = std::make_shared<BoxMesh>();
+    box->set_size(Vector3(0.5, 1, 0.5));
+    constexpr int kBoxes = 6;
+    for (int i = 0; i < kBoxes; ++i) {
+        auto* mi = root->add_child<MeshInstance3D>();
+        mi->set_mesh(box);
+        mi->material_override = colour(Color(0.9, 0.15 * i, 0.1, 1));
+        mi->set_position(Vector3(i - 2.5, 0.5, 0));
+    }
+    for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+    EXPECT_EQ(root->get_monitors().draw_calls, kBoxes + 1);
+
+    // Copies equal to the first look (one per actor) join its draw, until a
+    // tint on one copy sets that one apart.
+    std::vector<std::shared_ptr<StandardMaterial3D>> copies;
+    for (int i = 0; i < 3; ++i) {
+        auto* mi = root->add_child<MeshInstance3D>();
+        mi->set_mesh(box);
+        copies.push_back(colour(Color(0.9, 0.0, 0.1, 1)));
+        mi->material_override = copies.back();
+        mi->set_position(Vector3(i - 1.0, 0.5, 2));
+    }
+    for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+    EXPECT_EQ(root->get_monitors().draw_calls, kBoxes + 1);
+    copies[1]->albedo_color = Color(1, 1, 1, 1);
+    for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+    EXPECT_EQ(root->get_monitors().draw_calls, kBoxes + 2);
+}
+
 class ShaderRect : public CanvasItem {
 public:
     using CanvasItem::CanvasItem;

@@ -28,6 +28,17 @@ using engine::HttpsRequest;
 
 namespace {
 
+// Times each call it runs and keeps the longest: what the main loop waited.
+struct LongestCall {
+    double longest = 0.0;
+    template <class F>
+    void operator()(F&& fn) {
+        const auto t0 = std::chrono::steady_clock::now();
+        fn();
+        longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+};
+
 struct Outcome {
     int calls = 0;
     HttpResult result = HttpResult::RequestFailed;
@@ -101,7 +112,9 @@ TEST_P(HttpsRefusalTest, IsReportedWithoutABody) {
     pump(10);
     ASSERT_EQ(outcome.calls, 1);
     EXPECT_EQ(outcome.result, c.expected);
-    if (c.status >= 0) EXPECT_EQ(outcome.status, c.status);  // -1: a reset may come before the status is read
+    if (c.status >= 0) {  // -1: a reset may come before the status is read
+        EXPECT_EQ(outcome.status, c.status);
+    }
     if (c.expected != HttpResult::Success) {
         EXPECT_TRUE(outcome.body.empty());
     }
@@ -168,12 +181,7 @@ TEST_F(HttpsRequestTest, ACancelledReplyIsDroppedAndANewRequestStarts) {
 TEST_F(HttpsRequestTest, TheMainLoopNeverWaitsForAStuckWorker) {
     TlsTestServer server({.mode = TlsTestServer::Mode::Stall}, ca_path());
     ASSERT_TRUE(server.ok());
-    double longest = 0.0;
-    auto timed = [&](auto&& fn) {
-        const auto t0 = std::chrono::steady_clock::now();
-        fn();
-        longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    };
+    LongestCall timed;
     HttpsRequest* req = make_request();
     for (int i = 0; i < 3; ++i) {
         timed([&] { ASSERT_TRUE(req->request(server.url())); });
@@ -188,8 +196,8 @@ TEST_F(HttpsRequestTest, TheMainLoopNeverWaitsForAStuckWorker) {
     pump(0.35, false);
     timed([&] { req->free_now(); });
     EXPECT_EQ(outcome.calls, 0);
-    std::printf("longest main-thread block: %.1f ms\n", longest * 1000.0);
-    EXPECT_LT(longest, 0.1);
+    std::printf("longest main-thread block: %.1f ms\n", timed.longest * 1000.0);
+    EXPECT_LT(timed.longest, 0.1);
 }
 
 TEST_F(HttpsRequestTest, AbandonedWorkersAreCapped) {
@@ -202,7 +210,9 @@ TEST_F(HttpsRequestTest, AbandonedWorkersAreCapped) {
     for (int i = 0; i < HttpsRequest::MAX_WORKERS + 8; ++i) {
         const bool started = req->request(server.url());
         EXPECT_LE(HttpsRequest::live_workers(), HttpsRequest::MAX_WORKERS);
-        if (!started) EXPECT_FALSE(req->is_busy());
+        if (!started) {
+            EXPECT_FALSE(req->is_busy());
+        }
         req->cancel();
     }
     // Each ends by its own time-out; then a request starts again.
@@ -245,12 +255,7 @@ TEST_F(HttpsRequestTest, ResolverChild) {
     std::ofstream(conf) << "nameserver 127.0.0.1\noptions timeout:30 attempts:3\n";
     ASSERT_EQ(::mount(conf.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr), 0);
 
-    double longest = 0.0;
-    auto timed = [&](auto&& fn) {
-        const auto t0 = std::chrono::steady_clock::now();
-        fn();
-        longest = std::max(longest, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    };
+    LongestCall timed;
     HttpsRequest* req = make_request();
     req->set_timeout(1.0);
     const auto t0 = std::chrono::steady_clock::now();
@@ -263,12 +268,12 @@ TEST_F(HttpsRequestTest, ResolverChild) {
     const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     timed([&] { ASSERT_TRUE(req->request("https://nadie.juego.test/")); });
     timed([&] { req->free_now(); });
-    std::printf("RESOLUTOR total=%.3f bloqueo=%.4f llamadas=%d resultado=%d\n", total, longest, outcome.calls,
+    std::printf("RESOLUTOR total=%.3f bloqueo=%.4f llamadas=%d resultado=%d\n", total, timed.longest, outcome.calls,
                 static_cast<int>(outcome.result));
     EXPECT_EQ(outcome.calls, 1);
     EXPECT_EQ(outcome.result, HttpResult::Timeout);
     EXPECT_LT(total, 1.5);
-    EXPECT_LT(longest, 0.1);
+    EXPECT_LT(timed.longest, 0.1);
     std::fflush(stdout);
     ::_exit(::testing::Test::HasFailure() ? 1 : 0);  // the resolver threads stay blocked
 }

@@ -193,8 +193,9 @@ TEST_F(PerfilMovilPartidaTest, MovingPartsOfEveryKindStayDynamicWithTheProfileOn
                     const size_t t = mi->get_mesh()->surface_get_arrays(0).primitive_count(engine::PrimitiveType::Triangles);
                     if (mi->has_meta(FusionMallas::MARCA_ORIGINAL)) fuentes += t;
                     else if (mi->is_visible() && !mi->has_meta(FusionMallas::MARCA_EFIMERA)) visibles += t;
-                    if (mi->has_meta(FusionMallas::MARCA_ORIGINAL) || mi->has_meta(FusionMallas::MARCA_FUSION))
+                    if (mi->has_meta(FusionMallas::MARCA_ORIGINAL) || mi->has_meta(FusionMallas::MARCA_FUSION)) {
                         EXPECT_TRUE(mi->get_parent() == pieza || pieza->is_ancestor_of(mi)) << mi->get_name();
+                    }
                     if (!mi->has_meta(FusionMallas::MARCA_ORIGINAL) && !mi->has_meta(FusionMallas::MARCA_FUSION) &&
                         !mi->has_meta(FusionMallas::MARCA_EFIMERA))
                         fuentes += t;  // left as it was

@@ -217,10 +217,11 @@ std::string huella(const std::string& ruta) {
     return "archivo:" + fs::read(ruta).value_or("<no legible>");
 }
 
-// Sanitized debug builds run several times slower and take more memory per
-// value; the limits are for the game as shipped.
+// Sanitized debug builds run up to ten times slower (a 16 MiB text takes
+// about 5 s there) and take more memory per value; the limits are for the
+// game as shipped.
 #if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
-constexpr double HOLGURA = 4.0;
+constexpr double HOLGURA = 10.0;
 #else
 constexpr double HOLGURA = 1.0;
 #endif

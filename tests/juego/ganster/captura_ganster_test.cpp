@@ -26,6 +26,8 @@
 #include "scripts/game/gestor_partida.h"
 #include "scripts/tests/diana_practica.h"
 #include "scripts/ui/estado_partida.h"
+#include "tests/juego/pixeles_captura.h"
+#include "tests/juego/ventana_juego.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/temp_user_folder.h"
 
@@ -35,37 +37,17 @@ namespace {
 
 constexpr int kAncho = 1280, kAlto = 720;
 
-double diferencia(const engine::Color& a, const engine::Color& b) {
-    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
-}
-
-engine::Color pixel(const engine::Image& img, const engine::Camera3D& cam, const Vector3& mundo) {
-    const engine::Vector2 p = cam.unproject_position(mundo);
-    const int x = std::clamp(static_cast<int>(p.x), 0, img.get_width() - 1);
-    const int y = std::clamp(static_cast<int>(p.y), 0, img.get_height() - 1);
-    return img.get_pixel(x, y);
-}
+using juego_test::diferencia;
+using juego_test::pixel;
 
 TEST(CapturaGanster, ThompsonEnAmbasVistasConSuHud) {
-    test::CaptureDisplay gl;
-    juego_test::TempUserFolder carpeta;
-    engine::Package::reset();
-    EstadoPartida::reiniciar();
-    EstadoPartida::configurar_personaje("ganster");
+    juego_test::VentanaJuego juego(kAncho, kAlto);
+    if (!juego.abrir()) GTEST_SKIP() << "no OpenGL display here: " << juego.error();
+    juego_test::VentanaJuego::sin_sonido();
     EstadoPartida::camara_primera_persona = false;
-    ServiciosJugador::reiniciar();
-    ServiciosJugador::sonido = [](engine::Node*, const std::string&, const Vector3&, double, double) {};
-
-    engine::SceneTree arbol(std::make_unique<engine::Window>());
-    auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    auto plataforma = gl.open(arbol, kAncho, kAlto);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
-
-    registrar_escenas();
-    ASSERT_TRUE(arbol.change_scene_to_file(EstadoPartida::ruta_juego_activa()));
-    engine::Application app(arbol, std::move(plataforma));
-    app.iterate(1.0 / 60.0);
-    auto* escena = dynamic_cast<gestor_partida*>(arbol.get_current_scene());
+    ASSERT_TRUE(juego.escena_de_juego("ganster"));
+    juego.avanzar(1);
+    auto* escena = dynamic_cast<gestor_partida*>(juego.escena());
     ASSERT_NE(escena, nullptr);
     auto* g = escena->get_node<ganster_humano>("Vaquero");
     auto* cam = escena->get_node<camara_isometrica>("CamaraIsometrica");
@@ -75,10 +57,9 @@ TEST(CapturaGanster, ThompsonEnAmbasVistasConSuHud) {
     cam->size = 5.0;
     cam->azimuth = giro + 2.6;  // from his front
     cam->aplicar();
-    for (int i = 0; i < 10; ++i) app.iterate(1.0 / 60.0);
+    juego.avanzar(10);
     engine::Image reposo;
-    ASSERT_TRUE(ventana->capture(reposo));
-    ASSERT_TRUE(reposo.save_png(test::capture_dir() + "/ganster_porte_bajo.png"));
+    ASSERT_TRUE(juego.capturar(reposo, "ganster_porte_bajo.png"));
     cam->size = tamano;
     cam->azimuth = giro;
     cam->aplicar();
@@ -87,24 +68,22 @@ TEST(CapturaGanster, ThompsonEnAmbasVistasConSuHud) {
     diana->set_name("DianaCaptura");
     diana->set_position(Vector3(1.2, 0, -4.5));
     auto* d = escena->add_child(std::move(diana));
-    for (int i = 0; i < 70; ++i) app.iterate(1.0 / 60.0);
+    juego.avanzar(70);
     auto* a = static_cast<apuntado_thompson*>(g->pistol.get());
     ASSERT_EQ(a->progress, 1.0);
     EXPECT_GT(d->impactos, 0);
 
     engine::Image iso;
-    ASSERT_TRUE(ventana->capture(iso));
-    ASSERT_TRUE(iso.save_png(test::capture_dir() + "/ganster_isometrica.png"));
+    ASSERT_TRUE(juego.capturar(iso, "ganster_isometrica.png"));
     // The suit stands out from the sand around him.
     const engine::Color arena = pixel(iso, *cam, g->get_global_position() + Vector3(2.0, 0, 2.0));
     EXPECT_GT(diferencia(pixel(iso, *cam, g->get_global_position() + Vector3(0, 1.2, 0)), arena), 0.3);
 
     EstadoPartida::camara_primera_persona = true;
-    for (int i = 0; i < 30; ++i) app.iterate(1.0 / 60.0);
+    juego.avanzar(30);
     ASSERT_TRUE(cam->primera_activa);
     engine::Image primera;
-    ASSERT_TRUE(ventana->capture(primera));
-    ASSERT_TRUE(primera.save_png(test::capture_dir() + "/ganster_primera_persona.png"));
+    ASSERT_TRUE(juego.capturar(primera, "ganster_primera_persona.png"));
     // The target is ahead in view and so is the gun.
     EXPECT_TRUE(cam->is_position_in_frustum(d->get_global_position() + Vector3(0, 1, 0)));
     EXPECT_TRUE(cam->is_position_in_frustum(g->get_node<engine::Node3D>("Pistola")->get_global_position()));
@@ -115,29 +94,23 @@ TEST(CapturaGanster, ThompsonEnAmbasVistasConSuHud) {
     cam->iso_size = 5.0;
     // Straight to just before the drop point, so few frames are drawn.
     g->shooting->ammunition = 0;
-    app.iterate(1.0 / 60.0);
+    juego.avanzar(1);
     cam->azimuth += 1.2;  // from his side, once the view is back
     cam->aplicar();
     g->shooting->reload_remaining = g->shooting->reload_seconds * 0.65;
-    for (int i = 0; i < 14; ++i) app.iterate(1.0 / 60.0);
+    juego.avanzar(14);
     ASSERT_GT(g->shooting->reload_remaining, 0.0);
     engine::Image recarga;
-    ASSERT_TRUE(ventana->capture(recarga));
-    ASSERT_TRUE(recarga.save_png(test::capture_dir() + "/ganster_recarga.png"));
+    ASSERT_TRUE(juego.capturar(recarga, "ganster_recarga.png"));
     EXPECT_NE(escena->find_child("DescartesRecarga", false), nullptr);
 
     // Two Thompsons, seen from his side.
     g->shooting->dual = true;
-    for (int i = 0; i < 45; ++i) app.iterate(1.0 / 60.0);
+    juego.avanzar(45);
     ASSERT_NE(g->shooting->left_gun.get(), nullptr);
     EXPECT_EQ(a->progress, 1.0);
     engine::Image doble;
-    ASSERT_TRUE(ventana->capture(doble));
-    ASSERT_TRUE(doble.save_png(test::capture_dir() + "/ganster_dos_thompson.png"));
-
-    engine::SceneRegistry::clear();
-    ServiciosJugador::reiniciar();
-    EstadoPartida::reiniciar();
+    ASSERT_TRUE(juego.capturar(doble, "ganster_dos_thompson.png"));
 }
 
 }  // namespace

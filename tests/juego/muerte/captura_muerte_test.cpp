@@ -30,6 +30,8 @@
 #include "scripts/characters/servicios_jugador.h"
 #include "scripts/tests/diana_practica.h"
 #include "scripts/ui/estado_partida.h"
+#include "tests/juego/pixeles_captura.h"
+#include "tests/juego/ventana_juego.h"
 #include "tests/support/gl_window.h"
 
 
@@ -38,18 +40,10 @@ using engine::Vector3;
 namespace {
 
 constexpr int kAncho = 960, kAlto = 540;
-constexpr double kPaso = 1.0 / 60.0;
 
-double diferencia(const engine::Color& a, const engine::Color& b) {
-    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
-}
-
-engine::Color pixel(const engine::Image& img, const engine::Camera3D& cam, const Vector3& mundo) {
-    const engine::Vector2 p = cam.unproject_position(mundo);
-    const int x = std::clamp(static_cast<int>(p.x), 0, img.get_width() - 1);
-    const int y = std::clamp(static_cast<int>(p.y), 0, img.get_height() - 1);
-    return img.get_pixel(x, y);
-}
+using juego_test::contraste_cerca;
+using juego_test::diferencia;
+using juego_test::pixel;
 
 // Sand-coloured pixels: the ground around the figure.
 bool es_arena(const engine::Color& c, const engine::Color& arena) { return diferencia(c, arena) < 0.12; }
@@ -76,14 +70,7 @@ engine::Color color_dominante(const engine::Image& img, std::size_t& colores) {
 // Whether any pixel near the projection of `mundo` stands out from `ref`.
 bool destaca_cerca(const engine::Image& img, const engine::Camera3D& cam, const Vector3& mundo,
                    const engine::Color& ref, int radio) {
-    const engine::Vector2 p = cam.unproject_position(mundo);
-    for (int dy = -radio; dy <= radio; ++dy)
-        for (int dx = -radio; dx <= radio; ++dx) {
-            const int x = static_cast<int>(p.x) + dx, y = static_cast<int>(p.y) + dy;
-            if (x < 0 || y < 0 || x >= img.get_width() || y >= img.get_height()) continue;
-            if (diferencia(img.get_pixel(x, y), ref) > 0.3) return true;
-        }
-    return false;
+    return contraste_cerca(img, cam, mundo, ref, radio) > 0.3;
 }
 
 Vector3 hueso_mundo(const engine::Skeleton3D& esq, const char* nombre) {
@@ -91,25 +78,20 @@ Vector3 hueso_mundo(const engine::Skeleton3D& esq, const char* nombre) {
 }
 
 TEST(CapturaMuerte, TheFallenCowboyLiesOnTheSand) {
-    test::CaptureDisplay gl;
-    ServiciosJugador::reiniciar();
-    ServiciosJugador::sonido = [](engine::Node*, const std::string&, const Vector3&, double, double) {};
+    juego_test::VentanaJuego juego(kAncho, kAlto);
+    if (!juego.abrir()) GTEST_SKIP() << "no OpenGL display here: " << juego.error();
+    juego_test::VentanaJuego::sin_sonido();
     EstadoPartida::camara_primera_persona = false;
     EstadoPartida::combate_activo = true;
-
-    engine::SceneTree arbol(std::make_unique<engine::Window>());
-    auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    auto plataforma = gl.open(arbol, kAncho, kAlto);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
+    auto* ventana = juego.ventana();
     // The world comes first: the scene's ground collider enters it.
     engine::PhysicsWorld mundo;
-    mundo.attach(arbol);
+    mundo.attach(juego.arbol());
 
     registrar_escenas_vaquero();
-    ASSERT_TRUE(arbol.change_scene_to_file(escenas::RUTA_PRUEBA_VAQUERO));
-    engine::Application app(arbol, std::move(plataforma));
-    app.iterate(kPaso);
-    engine::Node* escena = arbol.get_current_scene();
+    ASSERT_TRUE(juego.arbol().change_scene_to_file(escenas::RUTA_PRUEBA_VAQUERO));
+    juego.avanzar(1);
+    engine::Node* escena = juego.escena();
     ASSERT_NE(escena, nullptr);
     auto* v = escena->get_node<cowboy_humano_base>("Vaquero");
     auto* cam = escena->get_node<camara_isometrica>("CamaraIsometrica");
@@ -117,7 +99,7 @@ TEST(CapturaMuerte, TheFallenCowboyLiesOnTheSand) {
     ASSERT_TRUE(v && cam && diana);
     engine::Skeleton3D* esq = v->pistol->rig.get();
     ASSERT_NE(esq, nullptr);
-    for (int i = 0; i < 75; ++i) app.iterate(kPaso);
+    juego.avanzar(75);
 
     engine::Image de_pie;
     ASSERT_TRUE(ventana->capture(de_pie));
@@ -129,7 +111,7 @@ TEST(CapturaMuerte, TheFallenCowboyLiesOnTheSand) {
     v->receive_contact_damage(v->health + 1.0, diana, "Contacto", diana->get_instance_id(), *diana->get_aim_position());
     int pasos = 0;
     while (!v->death->finished && pasos < 600) {
-        app.iterate(kPaso);
+        juego.avanzar(1);
         ++pasos;
     }
     ASSERT_TRUE(v->death->finished);
@@ -137,11 +119,10 @@ TEST(CapturaMuerte, TheFallenCowboyLiesOnTheSand) {
     EXPECT_LE(pasos, 252);
     // Zoomed in as far as a player may, so the artefact shows the body.
     cam->size = cam->zoom_minimo + 1.0;
-    for (int i = 0; i < 10; ++i) app.iterate(kPaso);
+    juego.avanzar(10);
 
     engine::Image caido;
-    ASSERT_TRUE(ventana->capture(caido));
-    ASSERT_TRUE(caido.save_png(test::capture_dir() + "/vaquero_caido.png"));
+    ASSERT_TRUE(juego.capturar(caido, "vaquero_caido.png"));
 
     // Not a blank frame: mostly sand, with the figure's many shades on it.
     std::size_t colores = 0;
@@ -162,8 +143,6 @@ TEST(CapturaMuerte, TheFallenCowboyLiesOnTheSand) {
     RecordProperty("pasos_muerte", pasos);
 
     mundo.detach();
-    engine::SceneRegistry::clear();
-    ServiciosJugador::reiniciar();
 }
 
 }  // namespace

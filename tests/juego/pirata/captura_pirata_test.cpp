@@ -28,6 +28,8 @@
 #include "scripts/game/gestor_partida.h"
 #include "scripts/tests/diana_practica.h"
 #include "scripts/ui/estado_partida.h"
+#include "tests/juego/pixeles_captura.h"
+#include "tests/juego/ventana_juego.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/temp_user_folder.h"
 
@@ -36,39 +38,18 @@ using engine::Vector3;
 namespace {
 
 constexpr int kAncho = 1280, kAlto = 720;
-constexpr double DT = 1.0 / 60.0;
 
-double diferencia(const engine::Color& a, const engine::Color& b) {
-    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
-}
-
-engine::Color pixel(const engine::Image& img, const engine::Camera3D& cam, const Vector3& mundo) {
-    const engine::Vector2 p = cam.unproject_position(mundo);
-    const int x = std::clamp(static_cast<int>(p.x), 0, img.get_width() - 1);
-    const int y = std::clamp(static_cast<int>(p.y), 0, img.get_height() - 1);
-    return img.get_pixel(x, y);
-}
+using juego_test::diferencia;
+using juego_test::pixel;
 
 TEST(CapturaPirata, TrabucoEnAmbasVistasYRecargaConSuHud) {
-    test::CaptureDisplay gl;
-    juego_test::TempUserFolder carpeta;
-    engine::Package::reset();
-    EstadoPartida::reiniciar();
-    EstadoPartida::configurar_personaje("pirata");
+    juego_test::VentanaJuego juego(kAncho, kAlto);
+    if (!juego.abrir()) GTEST_SKIP() << "no OpenGL display here: " << juego.error();
+    juego_test::VentanaJuego::sin_sonido();
     EstadoPartida::camara_primera_persona = false;
-    ServiciosJugador::reiniciar();
-    ServiciosJugador::sonido = [](engine::Node*, const std::string&, const Vector3&, double, double) {};
-
-    engine::SceneTree arbol(std::make_unique<engine::Window>());
-    auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    auto plataforma = gl.open(arbol, kAncho, kAlto);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
-
-    registrar_escenas();
-    ASSERT_TRUE(arbol.change_scene_to_file(EstadoPartida::ruta_juego_activa()));
-    engine::Application app(arbol, std::move(plataforma));
-    app.iterate(DT);
-    auto* escena = dynamic_cast<gestor_partida*>(arbol.get_current_scene());
+    ASSERT_TRUE(juego.escena_de_juego("pirata"));
+    juego.avanzar(1);
+    auto* escena = dynamic_cast<gestor_partida*>(juego.escena());
     ASSERT_NE(escena, nullptr);
     auto* p = escena->get_node<pirata>("Vaquero");
     auto* cam = escena->get_node<camara_isometrica>("CamaraIsometrica");
@@ -84,17 +65,16 @@ TEST(CapturaPirata, TrabucoEnAmbasVistasYRecargaConSuHud) {
     cam->size = cam->iso_size = 4.0;
     cam->azimuth = giro + 1.3;  // close, from his right: the profile stance
     cam->aplicar();
-    for (int i = 0; i < 240 && w->shots_fired == 0; ++i) app.iterate(DT);
+    for (int i = 0; i < 240 && w->shots_fired == 0; ++i) juego.avanzar(1);
     ASSERT_GT(w->shots_fired, 0);
     // The shouldered aim, just before the next discharge.
     w->reload_remaining = 0.0;
     w->ammunition = 1;
     w->cooldown = 5.0;
-    for (int i = 0; i < 20; ++i) app.iterate(DT);
+    juego.avanzar(20);
     ASSERT_EQ(a->progress, 1.0);
     engine::Image iso;
-    ASSERT_TRUE(ventana->capture(iso));
-    ASSERT_TRUE(iso.save_png(test::capture_dir() + "/pirata_isometrica.png"));
+    ASSERT_TRUE(juego.capturar(iso, "pirata_isometrica.png"));
     cam->azimuth = giro + 2.4;  // the reload from his front
     cam->aplicar();
     const engine::Color arena = pixel(iso, *cam, p->get_global_position() + Vector3(2.0, 0, 2.0));
@@ -109,22 +89,20 @@ TEST(CapturaPirata, TrabucoEnAmbasVistasYRecargaConSuHud) {
     w->cooldown = 0.0;
     w->ammunition = 0;
     w->reload_remaining = w->reload_seconds * 0.3;
-    for (int i = 0; i < 3; ++i) app.iterate(DT);
+    juego.avanzar(3);
     auto* baqueta = p->get_node<engine::MeshInstance3D>("Pistola/BaquetaJuego");
     ASSERT_TRUE(baqueta && baqueta->is_visible());
     engine::Image recarga;
-    ASSERT_TRUE(ventana->capture(recarga));
-    ASSERT_TRUE(recarga.save_png(test::capture_dir() + "/pirata_recarga_isometrica.png"));
+    ASSERT_TRUE(juego.capturar(recarga, "pirata_recarga_isometrica.png"));
 
     // The same from his eyes: the gun across the chest, the hand on the rod.
     EstadoPartida::camara_primera_persona = true;
     w->reload_remaining = w->reload_seconds * 0.45;
-    for (int i = 0; i < 30; ++i) app.iterate(DT);
+    juego.avanzar(30);
     ASSERT_TRUE(cam->primera_activa);
     ASSERT_GT(w->reload_remaining, 0.0);
     engine::Image primera_recarga;
-    ASSERT_TRUE(ventana->capture(primera_recarga));
-    ASSERT_TRUE(primera_recarga.save_png(test::capture_dir() + "/pirata_recarga_primera_persona.png"));
+    ASSERT_TRUE(juego.capturar(primera_recarga, "pirata_recarga_primera_persona.png"));
     // His own first-person arms are the ones shown.
     auto* brazos =
         dynamic_cast<engine::MeshInstance3D*>(p->get_node("Modelo")->find_child("Cuerpo_humano_Brazos_Primera", true));
@@ -132,12 +110,11 @@ TEST(CapturaPirata, TrabucoEnAmbasVistasYRecargaConSuHud) {
     EXPECT_TRUE(brazos->is_visible());
 
     // Aimed from his eyes.
-    for (int i = 0; i < 240 && w->reload_remaining > 0.0; ++i) app.iterate(DT);
+    for (int i = 0; i < 240 && w->reload_remaining > 0.0; ++i) juego.avanzar(1);
     w->cooldown = 5.0;
-    for (int i = 0; i < 10; ++i) app.iterate(DT);
+    juego.avanzar(10);
     engine::Image primera;
-    ASSERT_TRUE(ventana->capture(primera));
-    ASSERT_TRUE(primera.save_png(test::capture_dir() + "/pirata_primera_persona.png"));
+    ASSERT_TRUE(juego.capturar(primera, "pirata_primera_persona.png"));
     EXPECT_TRUE(cam->is_position_in_frustum(d->get_global_position() + Vector3(0, 1, 0)));
     EXPECT_TRUE(
         cam->is_position_in_frustum(p->get_node<engine::Node3D>("Pistola/SalidaProyectil")->get_global_position()));
@@ -145,21 +122,16 @@ TEST(CapturaPirata, TrabucoEnAmbasVistasYRecargaConSuHud) {
     // Two blunderbusses, seen from his right.
     EstadoPartida::camara_primera_persona = false;
     EstadoPartida::compras_arma.set("doble", int64_t{1});
-    for (int i = 0; i < 45; ++i) app.iterate(DT);
+    juego.avanzar(45);
     cam->azimuth = giro + 1.3;
     cam->size = 4.0;
     cam->aplicar();
-    for (int i = 0; i < 5; ++i) app.iterate(DT);
+    juego.avanzar(5);
     ASSERT_NE(w->left_gun.get(), nullptr);
     EXPECT_EQ(a->progress, 1.0) << "two guns raised at the target " << p->target.get() << " " << d;
     engine::Image doble;
-    ASSERT_TRUE(ventana->capture(doble));
-    ASSERT_TRUE(doble.save_png(test::capture_dir() + "/pirata_dos_trabucos.png"));
+    ASSERT_TRUE(juego.capturar(doble, "pirata_dos_trabucos.png"));
     EXPECT_FALSE(brazos->is_visible()) << "the first-person arms hide with the isometric view";
-
-    engine::SceneRegistry::clear();
-    ServiciosJugador::reiniciar();
-    EstadoPartida::reiniciar();
 }
 
 }  // namespace

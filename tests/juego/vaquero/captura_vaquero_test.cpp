@@ -19,6 +19,8 @@
 #include "scenes/characters/registro_escenas_vaquero.h"
 #include "scenes/tests/prueba_vaquero.h"
 #include "scripts/camera/camara_isometrica.h"
+#include "tests/juego/pixeles_captura.h"
+#include "tests/juego/ventana_juego.h"
 #include "tests/support/gl_window.h"
 
 
@@ -26,56 +28,27 @@ using engine::Vector3;
 
 namespace {
 
-constexpr int kAncho = 960, kAlto = 540;
-
-double diferencia(const engine::Color& a, const engine::Color& b) {
-    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
-}
-
-engine::Color pixel(const engine::Image& img, const engine::Camera3D& cam, const Vector3& mundo) {
-    const engine::Vector2 p = cam.unproject_position(mundo);
-    const int x = std::clamp(static_cast<int>(p.x), 0, img.get_width() - 1);
-    const int y = std::clamp(static_cast<int>(p.y), 0, img.get_height() - 1);
-    return img.get_pixel(x, y);
-}
-
-// The largest colour difference to `ref` among the pixels near the projection of `mundo`.
-double contraste_cerca(const engine::Image& img, const engine::Camera3D& cam, const Vector3& mundo,
-                       const engine::Color& ref, int radio = 8) {
-    const engine::Vector2 p = cam.unproject_position(mundo);
-    double mejor = 0.0;
-    for (int dy = -radio; dy <= radio; ++dy)
-        for (int dx = -radio; dx <= radio; ++dx) {
-            const int x = static_cast<int>(p.x) + dx, y = static_cast<int>(p.y) + dy;
-            if (x < 0 || y < 0 || x >= img.get_width() || y >= img.get_height()) continue;
-            mejor = std::max(mejor, diferencia(img.get_pixel(x, y), ref));
-        }
-    return mejor;
-}
+using juego_test::contraste_cerca;
+using juego_test::diferencia;
+using juego_test::pixel;
 
 TEST(CapturaVaquero, IsometricAndFirstPersonViews) {
-    test::CaptureDisplay gl;
-    ServiciosJugador::reiniciar();
-    ServiciosJugador::sonido = [](engine::Node*, const std::string&, const Vector3&, double, double) {};
+    juego_test::VentanaJuego juego(960, 540);
+    if (!juego.abrir()) GTEST_SKIP() << "no OpenGL display here: " << juego.error();
+    juego_test::VentanaJuego::sin_sonido();
     EstadoPartida::camara_primera_persona = false;
 
-    engine::SceneTree arbol(std::make_unique<engine::Window>());
-    auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    auto plataforma = gl.open(arbol, kAncho, kAlto);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
-
     registrar_escenas_vaquero();
-    ASSERT_TRUE(arbol.change_scene_to_file(escenas::RUTA_PRUEBA_VAQUERO));
-    engine::Application app(arbol, std::move(plataforma));
-    app.iterate(1.0 / 60.0);
-    engine::Node* escena = arbol.get_current_scene();
+    ASSERT_TRUE(juego.arbol().change_scene_to_file(escenas::RUTA_PRUEBA_VAQUERO));
+    juego.avanzar(1);
+    engine::Node* escena = juego.escena();
     ASSERT_NE(escena, nullptr);
     auto* v = escena->get_node<cowboy_humano_base>("Vaquero");
     auto* cam = escena->get_node<camara_isometrica>("CamaraIsometrica");
     auto* diana = escena->get_node<diana_practica>("EnemigoPrueba");
     ASSERT_TRUE(v && cam && diana);
     // Drawn and aimed: a little over a second.
-    for (int i = 0; i < 75; ++i) app.iterate(1.0 / 60.0);
+    juego.avanzar(75);
     ASSERT_EQ(v->pistol->progress, 1.0);
 
     // The revolver sits in the gun hand and the cowboy faces the target.
@@ -88,29 +61,23 @@ TEST(CapturaVaquero, IsometricAndFirstPersonViews) {
     EXPECT_GT((-v->get_global_basis().z).normalized().dot(hacia), 0.99);
 
     engine::Image iso;
-    ASSERT_TRUE(ventana->capture(iso));
-    ASSERT_TRUE(iso.save_png(test::capture_dir() + "/vaquero_isometrica.png"));
+    ASSERT_TRUE(juego.capturar(iso, "vaquero_isometrica.png"));
     // The figure stands out from the sand around it.
     const engine::Color arena = pixel(iso, *cam, Vector3(2.5, 0, 2.5));
     EXPECT_GT(diferencia(pixel(iso, *cam, v->get_global_position() + Vector3(0, 1.25, 0)), arena), 0.15);
     EXPECT_GT(diferencia(pixel(iso, *cam, v->get_global_position() + Vector3(0, 1.75, 0)), arena), 0.15);
 
     EstadoPartida::camara_primera_persona = true;
-    for (int i = 0; i < 20; ++i) app.iterate(1.0 / 60.0);
+    juego.avanzar(20);
     ASSERT_TRUE(cam->primera_activa);
     engine::Image primera;
-    ASSERT_TRUE(ventana->capture(primera));
-    ASSERT_TRUE(primera.save_png(test::capture_dir() + "/vaquero_primera_persona.png"));
+    ASSERT_TRUE(juego.capturar(primera, "vaquero_primera_persona.png"));
     // The target is ahead in view and the revolver is drawn in front of the eyes.
     EXPECT_TRUE(cam->is_position_in_frustum(objetivos::punto_mira(diana)));
     const Vector3 boca = v->get_node<engine::Node3D>("Pistola/SalidaProyectil")->get_global_position();
     EXPECT_TRUE(cam->is_position_in_frustum(arma));
     const engine::Color fondo = pixel(primera, *cam, Vector3(3.0, 0.0, -6.0));
     EXPECT_GT(contraste_cerca(primera, *cam, (arma + boca) * 0.5, fondo), 0.3);
-
-    EstadoPartida::camara_primera_persona = false;
-    engine::SceneRegistry::clear();
-    ServiciosJugador::reiniciar();
 }
 
 }  // namespace

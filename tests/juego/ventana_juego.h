@@ -74,6 +74,14 @@ public:
     void avanzar(int n) {
         for (int i = 0; i < n; ++i) app_->iterate(kStep);
     }
+    // `n` of the tree's own steps (physics, then a frame), drawing nothing:
+    // waiting costs no software-GL frames.
+    void pasos(int n) {
+        for (int i = 0; i < n; ++i) {
+            arbol_.physics_step(kStep);
+            arbol_.process_frame(kStep);
+        }
+    }
     engine::Application& app() { return *app_; }
     engine::SceneTree& arbol() { return arbol_; }
     engine::Window* ventana() { return static_cast<engine::Window*>(arbol_.get_root()); }

@@ -111,19 +111,46 @@ Sample at(const Image& img, const Vector2& p) {
 
 double luminance(const Sample& s) { return 0.3 * s.r + 0.59 * s.g + 0.11 * s.b; }
 
-TEST(RenderCapture, SceneDrawsWhereItShould) {
+// A capture test's hidden kWidth × kHeight window on a display of its own
+// (see test::CaptureDisplay); `platform` is null when no GL can be had.
+struct CaptureWindow {
     test::CaptureDisplay gl;
-    SceneTree tree(std::make_unique<Window>());
-    auto* root = static_cast<Window*>(tree.get_root());
-    auto platform = gl.open(tree, kWidth, kHeight);
-    if (!platform) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
-    EXPECT_FALSE(root->is_headless());
-    EXPECT_NE(root->get_adapter_name(), "null");
+    SceneTree tree{std::make_unique<Window>()};
+    std::unique_ptr<PlatformBackend> platform = gl.open(tree, kWidth, kHeight);
+    Window* root() { return static_cast<Window*>(tree.get_root()); }
+};
 
+// The camera over the origin and a shadowing sun leaning toward +x.
+Camera3D* camera_and_sun(Node* root, double shadow_distance) {
     auto* cam = root->add_child<Camera3D>("Camara");
     cam->set_position(Vector3(0, 6, 10));
     cam->look_at(Vector3(0, 0.5, 0));
     cam->set_perspective(60.0, 0.1, 400.0);
+    auto* sun = root->add_child<DirectionalLight3D>("Sol");
+    sun->set_basis(Basis::looking_at(Vector3(0.5, -1, 0).normalized(), Vector3(0, 0, 1)));
+    sun->shadow_enabled = true;
+    sun->directional_shadow_max_distance = shadow_distance;
+    return cam;
+}
+
+// A grey 30 m ground with a red 1 × 2 × 1 box standing at the origin.
+void ground_and_box(Node* root) {
+    auto* ground = root->add_child<MeshInstance3D>("Suelo");
+    auto plane = std::make_shared<PlaneMesh>();
+    plane->set_size(Vector2(30, 30));
+    ground->set_mesh(plane);
+    ground->material_override = colour(Color(0.7, 0.7, 0.7, 1));
+    add_box(root, Vector3(1, 2, 1), Vector3(0, 1, 0), colour(Color(0.9, 0.1, 0.1, 1)));
+}
+
+TEST(RenderCapture, SceneDrawsWhereItShould) {
+    CaptureWindow w;
+    if (!w.platform) GTEST_SKIP() << "no OpenGL display here: " << w.gl.error();
+    Window* root = w.root();
+    EXPECT_FALSE(root->is_headless());
+    EXPECT_NE(root->get_adapter_name(), "null");
+
+    Camera3D* cam = camera_and_sun(root, 40.0);
 
     auto env = std::make_shared<Environment>();
     env->background_mode = Environment::Background::Sky;
@@ -136,18 +163,9 @@ TEST(RenderCapture, SceneDrawsWhereItShould) {
     env->fog_sky_affect = 0.0;
     root->add_child<WorldEnvironment>("Entorno")->environment = env;
 
-    auto* sun = root->add_child<DirectionalLight3D>("Sol");
-    sun->set_basis(Basis::looking_at(Vector3(0.5, -1, 0).normalized(), Vector3(0, 0, 1)));
-    sun->shadow_enabled = true;
-    sun->directional_shadow_max_distance = 40.0;
     root->directional_shadow_size = 2048;
 
-    auto* ground = root->add_child<MeshInstance3D>("Suelo");
-    auto plane = std::make_shared<PlaneMesh>();
-    plane->set_size(Vector2(30, 30));
-    ground->set_mesh(plane);
-    ground->material_override = colour(Color(0.7, 0.7, 0.7, 1));
-    add_box(root, Vector3(1, 2, 1), Vector3(0, 1, 0), colour(Color(0.9, 0.1, 0.1, 1)));
+    ground_and_box(root);
     add_box(root, Vector3(10, 10, 10), Vector3(0, 5, -160), colour(Color(1, 1, 0, 1), true));
 
     // The limb: bone 0 at the shoulder turned 90° about z, so the limb that
@@ -173,7 +191,7 @@ TEST(RenderCapture, SceneDrawsWhereItShould) {
     auto* layer = root->add_child<CanvasLayer>("Interfaz");
     layer->add_child<Panel>("Panel");
 
-    Application app(tree, std::move(platform));
+    Application app(w.tree, std::move(w.platform));
     for (int i = 0; i < 3; ++i) app.iterate(1.0 / 60.0);
     EXPECT_GT(root->get_monitors().draw_calls, 5);
     EXPECT_GT(root->get_monitors().primitives, 100);
@@ -232,37 +250,17 @@ TEST(RenderCapture, SceneDrawsWhereItShould) {
     EXPECT_GT(text, 150);
 }
 
-// The camera over the origin and a shadowing sun leaning toward +x.
-Camera3D* camera_and_sun(Node* root, double shadow_distance) {
-    auto* cam = root->add_child<Camera3D>("Camara");
-    cam->set_position(Vector3(0, 6, 10));
-    cam->look_at(Vector3(0, 0.5, 0));
-    cam->set_perspective(60.0, 0.1, 400.0);
-    auto* sun = root->add_child<DirectionalLight3D>("Sol");
-    sun->set_basis(Basis::looking_at(Vector3(0.5, -1, 0).normalized(), Vector3(0, 0, 1)));
-    sun->shadow_enabled = true;
-    sun->directional_shadow_max_distance = shadow_distance;
-    return cam;
-}
-
 // Casters wholly outside the sun's shadow box (out of view and past the
 // shadow distance) cost no shadow draw, while a near caster still shadows.
 TEST(RenderCapture, CastersOutsideTheShadowBoxAreNotDrawn) {
-    test::CaptureDisplay gl;
-    SceneTree tree(std::make_unique<Window>());
-    auto* root = static_cast<Window*>(tree.get_root());
-    auto platform = gl.open(tree, kWidth, kHeight);
-    if (!platform) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
+    CaptureWindow w;
+    if (!w.platform) GTEST_SKIP() << "no OpenGL display here: " << w.gl.error();
+    Window* root = w.root();
 
     Camera3D* cam = camera_and_sun(root, 20.0);
-    auto* ground = root->add_child<MeshInstance3D>("Suelo");
-    auto plane = std::make_shared<PlaneMesh>();
-    plane->set_size(Vector2(30, 30));
-    ground->set_mesh(plane);
-    ground->material_override = colour(Color(0.7, 0.7, 0.7, 1));
-    add_box(root, Vector3(1, 2, 1), Vector3(0, 1, 0), colour(Color(0.9, 0.1, 0.1, 1)));
+    ground_and_box(root);
 
-    Application app(tree, std::move(platform));
+    Application app(w.tree, std::move(w.platform));
     for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
     const int64_t alone = root->get_monitors().draw_calls;
 
@@ -282,14 +280,12 @@ TEST(RenderCapture, CastersOutsideTheShadowBoxAreNotDrawn) {
 // One mesh under plain opaque looks of different colours draws once per
 // look in view but only once in the shadow map.
 TEST(RenderCapture, PlainLooksOfOneMeshShareTheirShadowDraw) {
-    test::CaptureDisplay gl;
-    SceneTree tree(std::make_unique<Window>());
-    auto* root = static_cast<Window*>(tree.get_root());
-    auto platform = gl.open(tree, kWidth, kHeight);
-    if (!platform) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
+    CaptureWindow w;
+    if (!w.platform) GTEST_SKIP() << "no OpenGL display here: " << w.gl.error();
+    Window* root = w.root();
 
     camera_and_sun(root, 40.0);
-    Application app(tree, std::move(platform));
+    Application app(w.tree, std::move(w.platform));
     auto box = std::make_shared<BoxMesh>();
     box->set_size(Vector3(0.5, 1, 0.5));
     constexpr int kBoxes = 6;
@@ -328,11 +324,9 @@ protected:
 };
 
 TEST(RenderCapture, ShaderMaterialsInstancesLightsAndBlending) {
-    test::CaptureDisplay gl;
-    SceneTree tree(std::make_unique<Window>());
-    auto* root = static_cast<Window*>(tree.get_root());
-    auto platform = gl.open(tree, kWidth, kHeight);
-    if (!platform) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
+    CaptureWindow w;
+    if (!w.platform) GTEST_SKIP() << "no OpenGL display here: " << w.gl.error();
+    Window* root = w.root();
 
     auto* cam = root->add_child<Camera3D>("Camara");
     cam->set_position(Vector3(0, 0, 10));
@@ -409,7 +403,7 @@ TEST(RenderCapture, ShaderMaterialsInstancesLightsAndBlending) {
         "#pragma kind canvas\nvoid fragment() { COLOR = vec4(UV.x, 1.0 - UV.x, 0.0, 1.0); }"));
     rect->material = canvas_mat;
 
-    Application app(tree, std::move(platform));
+    Application app(w.tree, std::move(w.platform));
     app.iterate(1.0 / 60.0);
     Image img;
     ASSERT_TRUE(root->capture(img));

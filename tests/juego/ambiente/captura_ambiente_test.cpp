@@ -44,11 +44,7 @@ Media cielo(const engine::Image& img, int y0, int y1) {
 
 TEST(CapturaAmbiente, DesertAtDawnNoonDuskNightAndOvercast) {
     juego_test::PartidaEnVentana partida;
-    std::string error;
-    if (!partida.abrir(error)) GTEST_SKIP() << "no OpenGL display here: " << error;
-    auto* ventana = partida.ventana();
-    auto avanzar = [&](int n) { partida.avanzar(n); };
-    avanzar(20);
+    if (!partida.abrir()) GTEST_SKIP() << "no OpenGL display here: " << partida.error();
     engine::Node* escena = partida.escena();
     ASSERT_NE(escena, nullptr);
     auto* hora = escena->get_node<hora_desierto>("CieloOeste/HoraDesierto");
@@ -73,9 +69,9 @@ TEST(CapturaAmbiente, DesertAtDawnNoonDuskNightAndOvercast) {
         // The 4 s cloud glide, skipped: the capture shows where it lands.
         hora->clima->fijar(hora->clima->objetivo);
         hora->actualizar();
-        avanzar(3);
+        partida.avanzar(3);
         engine::Image img;
-        ASSERT_TRUE(ventana->capture(img));
+        ASSERT_TRUE(partida.ventana()->capture(img));
         ASSERT_EQ(img.get_width(), juego_test::PartidaEnVentana::ANCHO);
         ASSERT_TRUE(img.save_png(test::capture_dir() + "/ambiente_" + m.nombre + ".png"));
         m.alto = cielo(img, 130, 230);

@@ -56,11 +56,7 @@ Zona zona(const engine::Image& img) {
 
 TEST(CapturaMeteorologia, DesertInRainStormSandHeatFogAndWind) {
     juego_test::PartidaEnVentana partida;
-    std::string error;
-    if (!partida.abrir(error)) GTEST_SKIP() << "no OpenGL display here: " << error;
-    auto* ventana = partida.ventana();
-    auto avanzar = [&](int n) { partida.avanzar(n); };
-    avanzar(20);
+    if (!partida.abrir()) GTEST_SKIP() << "no OpenGL display here: " << partida.error();
     engine::Node* escena = partida.escena();
     ASSERT_NE(escena, nullptr);
     // The weathers are compared on the same still arena: no robots come in, so
@@ -87,7 +83,7 @@ TEST(CapturaMeteorologia, DesertInRainStormSandHeatFogAndWind) {
         A::actualizar();
         hora->actualizar();
         tormenta->transicion->fijar(tormenta->transicion->objetivo);
-        avanzar(1);
+        partida.avanzar(1);
         for (efecto_deslizante* e : {static_cast<efecto_deslizante*>(arena), static_cast<efecto_deslizante*>(calor),
                                      static_cast<efecto_deslizante*>(niebla)})
             e->transicion->fijar(e->transicion->objetivo);
@@ -96,11 +92,11 @@ TEST(CapturaMeteorologia, DesertInRainStormSandHeatFogAndWind) {
         hora->lluvia->fijar(hora->lluvia->objetivo);
         hora->viento->fijar(hora->viento->objetivo);
         lluvia->humedad = hora->lluvia->objetivo;
-        avanzar(40);
+        partida.avanzar(40);
     };
     auto captura = [&](const char* nombre) {
         engine::Image img;
-        EXPECT_TRUE(ventana->capture(img));
+        EXPECT_TRUE(partida.ventana()->capture(img));
         EXPECT_TRUE(img.save_png(test::capture_dir() + "/meteorologia_" + nombre + ".png"));
         return zona(img);
     };
@@ -113,17 +109,17 @@ TEST(CapturaMeteorologia, DesertInRainStormSandHeatFogAndWind) {
     tiempo(&A::tormenta_activa, &A::porcentaje_tormenta, 80.0);
     const Zona tormenta_sin_rayo = captura("tormenta_sin_rayo");
     // Strikes until one falls in view (the bearing is drawn at random).
-    engine::Camera3D* camara = ventana->get_camera_3d();
+    engine::Camera3D* camara = partida.ventana()->get_camera_3d();
     ASSERT_NE(camara, nullptr);
     const engine::Vector3 frente = -camara->get_global_transform().basis.z;
     for (int intento = 0; intento < 200; ++intento) {
         tormenta->siguiente = 0.0;
-        avanzar(1);
+        partida.avanzar(1);
         const engine::Vector3 rayo = tormenta->relampago->get_global_position() - camara->get_global_position();
         const engine::Vector2 a(rayo.x, rayo.z), b(frente.x, frente.z);
         if (a.normalized().dot(b.normalized()) > 0.9) break;
     }
-    avanzar(1);
+    partida.avanzar(1);
     ASSERT_GT(tormenta->destello, 0.2);
     const Zona rayo = captura("tormenta");
     tiempo(&A::arena_activa, &A::porcentaje_arena, 100.0);

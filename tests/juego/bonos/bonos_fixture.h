@@ -9,6 +9,7 @@
 #include "scripts/game/catalogo_bonos.h"
 #include "scripts/game/progresion_experiencia.h"
 #include "tests/juego/estado_fixture.h"
+#include "tests/juego/suerte_compras.h"
 #include "tests/support/scene_fixture.h"
 
 namespace juego_test {
@@ -59,16 +60,7 @@ public:
         return false;
     }
 
-    // The purchase generator's next draw succeeds (below 0.8) or fails.
-    static void fijar_suerte(bool con_suerte) {
-        for (uint64_t semilla = 1;; ++semilla) {
-            engine::RandomNumberGenerator prueba(semilla);
-            if ((prueba.randf() < 0.8) == con_suerte) {
-                EstadoPartida::rng_compras.set_seed(semilla);
-                return;
-            }
-        }
-    }
+    static void fijar_suerte(bool con_suerte) { juego_test::fijar_suerte(con_suerte); }
     // Luck at its cap 0.8 and a game-shop multiplication total of `niveles`.
     static void suerte_maxima(int64_t niveles) {
         EstadoPartida::extras_suerte.set("personaje", engine::Dictionary{{"suerte", 0.77}});

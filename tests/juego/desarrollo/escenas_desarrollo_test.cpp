@@ -26,34 +26,22 @@
 #include "scripts/tests/enemigo_falso.h"
 #include "scripts/tests/visor_titan.h"
 #include "scripts/ui/estado_partida.h"
+#include "tests/juego/partida/partida_fixture.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/signal_watcher.h"
 
 namespace {
 
-class EscenasDesarrollo : public juego_test::TreeFixture {
+// The game's headless tree (every scene registered, a physics world) for
+// opening one developer scene.
+class EscenasDesarrollo : public partida_test::PartidaFixture {
 protected:
-    void SetUp() override {
-        engine::Package::reset();
-        EstadoPartida::reiniciar();
-        ServiciosJugador::reiniciar();
-        SonidoFX::reiniciar();
-        muerte_robot::reiniciar_caches();
-        registrar_escenas();
-        mundo.attach(tree());
-    }
-    void TearDown() override {
-        for (engine::Node* n : root()->get_children()) n->free_now();
-        mundo.detach();
-        EstadoPartida::reiniciar();
-    }
     template <class T>
     T* abrir(const char* ruta) {
         EXPECT_TRUE(tree().change_scene_to_file(ruta));
         step_frames(1);
         return dynamic_cast<T*>(tree().get_current_scene());
     }
-    engine::PhysicsWorld mundo;
 };
 
 TEST_F(EscenasDesarrollo, ElVisorDelDesiertoMiraDesdeArribaYSuAyudaDiceElEstado) {

@@ -25,6 +25,8 @@
 #include "scripts/ui/estado_partida.h"
 #include "scripts/ui/personaje_ui.h"
 #include "tests/juego/enemigos/pixeles_destacados.h"
+#include "tests/juego/pixeles_captura.h"
+#include "tests/juego/ventana_juego.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
@@ -33,29 +35,17 @@ using engine::Vector3;
 
 namespace {
 
-constexpr int kAncho = 1280, kAlto = 720;
-constexpr double kPaso = 1.0 / 60.0;
 
 using enemigos_test::destacados;
 
 TEST(CapturaRobots, EachKindCloseUpAndInTheMatch) {
-    test::CaptureDisplay gl;
-    engine::Package::reset();  // the build's own package
-    EstadoPartida::reiniciar();
-    PersonajeUI::reiniciar();
-    juego_test::TempUserFolder carpeta;
-    engine::SceneTree arbol(std::make_unique<engine::Window>());
-    juego_test::RunningTree en_marcha(arbol);
-    auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    auto plataforma = gl.open(arbol, kAncho, kAlto);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
+    juego_test::VentanaJuego juego;
+    if (!juego.abrir()) GTEST_SKIP() << "no OpenGL display here: " << juego.error();
+    engine::SceneTree& arbol = juego.arbol();
+    auto* ventana = juego.ventana();
 
-    registrar_escenas();
-    EstadoPartida::configurar_personaje("vaquero");
-    EstadoPartida::repeticion_muerte = false;
-    EstadoPartida::nueva_partida();
-    engine::Application app(arbol, std::move(plataforma));
-    for (int i = 0; i < 2; ++i) app.iterate(kPaso);
+    juego.nueva_partida("vaquero");
+    juego.avanzar(2);
     auto* partida = dynamic_cast<gestor_partida*>(arbol.get_current_scene());
     ASSERT_TRUE(partida && partida->gestor_oleadas && partida->jugador);
     apuntar_objetivo* vaquero = partida->jugador.get();
@@ -76,11 +66,10 @@ TEST(CapturaRobots, EachKindCloseUpAndInTheMatch) {
     // Past their arrival, closing in on the cowboy.
     for (int i = 0; i < 420; ++i) {
         vaquero->health = vaquero->max_health;
-        app.iterate(kPaso);
+        juego.avanzar(1);
     }
     engine::Image img;
-    ASSERT_TRUE(ventana->capture(img));
-    ASSERT_TRUE(img.save_png(test::capture_dir() + "/robots_partida.png"));
+    ASSERT_TRUE(juego.capturar(img, "robots_partida.png"));
 
     // Close up: each robot in turn, the others hidden, the world stopped.
     auto* camara = partida->add_child<engine::Camera3D>("CamaraCerca");
@@ -96,7 +85,7 @@ TEST(CapturaRobots, EachKindCloseUpAndInTheMatch) {
         camara->set_global_position(centro + frente * lejos + Vector3(0, 0.35 * lejos, 0));
         camara->look_at(centro);
         camara->make_current();
-        for (int i = 0; i < 3; ++i) app.iterate(kPaso);
+        juego.avanzar(3);
         ASSERT_TRUE(ventana->capture(img));
         ASSERT_TRUE(img.save_png(test::capture_dir() + "/robot_cerca_" + tipos[k] + ".png"));
         const engine::Vector2 p = camara->unproject_position(centro);

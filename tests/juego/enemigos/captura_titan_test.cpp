@@ -23,6 +23,7 @@
 #include "scripts/ui/estado_partida.h"
 #include "scripts/ui/personaje_ui.h"
 #include "tests/juego/enemigos/pixeles_destacados.h"
+#include "tests/juego/ventana_juego.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
@@ -31,28 +32,19 @@ using engine::Vector3;
 
 namespace {
 
-constexpr int kAncho = 1280, kAlto = 720;
-constexpr double kPaso = 1.0 / 60.0;
 
 using enemigos_test::destacados;
 
 TEST(CapturaTitan, DePieYEnMedioDelPunetazo) {
-    test::CaptureDisplay gl;
-    engine::Package::reset();
-    EstadoPartida::reiniciar();
-    PersonajeUI::reiniciar();
+    juego_test::VentanaJuego juego;
+    if (!juego.abrir()) GTEST_SKIP() << "no OpenGL display here: " << juego.error();
     EstadoPartida::camara_primera_persona = false;
-    juego_test::TempUserFolder carpeta;
-    engine::SceneTree arbol(std::make_unique<engine::Window>());
-    juego_test::RunningTree en_marcha(arbol);
-    auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    auto plataforma = gl.open(arbol, kAncho, kAlto);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
+    engine::SceneTree& arbol = juego.arbol();
+    auto* ventana = juego.ventana();
 
     registrar_escenas();
     ASSERT_TRUE(arbol.change_scene_to_file(escenas::RUTA_COMBATE_TITAN));
-    engine::Application app(arbol, std::move(plataforma));
-    app.iterate(kPaso);
+    juego.avanzar(1);
     auto* duelo = dynamic_cast<combate_titan*>(arbol.get_current_scene());
     ASSERT_NE(duelo, nullptr);
     titan_asedio* titan = duelo->titan();
@@ -63,11 +55,6 @@ TEST(CapturaTitan, DePieYEnMedioDelPunetazo) {
     auto* cerca = duelo->add_child<engine::Camera3D>("CamaraCerca");
     cerca->set_perspective(45.0, 0.05, 100.0);
 
-    // Waiting needs no drawing: the tree's own steps, without the window.
-    auto avanzar = [&] {
-        arbol.physics_step(kPaso);
-        arbol.process_frame(kPaso);
-    };
     engine::Image img;
     auto guardar = [&](const std::string& nombre, bool de_cerca) {
         engine::Camera3D* anterior = ventana->get_camera_3d();
@@ -78,9 +65,8 @@ TEST(CapturaTitan, DePieYEnMedioDelPunetazo) {
             cerca->look_at(centro);
             cerca->make_current();
         }
-        app.iterate(kPaso);
-        ASSERT_TRUE(ventana->capture(img));
-        ASSERT_TRUE(img.save_png(test::capture_dir() + "/" + nombre));
+        juego.avanzar(1);
+        ASSERT_TRUE(juego.capturar(img, nombre));
         const engine::Vector2 p = ventana->get_camera_3d()->unproject_position(titan->get_global_position() + Vector3(0, 1.4, 0));
         EXPECT_GT(destacados(img, static_cast<int>(p.x), static_cast<int>(p.y), 90), 1500) << nombre;
         if (de_cerca && anterior) anterior->make_current();
@@ -90,7 +76,7 @@ TEST(CapturaTitan, DePieYEnMedioDelPunetazo) {
     ASSERT_TRUE([&] {
         for (int i = 0; i < 60 * 30; ++i) {
             vaquero->health = vaquero->max_health;
-            avanzar();
+            juego.pasos(1);  // waiting needs no drawing
             if (titan->state == titan_asedio::State::CHARGE) return true;
         }
         return false;
@@ -104,7 +90,7 @@ TEST(CapturaTitan, DePieYEnMedioDelPunetazo) {
     ASSERT_TRUE([&] {
         for (int i = 0; i < 60 * 60; ++i) {
             vaquero->health = vaquero->max_health;
-            avanzar();
+            juego.pasos(1);  // waiting needs no drawing
             if (titan->state == titan_asedio::State::PUNCH) return true;
         }
         return false;

@@ -35,13 +35,10 @@ struct Disparo {
     Vector3 donde;
 };
 
-class CentinelaTest : public enemigos_test::EnemigosFixture {
+class CentinelaTest : public enemigos_test::EnemigosEnTerreno {
 protected:
     void SetUp() override {
-        EnemigosFixture::SetUp();
-        suelo_plano();
-        terreno = escena->add_child<terreno_interactivo>();
-        vaquero = jugador();
+        EnemigosEnTerreno::SetUp();
         escena->child_entered_tree.connect([this](engine::Node* n) {
             if (auto* b = dynamic_cast<proyectil_plasma*>(n)) disparos.push_back({reloj, b->get_global_position()});
         });
@@ -62,8 +59,6 @@ protected:
     }
     double hover_level(centinela_plasma* c) { return c->altura_vuelo->altura; }
 
-    terreno_interactivo* terreno = nullptr;
-    apuntar_objetivo* vaquero = nullptr;
     std::vector<Disparo> disparos;
     double reloj = 0.0;
 };

@@ -8,6 +8,7 @@
 #include "scripts/characters/apuntar_objetivo.h"
 #include "scripts/characters/servicios_jugador.h"
 #include "scripts/effects/muerte_robot.h"
+#include "scripts/environment/terreno_interactivo.h"
 #include "scripts/ui/estado_partida.h"
 #include "tests/support/scene_fixture.h"
 
@@ -48,6 +49,21 @@ protected:
 
     engine::PhysicsWorld mundo;
     engine::Node3D* escena = nullptr;
+};
+
+// The fixture with a flat ground, the terrain the robots steer by and the
+// player standing at the origin.
+class EnemigosEnTerreno : public EnemigosFixture {
+protected:
+    void SetUp() override {
+        EnemigosFixture::SetUp();
+        suelo_plano();
+        terreno = escena->add_child<terreno_interactivo>();
+        vaquero = jugador();
+    }
+
+    terreno_interactivo* terreno = nullptr;
+    apuntar_objetivo* vaquero = nullptr;
 };
 
 }  // namespace enemigos_test

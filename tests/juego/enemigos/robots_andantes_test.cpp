@@ -27,13 +27,10 @@ namespace {
 
 constexpr double PASO = 1.0 / 60.0;
 
-class RobotsTest : public enemigos_test::EnemigosFixture {
+class RobotsTest : public enemigos_test::EnemigosEnTerreno {
 protected:
     void SetUp() override {
-        EnemigosFixture::SetUp();
-        suelo_plano();
-        terreno = escena->add_child<terreno_interactivo>();
-        vaquero = jugador();
+        EnemigosEnTerreno::SetUp();
         vaquero->dano_recibido.connect([this](double d) { golpes.push_back({reloj, d}); });
     }
     template <class T>
@@ -62,8 +59,6 @@ protected:
         double t;
         double dano;
     };
-    terreno_interactivo* terreno = nullptr;
-    apuntar_objetivo* vaquero = nullptr;
     std::vector<Golpe> golpes;
     double reloj = 0.0;
 };

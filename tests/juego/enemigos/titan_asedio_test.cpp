@@ -31,13 +31,10 @@ namespace {
 
 constexpr double PASO = 1.0 / 60.0;
 
-class TitanTest : public enemigos_test::EnemigosFixture {
+class TitanTest : public enemigos_test::EnemigosEnTerreno {
 protected:
     void SetUp() override {
-        EnemigosFixture::SetUp();
-        suelo_plano();
-        terreno = escena->add_child<terreno_interactivo>();
-        vaquero = jugador();
+        EnemigosEnTerreno::SetUp();
         vaquero->max_health = vaquero->health = 1.0e7;
         vaquero->dano_recibido.connect([this](double d) { golpes.push_back(d); });
     }
@@ -73,8 +70,6 @@ protected:
         t->punch_applied = false;
         return t;
     }
-    terreno_interactivo* terreno = nullptr;
-    apuntar_objetivo* vaquero = nullptr;
     std::vector<double> golpes;
 };
 

@@ -22,6 +22,8 @@
 #include "scripts/ui/personaje_ui.h"
 #include "scripts/ui/preparacion_partida.h"
 #include "tests/juego/estado_juego_limpio.h"
+#include "tests/juego/pixeles_captura.h"
+#include "tests/juego/ventana_juego.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
@@ -30,31 +32,12 @@ namespace {
 
 constexpr int kAncho = 1280, kAlto = 720;
 
-double luminancia(const engine::Color& c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
-
-// Bright pixels (text) inside a control's rectangle of the capture.
-int claros(const engine::Image& img, const engine::Control* c, double umbral = 0.6) {
-    const engine::Rect2 r = c->get_global_rect();
-    const int x0 = std::max(0, static_cast<int>(r.position.x)), y0 = std::max(0, static_cast<int>(r.position.y));
-    const int x1 = std::min(img.get_width(), static_cast<int>(r.position.x + r.size.x));
-    const int y1 = std::min(img.get_height(), static_cast<int>(r.position.y + r.size.y));
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += luminancia(img.get_pixel(x, y)) > umbral;
-    return n;
-}
+using juego_test::claros;
 
 TEST(CapturaEntreFases, HubAndCoinScreenShowTheirTextsAndCards) {
-    test::CaptureDisplay gl;
-    juego_test::TempUserFolder carpeta;
-    juego_test::EstadoJuegoLimpio estado_limpio;
-
-    engine::SceneTree arbol(std::make_unique<engine::Window>());
-    juego_test::RunningTree en_marcha(arbol);
-    auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    auto plataforma = gl.open(arbol, kAncho, kAlto);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
-    engine::Application app(arbol, std::move(plataforma));
+    juego_test::VentanaJuego juego;
+    if (!juego.abrir()) GTEST_SKIP() << "no OpenGL display here: " << juego.error();
+    engine::SceneTree& arbol = juego.arbol();
     escenas::registrar_escenas_entre_fases();
 
     // A run paused after phase 2 with enough coins for the cheaper cards.
@@ -64,12 +47,11 @@ TEST(CapturaEntreFases, HubAndCoinScreenShowTheirTextsAndCards) {
     ASSERT_TRUE(EstadoPartida::guardar_continuacion(1, 2));
 
     ASSERT_TRUE(arbol.change_scene_to_file(EstadoPartida::RUTA_PREPARACION));
-    for (int i = 0; i < 30; ++i) app.iterate(1.0 / 60.0);
+    juego.avanzar(30);
     auto* hub = dynamic_cast<preparacion_partida*>(arbol.get_current_scene());
     ASSERT_NE(hub, nullptr);
     engine::Image img_hub;
-    ASSERT_TRUE(ventana->capture(img_hub));
-    ASSERT_TRUE(img_hub.save_png(test::capture_dir() + "/preparacion_partida.png"));
+    ASSERT_TRUE(juego.capturar(img_hub, "preparacion_partida.png"));
     const std::string c = std::string(preparacion_partida::COLUMNA) + "/";
     for (const char* n : {"Titulo", "Informacion", "MejorasArma", "Continuar", "Volver"}) {
         auto* control = hub->get_node<engine::Control>(c + n);
@@ -78,12 +60,11 @@ TEST(CapturaEntreFases, HubAndCoinScreenShowTheirTextsAndCards) {
     }
 
     hub->get_node<engine::Button>(c + "Continuar")->pressed.emit();
-    for (int i = 0; i < 30; ++i) app.iterate(1.0 / 60.0);
+    juego.avanzar(30);
     auto* mejoras = dynamic_cast<continuacion_personaje*>(arbol.get_current_scene());
     ASSERT_NE(mejoras, nullptr);
     engine::Image img_mejoras;
-    ASSERT_TRUE(ventana->capture(img_mejoras));
-    ASSERT_TRUE(img_mejoras.save_png(test::capture_dir() + "/continuacion_personaje.png"));
+    ASSERT_TRUE(juego.capturar(img_mejoras, "continuacion_personaje.png"));
     const std::string m = std::string(continuacion_personaje::COLUMNA) + "/";
     int apagadas = 0;
     for (const char* t : continuacion_personaje::TARJETAS) {

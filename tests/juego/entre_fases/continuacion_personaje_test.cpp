@@ -15,11 +15,13 @@
 #include "scripts/ui/formato_valores.h"
 #include "scripts/ui/preparacion_partida.h"
 #include "tests/juego/entre_fases/entre_fases_fixture.h"
+#include "tests/juego/suerte_compras.h"
 
 namespace {
 
 using entre_fases_test::EntreFasesFixture;
 using E = EstadoPartida;
+using juego_test::fijar_suerte;
 using P = continuacion_personaje;
 const std::string C = std::string(P::COLUMNA) + "/";
 
@@ -36,16 +38,6 @@ protected:
         int n = 0;
         for (engine::Node* hijo : root()->get_children()) n += dynamic_cast<engine::CanvasLayer*>(hijo) != nullptr;
         return n;
-    }
-    // The purchase generator's next draw succeeds (luck capped at 0.8) or fails.
-    static void fijar_suerte(bool con_suerte) {
-        for (uint64_t semilla = 1;; ++semilla) {
-            engine::RandomNumberGenerator prueba(semilla);
-            if ((prueba.randf() < 0.8) == con_suerte) {
-                E::rng_compras.set_seed(semilla);
-                return;
-            }
-        }
     }
 };
 

@@ -72,6 +72,13 @@ protected:
         if (auto* b = nodo<engine::Button>(pantalla, ruta)) return b->get_text();
         return "<falta " + ruta + ">";
     }
+    // Presses the result panel's main button and runs the frame of the switch it asks for.
+    void pulsar_principal(engine::Node* resultado) {
+        auto* principal = dynamic_cast<engine::Button*>(resultado->find_child("BotonNuevaPartida"));
+        ASSERT_NE(principal, nullptr);
+        principal->pressed.emit();
+        step();
+    }
     // Presses a button and runs the frame of the switch it may ask for.
     void pulsar(engine::Node* pantalla, const std::string& ruta) {
         auto* b = nodo<engine::Button>(pantalla, ruta);

@@ -37,10 +37,7 @@ TEST_F(FlujoEntreFasesTest, DeLaMuerteALaSiguientePartidaPorElCentroYLasMejoras)
     ASSERT_EQ(E::estado_partida, "muerta");
     const engine::Dictionary divisas = E::divisas;
 
-    auto* principal = dynamic_cast<engine::Button*>(resultado->find_child("BotonNuevaPartida"));
-    ASSERT_NE(principal, nullptr);
-    principal->pressed.emit();
-    step();
+    ASSERT_NO_FATAL_FAILURE(pulsar_principal(resultado));
     auto* hub = dynamic_cast<preparacion_partida*>(actual());
     ASSERT_NE(hub, nullptr);
     EXPECT_EQ(E::divisas, divisas);

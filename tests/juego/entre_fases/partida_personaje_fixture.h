@@ -51,10 +51,7 @@ protected:
         ASSERT_NE(resultado, nullptr);
         for (int i = 0; i < 60 * 5 && !resultado->is_visible(); ++i) step();
         ASSERT_TRUE(resultado->is_visible());
-        auto* principal = dynamic_cast<engine::Button*>(resultado->find_child("BotonNuevaPartida"));
-        ASSERT_NE(principal, nullptr);
-        principal->pressed.emit();
-        step();
+        ASSERT_NO_FATAL_FAILURE(pulsar_principal(resultado));
         auto* hub = dynamic_cast<preparacion_partida*>(actual());
         ASSERT_NE(hub, nullptr);
         pulsar(hub, std::string(preparacion_partida::COLUMNA) + "/Continuar");

@@ -15,6 +15,7 @@
 #include "scripts/game/mejoras_permanentes.h"
 #include "scripts/game/mejoras_personaje.h"
 #include "tests/juego/estado_fixture.h"
+#include "tests/juego/suerte_compras.h"
 #include "tests/support/scene_fixture.h"
 
 namespace juego_test {
@@ -23,6 +24,7 @@ namespace {
 using engine::Dictionary;
 using engine::Variant;
 using E = EstadoPartida;
+using juego_test::fijar_suerte;
 using Ids = std::vector<std::string>;
 
 class Tiendas : public EstadoFixture {
@@ -37,16 +39,6 @@ protected:
     }
     // A continuation held in memory and on disk.
     static void con_continuacion() { ASSERT_TRUE(E::guardar_continuacion(1, 2)); }
-    // The purchase generator's next draw gives luck (below 0.8) or not.
-    static void fijar_suerte(bool con_suerte) {
-        for (uint64_t semilla = 1;; ++semilla) {
-            engine::RandomNumberGenerator prueba(semilla);
-            if ((prueba.randf() < 0.8) == con_suerte) {
-                E::rng_compras.set_seed(semilla);
-                return;
-            }
-        }
-    }
     static void suerte_maxima_con_multiplicador(int64_t niveles) {
         E::extras_suerte.set("personaje", Dictionary{{"suerte", 0.77}});
         E::compras_juego.set("multiplicacion", niveles);

@@ -28,6 +28,8 @@
 #include "scripts/ui/estado_partida.h"
 #include "scripts/ui/personaje_ui.h"
 #include "scripts/visual/ambientacion_manga.h"
+#include "tests/juego/pixeles_captura.h"
+#include "tests/juego/ventana_juego.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
@@ -37,13 +39,9 @@ using engine::Vector3;
 namespace {
 
 constexpr int kAncho = 1280, kAlto = 720;
-constexpr double kPaso = 1.0 / 60.0;
 
-double luminancia(const engine::Color& c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
-
-double diferencia(const engine::Color& a, const engine::Color& b) {
-    return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b);
-}
+using juego_test::diferencia;
+using juego_test::luminancia;
 
 // Share of the figure's silhouette (its pixels next to the ground colour, in
 // the screen box of a vertical segment) that is drawn dark: the outline.
@@ -73,44 +71,19 @@ bool en_pantalla(const engine::Camera3D& cam, const Vector3& p) {
     return s.x >= 0 && s.y >= 0 && s.x < kAncho && s.y < kAlto;
 }
 
-class CapturaEstilo : public ::testing::Test {
-protected:
-    void SetUp() override {
-        engine::Package::reset();  // the build's own package
-        EstadoPartida::reiniciar();
-        PersonajeUI::reiniciar();
-        ServiciosJugador::reiniciar();
-        engine::InputMap::reset();
-    }
-    void TearDown() override {
-        engine::SceneRegistry::clear();
-        EstadoPartida::reiniciar();
-        PersonajeUI::reiniciar();
-        ServiciosJugador::reiniciar();
-        engine::Package::reset();
-    }
-    juego_test::TempUserFolder carpeta;
-};
+class CapturaEstilo : public ::testing::Test {};
 
 }  // namespace
 
 TEST_F(CapturaEstilo, TheCelCowboyWithTwoRevolversInBothViews) {
-    test::CaptureDisplay gl;
-    engine::SceneTree arbol(std::make_unique<engine::Window>());
-    juego_test::RunningTree en_marcha(arbol);
-    auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    auto plataforma = gl.open(arbol, kAncho, kAlto);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
+    juego_test::VentanaJuego juego;
+    if (!juego.abrir()) GTEST_SKIP() << "no OpenGL display here: " << juego.error();
+    engine::SceneTree& arbol = juego.arbol();
 
     auto* manga = arbol.get_root()->add_child<ambientacion_manga>();
-    registrar_escenas();
-    EstadoPartida::configurar_personaje("vaquero");
-    EstadoPartida::repeticion_muerte = false;
     EstadoPartida::camara_primera_persona = false;
-    EstadoPartida::nueva_partida();
-    engine::Application app(arbol, std::move(plataforma));
-    app.iterate(kPaso);
-    app.iterate(kPaso);
+    juego.nueva_partida("vaquero");
+    juego.avanzar(2);
     engine::Node* escena = arbol.get_current_scene();
     ASSERT_NE(escena, nullptr);
     auto* v = escena->get_node<cowboy_humano_base>("Vaquero");
@@ -123,7 +96,7 @@ TEST_F(CapturaEstilo, TheCelCowboyWithTwoRevolversInBothViews) {
     diana->set_name("DianaCaptura");
     diana->set_position(v->get_global_position() + Vector3(1.2, 0, -4.5));
     escena->add_child(std::move(diana));
-    for (int i = 0; i < 90; ++i) app.iterate(kPaso);
+    juego.avanzar(90);
     ASSERT_EQ(v->pistol->progress, 1.0);
     ASSERT_TRUE(manga->capa) << "a game scene shows the manga layer";
     engine::Node3D* derecha = v->get_node<engine::Node3D>("Pistola");
@@ -131,8 +104,7 @@ TEST_F(CapturaEstilo, TheCelCowboyWithTwoRevolversInBothViews) {
     ASSERT_TRUE(izquierda && izquierda->is_visible());
 
     engine::Image iso;
-    ASSERT_TRUE(ventana->capture(iso));
-    ASSERT_TRUE(iso.save_png(test::capture_dir() + "/estilo_doble_isometrica.png"));
+    ASSERT_TRUE(juego.capturar(iso, "estilo_doble_isometrica.png"));
     const Vector3 pie = v->get_global_position();
     // The outline: most of the figure's silhouette against the sand is a dark line.
     // From the knees up, so the sun's shadow on the sand beside the boots is not counted.
@@ -144,11 +116,10 @@ TEST_F(CapturaEstilo, TheCelCowboyWithTwoRevolversInBothViews) {
     EXPECT_TRUE(en_pantalla(*cam, izquierda->get_global_position()));
 
     EstadoPartida::camara_primera_persona = true;
-    for (int i = 0; i < 20; ++i) app.iterate(kPaso);
+    juego.avanzar(20);
     ASSERT_TRUE(cam->primera_activa);
     engine::Image primera;
-    ASSERT_TRUE(ventana->capture(primera));
-    ASSERT_TRUE(primera.save_png(test::capture_dir() + "/estilo_doble_primera_persona.png"));
+    ASSERT_TRUE(juego.capturar(primera, "estilo_doble_primera_persona.png"));
     // Both revolvers are held in front of the eyes, one on each side.
     EXPECT_TRUE(en_pantalla(*cam, derecha->get_global_position()));
     EXPECT_TRUE(en_pantalla(*cam, izquierda->get_global_position()));
@@ -159,10 +130,9 @@ TEST_F(CapturaEstilo, TheCelCowboyWithTwoRevolversInBothViews) {
     // A reload seen from the eyes: both cylinders out and the spent cases in the air.
     v->shooting->reload_remaining = v->shooting->reload_seconds;
     const int hasta_casquillos = static_cast<int>(v->shooting->reload_seconds * 0.4 * 60);
-    for (int i = 0; i < hasta_casquillos; ++i) app.iterate(kPaso);
+    juego.avanzar(hasta_casquillos);
     engine::Image recarga;
-    ASSERT_TRUE(ventana->capture(recarga));
-    ASSERT_TRUE(recarga.save_png(test::capture_dir() + "/estilo_doble_recarga.png"));
+    ASSERT_TRUE(juego.capturar(recarga, "estilo_doble_recarga.png"));
     engine::Node* descartes = escena->get_node_or_null("DescartesRecarga");
     ASSERT_NE(descartes, nullptr);
     EXPECT_EQ(descartes->get_child_count(), 8);

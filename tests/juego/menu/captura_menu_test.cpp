@@ -27,6 +27,8 @@
 #include "scripts/ui/preparacion_partida.h"
 #include "scripts/ui/tiendas.h"
 #include "tests/juego/estado_juego_limpio.h"
+#include "tests/juego/pixeles_captura.h"
+#include "tests/juego/ventana_juego.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
@@ -35,19 +37,7 @@ namespace {
 
 constexpr int kAncho = 1280, kAlto = 720;
 
-double luminancia(const engine::Color& c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
-
-// Bright pixels (text) inside a control's rectangle of the capture.
-int claros(const engine::Image& img, const engine::Control* c, double umbral = 0.6) {
-    const engine::Rect2 r = c->get_global_rect();
-    const int x0 = std::max(0, static_cast<int>(r.position.x)), y0 = std::max(0, static_cast<int>(r.position.y));
-    const int x1 = std::min(img.get_width(), static_cast<int>(r.position.x + r.size.x));
-    const int y1 = std::min(img.get_height(), static_cast<int>(r.position.y + r.size.y));
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += luminancia(img.get_pixel(x, y)) > umbral;
-    return n;
-}
+using juego_test::claros;
 
 bool dentro(const engine::Control* c) {
     const engine::Rect2 r = c->get_global_rect();
@@ -56,16 +46,9 @@ bool dentro(const engine::Control* c) {
 }
 
 TEST(CapturaMenu, MenuPickerAndWeaponShopShowTheirTexts) {
-    test::CaptureDisplay gl;
-    juego_test::TempUserFolder carpeta;
-    juego_test::EstadoJuegoLimpio estado_limpio;
-
-    engine::SceneTree arbol(std::make_unique<engine::Window>());
-    juego_test::RunningTree en_marcha(arbol);
-    auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    auto plataforma = gl.open(arbol, kAncho, kAlto);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
-    engine::Application app(arbol, std::move(plataforma));
+    juego_test::VentanaJuego juego;
+    if (!juego.abrir()) GTEST_SKIP() << "no OpenGL display here: " << juego.error();
+    engine::SceneTree& arbol = juego.arbol();
     escenas::registrar_escena_menu();
     escenas::registrar_escenas_entre_fases();
     escenas::registrar_escenas_tiendas();
@@ -81,12 +64,11 @@ TEST(CapturaMenu, MenuPickerAndWeaponShopShowTheirTexts) {
     ASSERT_TRUE(EstadoPartida::guardar_continuacion(1, 2));
 
     ASSERT_TRUE(arbol.change_scene_to_file(EstadoPartida::RUTA_MENU));
-    for (int i = 0; i < 20; ++i) app.iterate(1.0 / 60.0);
+    juego.avanzar(20);
     auto* menu = dynamic_cast<menu_principal*>(arbol.get_current_scene());
     ASSERT_NE(menu, nullptr);
     engine::Image img;
-    ASSERT_TRUE(ventana->capture(img));
-    ASSERT_TRUE(img.save_png(test::capture_dir() + "/menu_principal.png"));
+    ASSERT_TRUE(juego.capturar(img, "menu_principal.png"));
     for (const char* n : {"Titulo", "BotonContinuar", "BotonNueva", "BotonOpciones", "BotonSalir", "Nota", "Creditos"}) {
         auto* c = dynamic_cast<engine::Control*>(menu->find_child(n, true));
         ASSERT_NE(c, nullptr) << n;
@@ -98,9 +80,8 @@ TEST(CapturaMenu, MenuPickerAndWeaponShopShowTheirTexts) {
     EXPECT_GT(reactor.b, reactor.r);
 
     menu->_elegir_personaje(true);
-    for (int i = 0; i < 10; ++i) app.iterate(1.0 / 60.0);
-    ASSERT_TRUE(ventana->capture(img));
-    ASSERT_TRUE(img.save_png(test::capture_dir() + "/selector_personajes.png"));
+    juego.avanzar(10);
+    ASSERT_TRUE(juego.capturar(img, "selector_personajes.png"));
     for (const char* id : {"vaquero", "ganster", "pirata"}) {
         auto* elegir = dynamic_cast<engine::Button*>(menu->selector()->find_child(std::string("Elegir_") + id, true));
         ASSERT_NE(elegir, nullptr) << id;
@@ -110,15 +91,14 @@ TEST(CapturaMenu, MenuPickerAndWeaponShopShowTheirTexts) {
 
     // Continue, then the weapon shop through the hub's button.
     menu->_iniciar_personaje("vaquero", true);
-    for (int i = 0; i < 10; ++i) app.iterate(1.0 / 60.0);
+    juego.avanzar(10);
     auto* hub = dynamic_cast<preparacion_partida*>(arbol.get_current_scene());
     ASSERT_NE(hub, nullptr);
     hub->get_node<engine::Button>(std::string(preparacion_partida::COLUMNA) + "/MejorasArma")->pressed.emit();
-    for (int i = 0; i < 20; ++i) app.iterate(1.0 / 60.0);
+    juego.avanzar(20);
     auto* tienda = dynamic_cast<tiendas*>(arbol.get_current_scene());
     ASSERT_NE(tienda, nullptr);
-    ASSERT_TRUE(ventana->capture(img));
-    ASSERT_TRUE(img.save_png(test::capture_dir() + "/tienda_armas.png"));
+    ASSERT_TRUE(juego.capturar(img, "tienda_armas.png"));
     ASSERT_EQ(tienda->botones.size(), 3u);
     for (const auto& ref : tienda->botones) {
         engine::Button* carta = ref.get();

@@ -31,6 +31,7 @@
 #include "scripts/tests/diana_practica.h"
 #include "scripts/ui/estado_partida.h"
 #include "tests/juego/pixeles_captura.h"
+#include "tests/juego/vaquero/prueba_en_ventana.h"
 #include "tests/juego/ventana_juego.h"
 #include "tests/support/gl_window.h"
 
@@ -88,15 +89,9 @@ TEST(CapturaMuerte, TheFallenCowboyLiesOnTheSand) {
     engine::PhysicsWorld mundo;
     mundo.attach(juego.arbol());
 
-    registrar_escenas_vaquero();
-    ASSERT_TRUE(juego.arbol().change_scene_to_file(escenas::RUTA_PRUEBA_VAQUERO));
-    juego.avanzar(1);
-    engine::Node* escena = juego.escena();
-    ASSERT_NE(escena, nullptr);
-    auto* v = escena->get_node<cowboy_humano_base>("Vaquero");
-    auto* cam = escena->get_node<camara_isometrica>("CamaraIsometrica");
-    auto* diana = escena->get_node<diana_practica>("EnemigoPrueba");
-    ASSERT_TRUE(v && cam && diana);
+    juego_test::PruebaVaqueroEnVentana prueba;
+    ASSERT_TRUE(prueba.abrir(juego));
+    auto [v, cam, diana] = prueba;
     engine::Skeleton3D* esq = v->pistol->rig.get();
     ASSERT_NE(esq, nullptr);
     juego.avanzar(75);

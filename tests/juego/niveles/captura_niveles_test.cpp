@@ -25,6 +25,8 @@
 #include "scripts/ui/personaje_ui.h"
 #include "tests/juego/opciones/canales_sonido.h"
 #include "tests/juego/estado_juego_limpio.h"
+#include "tests/juego/pixeles_captura.h"
+#include "tests/juego/ventana_juego.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
@@ -50,30 +52,19 @@ class CapturaNiveles : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CapturaNiveles, SuNivelAMediodiaYDeNoche) {
     const std::string personaje = GetParam();
-    test::CaptureDisplay gl;
-    juego_test::TempUserFolder carpeta;
-    juego_test::EstadoJuegoLimpio estado_limpio;
-    engine::SceneTree arbol(std::make_unique<engine::Window>());
-    juego_test::RunningTree en_marcha(arbol);
-    auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    auto plataforma = gl.open(arbol, kAncho, kAlto);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
+    juego_test::VentanaJuego juego;
+    if (!juego.abrir()) GTEST_SKIP() << "no OpenGL display here: " << juego.error();
+    engine::SceneTree& arbol = juego.arbol();
+    auto* ventana = juego.ventana();
 
-    registrar_escenas();
-    EstadoPartida::configurar_personaje(personaje);
-    EstadoPartida::repeticion_muerte = false;
-    EstadoPartida::nueva_partida();
-    engine::Application app(arbol, std::move(plataforma));
-    auto avanzar = [&](int n) {
-        for (int i = 0; i < n; ++i) app.iterate(1.0 / 60.0);
-    };
-    avanzar(20);
+    juego.nueva_partida(personaje);
+    juego.avanzar(20);
     engine::Node* escena = arbol.get_current_scene();
     ASSERT_NE(escena, nullptr);
     auto* hora = escena->get_node<hora_desierto>("CieloOeste/HoraDesierto");
     ASSERT_TRUE(hora && hora->preparado());
     // Let the first wave come in, so the shots show enemies on the level.
-    avanzar(60 * 6);
+    juego.avanzar(60 * 6);
 
     struct Momento {
         const char* nombre;
@@ -89,7 +80,7 @@ TEST_P(CapturaNiveles, SuNivelAMediodiaYDeNoche) {
         hora->actualizar();
         for (const bool primera : {false, true}) {
             EstadoPartida::camara_primera_persona = primera;
-            avanzar(30);
+            juego.avanzar(30);
             engine::Image img;
             ASSERT_TRUE(ventana->capture(img));
             const std::string vista = primera ? "primera_persona" : "isometrica";

@@ -30,6 +30,8 @@
 #include "scripts/ui/personaje_ui.h"
 #include "tests/juego/opciones/canales_sonido.h"
 #include "tests/juego/estado_juego_limpio.h"
+#include "tests/juego/pixeles_captura.h"
+#include "tests/juego/ventana_juego.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
@@ -40,44 +42,27 @@ constexpr int kAncho = 1280, kAlto = 720;
 
 // Pixels brighter than text-white (or than `umbral`) inside a rectangle of the capture.
 int claros(const engine::Image& img, const engine::Rect2& r, double umbral = 0.7) {
-    int n = 0;
-    for (int y = std::max(0, int(r.position.y)); y < std::min(img.get_height(), int(r.position.y + r.size.y)); ++y)
-        for (int x = std::max(0, int(r.position.x)); x < std::min(img.get_width(), int(r.position.x + r.size.x)); ++x) {
-            const engine::Color c = img.get_pixel(x, y);
-            if (0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b > umbral) ++n;
-        }
-    return n;
+    return juego_test::claros(img, r, umbral);
 }
 
 TEST(CapturaOpciones, OptionsOverThePausedMatch) {
-    test::CaptureDisplay gl;
-    juego_test::TempUserFolder carpeta;
-    juego_test::EstadoJuegoLimpio estado_limpio;
-    engine::SceneTree arbol(std::make_unique<engine::Window>());
-    juego_test::RunningTree en_marcha(arbol);
-    auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    auto plataforma = gl.open(arbol, kAncho, kAlto);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
+    juego_test::VentanaJuego juego;
+    if (!juego.abrir()) GTEST_SKIP() << "no OpenGL display here: " << juego.error();
+    engine::SceneTree& arbol = juego.arbol();
+    auto* ventana = juego.ventana();
 
-    registrar_escenas();
-    EstadoPartida::configurar_personaje("vaquero");
-    EstadoPartida::repeticion_muerte = false;
-    EstadoPartida::nueva_partida();
-    engine::Application app(arbol, std::move(plataforma));
-    auto avanzar = [&](int n) {
-        for (int i = 0; i < n; ++i) app.iterate(1.0 / 60.0);
-    };
-    avanzar(30);
+    juego.nueva_partida("vaquero");
+    juego.avanzar(30);
     engine::Node* escena = arbol.get_current_scene();
     ASSERT_NE(escena, nullptr);
     auto* capa = escena->get_node<controlador_partida>("Interfaz");
     ASSERT_NE(capa, nullptr);
     capa->abrir_pausa();
-    avanzar(2);
+    juego.avanzar(2);
     auto* boton = dynamic_cast<engine::BaseButton*>(capa->pausa()->find_child("OpcionesPausa"));
     ASSERT_NE(boton, nullptr);
     boton->pressed.emit();
-    avanzar(4);
+    juego.avanzar(4);
     auto* pantalla = dynamic_cast<opciones*>(capa->opciones());
     ASSERT_TRUE(pantalla && pantalla->is_visible());
     ASSERT_TRUE(arbol.is_paused());
@@ -98,9 +83,8 @@ TEST(CapturaOpciones, OptionsOverThePausedMatch) {
     ASSERT_TRUE(pestanas && fx);
     pestanas->set_current_tab(1);
     fx->set_value(0);
-    avanzar(3);
-    ASSERT_TRUE(ventana->capture(img));
-    ASSERT_TRUE(img.save_png(test::capture_dir() + "/opciones_sonido.png"));
+    juego.avanzar(3);
+    ASSERT_TRUE(juego.capturar(img, "opciones_sonido.png"));
     auto* activar = dynamic_cast<engine::Control*>(pantalla->find_child("ActivarGeneral"));
     ASSERT_NE(activar, nullptr);
     EXPECT_GT(claros(img, activar->get_global_rect()), 20) << "the speaker icon is not drawn";
@@ -135,7 +119,7 @@ TEST(CapturaOpciones, OptionsOverThePausedMatch) {
         SCOPED_TRACE(p.archivo);
         pestanas->set_current_tab(p.pestana);
         if (p.pestana == 4) pantalla->mostrar_nota_fenomeno(4);  // as with the pointer on the rain row
-        avanzar(3);
+        juego.avanzar(3);
         ASSERT_TRUE(ventana->capture(img));
         ASSERT_TRUE(img.save_png(test::capture_dir() + "/" + p.archivo));
         double abajo = 0;
@@ -151,7 +135,9 @@ TEST(CapturaOpciones, OptionsOverThePausedMatch) {
             const bool es_nota = std::string(nombre).rfind("Nota", 0) == 0;
             const bool tenue = es_nota || c->modulate.a < 1.0;
             EXPECT_GT(claros(img, r, tenue ? 0.3 : 0.7), 20) << nombre << " shows no text";
-            if (es_nota) EXPECT_GE(r.size.y + 0.5, c->get_combined_minimum_size().y) << nombre << " is cut";
+            if (es_nota) {
+                EXPECT_GE(r.size.y + 0.5, c->get_combined_minimum_size().y) << nombre << " is cut";
+            }
             abajo = r.position.y + r.size.y;
         }
     }
@@ -159,13 +145,12 @@ TEST(CapturaOpciones, OptionsOverThePausedMatch) {
     // The consent dialog over the clock tab: its three paragraphs and both
     // buttons inside its body.
     pestanas->set_current_tab(2);
-    avanzar(2);
+    juego.avanzar(2);
     pantalla->mostrar_permiso_ubicacion();
-    avanzar(3);
+    juego.avanzar(3);
     engine::ConfirmationDialog* aviso = pantalla->aviso_ubicacion();
     ASSERT_TRUE(aviso && aviso->is_visible());
-    ASSERT_TRUE(ventana->capture(img));
-    ASSERT_TRUE(img.save_png(test::capture_dir() + "/opciones_aviso_ubicacion.png"));
+    ASSERT_TRUE(juego.capturar(img, "opciones_aviso_ubicacion.png"));
     const engine::Rect2 cuerpo = aviso->get_panel()->get_global_rect();
     for (engine::Control* c : {static_cast<engine::Control*>(aviso->get_label()),
                                static_cast<engine::Control*>(aviso->get_ok_button()),

@@ -28,6 +28,8 @@
 #include "scripts/ui/menu_resultado.h"
 #include "scripts/ui/personaje_ui.h"
 #include "scripts/ui/seleccion_bonos.h"
+#include "tests/juego/pixeles_captura.h"
+#include "tests/juego/ventana_juego.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
@@ -35,9 +37,8 @@
 namespace {
 
 constexpr int kAncho = 1280, kAlto = 720;
-constexpr double kPaso = 1.0 / 60.0;
 
-double luminancia(const engine::Color& c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
+using juego_test::luminancia;
 
 // Bright pixels (text) and dark pixels (the dimmed world and the panel face)
 // inside a rectangle of the capture.
@@ -61,27 +62,6 @@ Recuento contar(const engine::Image& img, const engine::Rect2& r) {
 
 class CapturaPartida : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Package::reset();  // the build's own package
-        EstadoPartida::reiniciar();
-        PersonajeUI::reiniciar();
-        engine::InputMap::reset();
-    }
-    void TearDown() override {
-        engine::SceneRegistry::clear();
-        EstadoPartida::reiniciar();
-        PersonajeUI::reiniciar();
-        engine::Package::reset();
-    }
-
-    void avanzar(engine::Application& app, int cuadros) {
-        for (int i = 0; i < cuadros; ++i) app.iterate(kPaso);
-    }
-    void capturar(engine::Window& ventana, const char* nombre, engine::Image& img) {
-        ASSERT_TRUE(ventana.capture(img));
-        ASSERT_EQ(img.get_width(), kAncho);
-        ASSERT_TRUE(img.save_png(test::capture_dir() + "/" + nombre));
-    }
     static void enviar(engine::SceneTree& arbol, engine::InputEvent e) { arbol.push_input(e); }
     static void clic(engine::SceneTree& arbol, const engine::Control* c) {
         const engine::Rect2 r = c->get_global_rect();
@@ -91,24 +71,15 @@ protected:
         enviar(arbol, abajo);
         enviar(arbol, engine::InputEvent::mouse_button(engine::MouseButton::Left, false, centro));
     }
-
-    juego_test::TempUserFolder carpeta;
 };
 
 TEST_F(CapturaPartida, StartCardsPauseAndResult) {
-    test::CaptureDisplay gl;
-    engine::SceneTree arbol(std::make_unique<engine::Window>());
-    juego_test::RunningTree en_marcha(arbol);
-    auto* ventana = static_cast<engine::Window*>(arbol.get_root());
-    auto plataforma = gl.open(arbol, kAncho, kAlto);
-    if (!plataforma) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
+    juego_test::VentanaJuego juego;
+    if (!juego.abrir()) GTEST_SKIP() << "no OpenGL display here: " << juego.error();
+    engine::SceneTree& arbol = juego.arbol();
 
-    registrar_escenas();
-    EstadoPartida::configurar_personaje("vaquero");
-    EstadoPartida::repeticion_muerte = false;
-    EstadoPartida::nueva_partida();
-    engine::Application app(arbol, std::move(plataforma));
-    avanzar(app, 2);
+    juego.nueva_partida("vaquero");
+    juego.avanzar(2);
     engine::Node* escena = arbol.get_current_scene();
     ASSERT_NE(escena, nullptr);
     ASSERT_EQ(arbol.get_current_scene_path(), EstadoPartida::RUTA_JUEGO);
@@ -120,9 +91,9 @@ TEST_F(CapturaPartida, StartCardsPauseAndResult) {
     ASSERT_EQ(EstadoPartida::estado_partida, "en_curso");
 
     // The start: the HUD over the arena, nothing else.
-    avanzar(app, 60);
+    juego.avanzar(60);
     engine::Image inicio;
-    capturar(*ventana, "partida_inicio.png", inicio);
+    ASSERT_TRUE(juego.capturar(inicio, "partida_inicio.png"));
     EXPECT_FALSE(arbol.is_paused());
     EXPECT_FALSE(capa->seleccion()->is_visible());
     EXPECT_FALSE(capa->pausa()->is_visible());
@@ -133,13 +104,13 @@ TEST_F(CapturaPartida, StartCardsPauseAndResult) {
 
     // A level-up: the cards open over a paused game.
     bonos->pendientes += 1;
-    avanzar(app, 10);
+    juego.avanzar(10);
     seleccion_bonos* cartas = capa->seleccion();
     ASSERT_TRUE(cartas->is_visible());
     ASSERT_TRUE(arbol.is_paused());
     ASSERT_FALSE(cartas->tarjetas().empty());
     engine::Image img_cartas;
-    capturar(*ventana, "partida_cartas.png", img_cartas);
+    ASSERT_TRUE(juego.capturar(img_cartas, "partida_cartas.png"));
     for (engine::Button* t : cartas->tarjetas()) {
         const Recuento n = contar(img_cartas, t->get_global_rect());
         EXPECT_GT(n.claros, 200) << t->get_name() << ": no text drawn on the card";
@@ -152,17 +123,17 @@ TEST_F(CapturaPartida, StartCardsPauseAndResult) {
     EXPECT_FALSE(arbol.is_paused());
     EXPECT_EQ(bonos->pendientes, 0);
     EXPECT_EQ(bonos->elecciones.size(), 1u);
-    avanzar(app, 30);
+    juego.avanzar(30);
     EXPECT_GT(EstadoPartida::tiempo_intento, tiempo_antes);
 
     // The cancel key pauses.
     enviar(arbol, engine::InputEvent::key(engine::Key::Escape, true));
     enviar(arbol, engine::InputEvent::key(engine::Key::Escape, false));
-    avanzar(app, 10);
+    juego.avanzar(10);
     ASSERT_TRUE(capa->pausa()->is_visible());
     ASSERT_TRUE(arbol.is_paused());
     engine::Image img_pausa;
-    capturar(*ventana, "partida_pausa.png", img_pausa);
+    ASSERT_TRUE(juego.capturar(img_pausa, "partida_pausa.png"));
     EXPECT_GT(contar(img_pausa, capa->pausa()->get_node<engine::Control>("Centro/Panel")->get_global_rect()).claros, 300);
     // The world shows dimmed behind the panel.
     EXPECT_GT(contar(img_pausa, pantalla).oscuros, 2 * contar(inicio, pantalla).oscuros);
@@ -173,13 +144,13 @@ TEST_F(CapturaPartida, StartCardsPauseAndResult) {
     // The character falls: the match ends and the result panel shows.
     jugador->receive_contact_damage(jugador->health * 100.0 + 1000.0);
     menu_resultado* resultado = capa->resultado();
-    for (int i = 0; i < 900 && !resultado->is_visible(); ++i) app.iterate(kPaso);
+    for (int i = 0; i < 900 && !resultado->is_visible(); ++i) juego.avanzar(1);
     ASSERT_TRUE(resultado->is_visible()) << "estado: " << EstadoPartida::estado_partida;
-    avanzar(app, 5);
+    juego.avanzar(5);
     EXPECT_TRUE(arbol.is_paused());
     EXPECT_EQ(EstadoPartida::estado_partida, "muerta");
     engine::Image img_resultado;
-    capturar(*ventana, "partida_resultado.png", img_resultado);
+    ASSERT_TRUE(juego.capturar(img_resultado, "partida_resultado.png"));
     EXPECT_GT(
         contar(img_resultado, resultado->get_node<engine::Control>("Centro/Panel")->get_global_rect()).claros, 300);
     EXPECT_EQ(dynamic_cast<engine::Button*>(resultado->find_child("BotonNuevaPartida"))->get_text(),

@@ -14,38 +14,17 @@
 #include "engine/ui/label.h"
 #include "scripts/ui/estado_partida.h"
 #include "scripts/ui/personaje_ui.h"
+#include "tests/juego/arbol_ventana_fixture.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
 #include "tests/support/window_tree.h"
 
 namespace juego_test {
 
-// A 1280 × 720 window tree (null renderer) that is the running tree, the
-// game's package, a fresh user folder and the run state at its start values.
-class PanelesFixture : public ::testing::Test {
+// The window tree of the panels' suites, with a fresh user folder and the
+// player's keys and clicks.
+class PanelesFixture : public ArbolVentanaFixture {
 protected:
-    static constexpr double kPaso = 1.0 / 60.0;
-
-    void SetUp() override {
-        engine::Package::reset();  // the build's own package
-        EstadoPartida::reiniciar();
-        PersonajeUI::reiniciar();
-        engine::InputMap::reset();
-        arbol = test::window_tree(1280, 720);
-        en_marcha_.emplace(*arbol);
-    }
-    void TearDown() override {
-        arbol.reset();
-        en_marcha_.reset();
-        EstadoPartida::reiniciar();
-        PersonajeUI::reiniciar();
-        engine::Package::reset();
-    }
-
-    engine::Node* raiz() { return arbol->get_root(); }
-    void frames(int n = 1) {
-        for (int i = 0; i < n; ++i) arbol->process_frame(kPaso);
-    }
     bool enviar(engine::InputEvent e) {
         arbol->push_input(e);
         return e.handled;
@@ -71,11 +50,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<engine::SceneTree> arbol;
     TempUserFolder carpeta;
-
-private:
-    std::optional<RunningTree> en_marcha_;
 };
 
 }  // namespace juego_test

@@ -60,6 +60,14 @@ MeshInstance3D* pieza(engine::Node* padre, const std::string& nombre, std::share
     return mi;
 }
 
+// Two mergeable pieces "A" and "B" under `r`; returns their one material.
+std::shared_ptr<engine::StandardMaterial3D> dos_piezas(Node3D* r) {
+    auto m = material();
+    pieza(r, "A", caja(), m);
+    pieza(r, "B", caja(), m);
+    return m;
+}
+
 int64_t entero(const engine::Dictionary& d, const char* k) { return d.get_int(k, -1); }
 
 std::vector<MeshInstance3D*> fusionadas_bajo(engine::Node* n) {
@@ -136,9 +144,7 @@ TEST_F(FusionMallasTest, MergeModesTakeAndLeaveTheRightMeshes) {
          2, 1},
         {"lo que cuelga de una pieza móvil marcada se queda como está", false, false,
          [](Node3D* r) {
-             auto m = material();
-             pieza(r, "A", caja(), m);
-             pieza(r, "B", caja(), m);
+             auto m = dos_piezas(r);
              auto* rotor = r->add_child<Node3D>("Helice");
              rotor->set_meta(FusionMallas::MARCA_DINAMICA, true);
              pieza(rotor, "Pala_b", caja(), m);
@@ -147,9 +153,7 @@ TEST_F(FusionMallasTest, MergeModesTakeAndLeaveTheRightMeshes) {
          2, 1},
         {"conservando padres, una pieza móvil se junta sólo consigo misma", false, true,
          [](Node3D* r) {
-             auto m = material();
-             pieza(r, "A", caja(), m);
-             pieza(r, "B", caja(), m);
+             auto m = dos_piezas(r);
              auto* rotor = r->add_child<Node3D>("Helice");
              rotor->set_meta(FusionMallas::MARCA_DINAMICA, true);
              pieza(rotor, "Pala_a", caja(), m);
@@ -159,9 +163,7 @@ TEST_F(FusionMallasTest, MergeModesTakeAndLeaveTheRightMeshes) {
          4, 2},
         {"una malla oculta se queda aparte", false, false,
          [](Node3D* r) {
-             auto m = material();
-             pieza(r, "A", caja(), m);
-             pieza(r, "B", caja(), m);
+             auto m = dos_piezas(r);
              auto* oculta = pieza(r, "Segunda", caja(), m);
              oculta->hide();
              return oculta;
@@ -169,9 +171,7 @@ TEST_F(FusionMallasTest, MergeModesTakeAndLeaveTheRightMeshes) {
          2, 1},
         {"sombra distinta, grupo distinto", false, false,
          [](Node3D* r) {
-             auto m = material();
-             pieza(r, "A", caja(), m);
-             pieza(r, "B", caja(), m);
+             auto m = dos_piezas(r);
              auto* c = pieza(r, "C", caja(), m);
              c->cast_shadow = engine::ShadowCasting::Off;
              return c;
@@ -179,26 +179,20 @@ TEST_F(FusionMallasTest, MergeModesTakeAndLeaveTheRightMeshes) {
          2, 1},
         {"un rotor se queda aparte conservando padres", false, true,
          [](Node3D* r) {
-             auto m = material();
-             pieza(r, "A", caja(), m);
-             pieza(r, "B", caja(), m);
+             auto m = dos_piezas(r);
              return pieza(r, "Rotor_1", caja(), m);
          },
          2, 1},
         {"el mismo rotor se junta en modo simple", false, false,
          [](Node3D* r) {
-             auto m = material();
-             pieza(r, "A", caja(), m);
-             pieza(r, "B", caja(), m);
+             auto m = dos_piezas(r);
              pieza(r, "Rotor_1", caja(), m);
              return nullptr;
          },
          3, 1},
         {"las piezas móviles marcadas no se juntan", false, true,
          [](Node3D* r) {
-             auto m = material();
-             pieza(r, "A", caja(), m);
-             pieza(r, "B", caja(), m);
+             auto m = dos_piezas(r);
              auto* canon = pieza(r, "Canon", caja(), m);
              canon->set_meta(FusionMallas::MARCA_DINAMICA, true);
              return canon;

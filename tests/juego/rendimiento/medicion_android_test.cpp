@@ -19,6 +19,7 @@
 #include "scripts/tests/enemigo_esfera.h"
 #include "scripts/visual/ambientacion_manga.h"
 #include "tests/juego/partida/partida_fixture.h"
+#include "tests/juego/rendimiento/perfil_fixture.h"
 
 namespace {
 
@@ -71,19 +72,8 @@ TEST(MedicionResultado, PercentilesAndMeansOfAStage) {
     }
 }
 
-class MedicionAndroidTest : public partida_test::PartidaFixture {
+class MedicionAndroidTest : public rendimiento_test::PerfilFixture {
 protected:
-    void SetUp() override {
-        PartidaFixture::SetUp();
-        PerfilMovil::reiniciar();
-        FusionMallas::reiniciar();
-    }
-    void TearDown() override {
-        PartidaFixture::TearDown();
-        PerfilMovil::reiniciar();
-        FusionMallas::reiniciar();
-    }
-
     // One frame of 1/60 s on the screen's clock.
     void cuadro() {
         reloj += 16667;

@@ -18,6 +18,7 @@
 #include "scripts/performance/fusion_mallas.h"
 #include "scripts/performance/perfil_movil.h"
 #include "tests/juego/partida/partida_fixture.h"
+#include "tests/juego/rendimiento/perfil_fixture.h"
 
 namespace {
 
@@ -42,18 +43,8 @@ Dibujado dibujado(engine::Node* n) {
     return d;
 }
 
-class PerfilMovilPartidaTest : public partida_test::PartidaFixture {
+class PerfilMovilPartidaTest : public rendimiento_test::PerfilFixture {
 protected:
-    void SetUp() override {
-        PartidaFixture::SetUp();
-        PerfilMovil::reiniciar();
-        FusionMallas::reiniciar();
-    }
-    void TearDown() override {
-        PartidaFixture::TearDown();
-        PerfilMovil::reiniciar();
-        FusionMallas::reiniciar();
-    }
     gestor_partida* abrir(bool perfil) {
         PerfilMovil::activo = perfil;
         if (engine::Node* actual = tree().get_current_scene()) actual->free_now();

@@ -29,24 +29,16 @@
 #include "scripts/replay/repeticion_muerte.h"
 #include "scripts/ui/estado_partida.h"
 #include "scripts/ui/personaje_ui.h"
+#include "tests/juego/pixeles_captura.h"
+#include "tests/juego/ventana_juego.h"
 #include "tests/support/gl_window.h"
 #include "tests/support/scene_fixture.h"
 #include "tests/support/temp_user_folder.h"
 
 namespace {
 
-constexpr int kAncho = 1280, kAlto = 720;
-constexpr double kPaso = 1.0 / 60.0;
 
-double luminancia(const engine::Color& c) { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
-
-int claros(const engine::Image& img, const engine::Rect2& r) {
-    int n = 0;
-    for (int y = std::max(0, int(r.position.y)); y < std::min(img.get_height(), int(r.position.y + r.size.y)); ++y)
-        for (int x = std::max(0, int(r.position.x)); x < std::min(img.get_width(), int(r.position.x + r.size.x)); ++x)
-            if (luminancia(img.get_pixel(x, y)) > 0.7) ++n;
-    return n;
-}
+int claros(const engine::Image& img, const engine::Rect2& r) { return juego_test::claros(img, r, 0.7); }
 
 double diferencia_media(const engine::Image& a, const engine::Image& b) {
     double total = 0.0;
@@ -59,79 +51,26 @@ double diferencia_media(const engine::Image& a, const engine::Image& b) {
     return n ? total / n : 0.0;
 }
 
-// A character's match in a real window (its own Xvfb without a display),
-// stepped as the application steps it and drawn only before a capture
-// (software GL draws slowly). `ventana_abierta()` is false without GL.
-class PartidaEnVentana {
-    struct Arranque {
-        test::CaptureDisplay gl;
-        Arranque() {
-            engine::Package::reset();
-            EstadoPartida::reiniciar();
-            PersonajeUI::reiniciar();
-            AmbienteJuego::reiniciar();
-            engine::InputMap::reset();
-        }
-    };
-    Arranque arranque_;
-    juego_test::TempUserFolder carpeta_;
-
+// A character's match with the replay on in a real window, stepped as the
+// application steps it and drawn only before a capture (software GL draws slowly).
+class PartidaConRepeticion : public juego_test::VentanaJuego {
 public:
-    engine::SceneTree arbol{std::make_unique<engine::Window>()};
-    juego_test::RunningTree en_marcha{arbol};
-    std::string error;
-    std::unique_ptr<engine::Application> app;
-
-    PartidaEnVentana() {
-        if (auto plataforma = arranque_.gl.open(arbol, kAncho, kAlto)) {
-            registrar_escenas();
-            plataforma_ = std::move(plataforma);
-        } else {
-            error = arranque_.gl.error();
-        }
-    }
-    ~PartidaEnVentana() {
-        app.reset();
-        for (engine::Node* n : arbol.get_root()->get_children()) n->free_now();
-        engine::SceneRegistry::clear();
-        EstadoPartida::reiniciar();
-        PersonajeUI::reiniciar();
-        AmbienteJuego::reiniciar();
-        engine::Package::reset();
-    }
-    bool ventana_abierta() const { return plataforma_ || app; }
-    engine::Window* ventana() { return static_cast<engine::Window*>(arbol.get_root()); }
-    // A new run of `personaje` with the replay on; the match opens in the next steps.
-    void empezar(const char* personaje) {
+    // A new run of `personaje` with the replay on, and its match once open.
+    gestor_partida* empezar(const char* personaje) {
+        registrar_escenas();
         EstadoPartida::configurar_personaje(personaje);
         EstadoPartida::repeticion_muerte = true;
         EstadoPartida::nueva_partida();
-        app = std::make_unique<engine::Application>(arbol, std::move(plataforma_));
+        pasos(2);
+        return dynamic_cast<gestor_partida*>(escena());
     }
-    void avanzar(int cuadros) {
-        for (int i = 0; i < cuadros; ++i) {
-            arbol.physics_step(kPaso);
-            arbol.process_frame(kPaso);
-        }
-    }
-    void dibujar() {
-        for (int i = 0; i < 2; ++i) app->iterate(kPaso);
-    }
-
-private:
-    std::unique_ptr<engine::PlatformBackend> plataforma_;
+    void dibujar() { avanzar(2); }
 };
 
 TEST(CapturaRepeticion, TheKillingBlowReplayedWithOrbitingCameraOverlayAndSkip) {
-    PartidaEnVentana p;
-    if (!p.ventana_abierta()) GTEST_SKIP() << "no OpenGL display here: " << p.error;
-    p.empezar("vaquero");
-    engine::SceneTree& arbol = p.arbol;
-    engine::Window* ventana = p.ventana();
-    auto avanzar = [&](int cuadros) { p.avanzar(cuadros); };
-    auto dibujar = [&] { p.dibujar(); };
-    avanzar(2);
-    auto* g = dynamic_cast<gestor_partida*>(arbol.get_current_scene());
+    PartidaConRepeticion p;
+    if (!p.abrir()) GTEST_SKIP() << "no OpenGL display here: " << p.error();
+    auto* g = p.empezar("vaquero");
     ASSERT_NE(g, nullptr);
     auto* jugador = g->jugador.get();
     ASSERT_NE(jugador, nullptr);
@@ -139,9 +78,9 @@ TEST(CapturaRepeticion, TheKillingBlowReplayedWithOrbitingCameraOverlayAndSkip) 
     // Play until a robot stands close, then it deals the lethal blow.
     engine::Node3D* robot = nullptr;
     for (int i = 0; i < 60 * 40 && !robot; ++i) {
-        avanzar(1);
+        p.pasos(1);
         double mejor = 9.0;
-        for (engine::Node* n : arbol.get_nodes_in_group("enemigos_prueba")) {
+        for (engine::Node* n : p.arbol().get_nodes_in_group("enemigos_prueba")) {
             auto* e = dynamic_cast<engine::Node3D*>(n);
             if (!e || !objetivos::vivo(e) || e->has_meta("materializando")) continue;
             const double d = e->get_global_position().distance_to(jugador->get_global_position());
@@ -150,29 +89,29 @@ TEST(CapturaRepeticion, TheKillingBlowReplayedWithOrbitingCameraOverlayAndSkip) 
                 robot = e;
             }
         }
-        if (arbol.is_paused()) GTEST_SKIP() << "a card choice opened before a robot came near";
+        if (p.arbol().is_paused()) GTEST_SKIP() << "a card choice opened before a robot came near";
     }
     ASSERT_NE(robot, nullptr) << "no robot came near";
-    avanzar(30);
+    p.pasos(30);
     jugador->receive_contact_damage(jugador->health + 1.0, robot, "Contacto", robot->get_instance_id(),
                                     robot->get_global_position());
     auto* r = dynamic_cast<repeticion_muerte*>(g->repeticion.get());
     ASSERT_NE(r, nullptr);
-    for (int i = 0; i < 60 * 20 && !r->activa(); ++i) avanzar(1);
+    for (int i = 0; i < 60 * 20 && !r->activa(); ++i) p.pasos(1);
     ASSERT_TRUE(r->activa()) << "the replay never started";
-    EXPECT_TRUE(arbol.is_paused());
+    EXPECT_TRUE(p.arbol().is_paused());
     EXPECT_EQ(engine::Viewport::of(r)->get_camera_3d(), r->camara());
 
-    avanzar(120);
-    dibujar();
+    p.pasos(120);
+    p.dibujar();
     engine::Image primera;
-    ASSERT_TRUE(ventana->capture(primera));
+    ASSERT_TRUE(p.ventana()->capture(primera));
     ASSERT_TRUE(primera.save_png(test::capture_dir() + "/repeticion_1.png"));
-    avanzar(240);
+    p.pasos(240);
     ASSERT_TRUE(r->activa());
-    dibujar();
+    p.dibujar();
     engine::Image segunda;
-    ASSERT_TRUE(ventana->capture(segunda));
+    ASSERT_TRUE(p.ventana()->capture(segunda));
     ASSERT_TRUE(segunda.save_png(test::capture_dir() + "/repeticion_2.png"));
 
     auto* omitir = dynamic_cast<engine::Button*>(r->capa()->find_child("Omitir"));
@@ -184,11 +123,11 @@ TEST(CapturaRepeticion, TheKillingBlowReplayedWithOrbitingCameraOverlayAndSkip) 
     EXPECT_GT(diferencia_media(primera, segunda), 0.02);
 
     // Near the end: the fall, slowed down.
-    while (r->activa() && r->cursor() < r->historial().back().t - 0.3) avanzar(1);
+    while (r->activa() && r->cursor() < r->historial().back().t - 0.3) p.pasos(1);
     ASSERT_TRUE(r->activa());
-    dibujar();
+    p.dibujar();
     engine::Image tercera;
-    ASSERT_TRUE(ventana->capture(tercera));
+    ASSERT_TRUE(p.ventana()->capture(tercera));
     ASSERT_TRUE(tercera.save_png(test::capture_dir() + "/repeticion_3.png"));
 
     // The skip button: the game's camera and interface are back and the match ends as a death.
@@ -196,17 +135,17 @@ TEST(CapturaRepeticion, TheKillingBlowReplayedWithOrbitingCameraOverlayAndSkip) 
     const engine::Vector2 centro = rect.position + rect.size * 0.5;
     auto abajo = engine::InputEvent::mouse_button(engine::MouseButton::Left, true, centro);
     abajo.button_mask = engine::MOUSE_MASK_LEFT;
-    arbol.push_input(abajo);
+    p.arbol().push_input(abajo);
     auto arriba = engine::InputEvent::mouse_button(engine::MouseButton::Left, false, centro);
-    arbol.push_input(arriba);
-    avanzar(30);
-    dibujar();
+    p.arbol().push_input(arriba);
+    p.pasos(30);
+    p.dibujar();
     EXPECT_FALSE(r->activa());
     EXPECT_TRUE(r->completada());
     EXPECT_NE(engine::Viewport::of(r)->get_camera_3d(), r->camara());
     EXPECT_EQ(EstadoPartida::estado_partida, "muerta");
     engine::Image tras;
-    ASSERT_TRUE(ventana->capture(tras));
+    ASSERT_TRUE(p.ventana()->capture(tras));
     ASSERT_TRUE(tras.save_png(test::capture_dir() + "/repeticion_omitida.png"));
 
 }
@@ -227,8 +166,8 @@ class CapturaRepeticionClima : public ::testing::TestWithParam<CasoClima> {};
 
 TEST_P(CapturaRepeticionClima, TheWeatherShowsAndMovesInTheReplayOfADeath) {
     const CasoClima caso = GetParam();
-    PartidaEnVentana p;
-    if (!p.ventana_abierta()) GTEST_SKIP() << "no OpenGL display here: " << p.error;
+    PartidaConRepeticion p;
+    if (!p.abrir()) GTEST_SKIP() << "no OpenGL display here: " << p.error();
     const bool lluvia = std::string(caso.clima) == "lluvia";
     AmbienteJuego::lluvia_activa = lluvia;
     AmbienteJuego::lluvia_aleatoria = false;
@@ -236,31 +175,25 @@ TEST_P(CapturaRepeticionClima, TheWeatherShowsAndMovesInTheReplayOfADeath) {
     AmbienteJuego::arena_activa = !lluvia;
     AmbienteJuego::arena_aleatoria = false;
     AmbienteJuego::porcentaje_arena = 100.0;
-    p.empezar(caso.personaje);
-    engine::SceneTree& arbol = p.arbol;
-    engine::Window* ventana = p.ventana();
-    auto avanzar = [&](int cuadros) { p.avanzar(cuadros); };
-    auto dibujar = [&] { p.dibujar(); };
-    avanzar(2);
-    auto* g = dynamic_cast<gestor_partida*>(arbol.get_current_scene());
+    auto* g = p.empezar(caso.personaje);
     ASSERT_NE(g, nullptr);
     auto* jugador = g->jugador.get();
     ASSERT_NE(jugador, nullptr);
     // The weather glides in over 4 s; then a robot (or the clock) ends the cowboy.
-    avanzar(60 * 8);
-    if (arbol.is_paused()) GTEST_SKIP() << "a card choice opened first";
+    p.pasos(60 * 8);
+    if (p.arbol().is_paused()) GTEST_SKIP() << "a card choice opened first";
     engine::Node* particulas = g->find_child(caso.particulas);
     ASSERT_NE(particulas, nullptr);
     ASSERT_TRUE(dynamic_cast<engine::Node3D*>(particulas)->is_visible_in_tree()) << "no weather to replay";
     engine::Node3D* robot = nullptr;
-    for (engine::Node* n : arbol.get_nodes_in_group("enemigos_prueba"))
+    for (engine::Node* n : p.arbol().get_nodes_in_group("enemigos_prueba"))
         if (auto* e = dynamic_cast<engine::Node3D*>(n); e && objetivos::vivo(e)) robot = e;
     const engine::Vector3 origen = robot ? robot->get_global_position() : jugador->get_global_position();
     jugador->receive_contact_damage(jugador->health + 1.0, robot, "Contacto", robot ? robot->get_instance_id() : 0,
                                     origen);
     auto* r = dynamic_cast<repeticion_muerte*>(g->repeticion.get());
     ASSERT_NE(r, nullptr);
-    for (int i = 0; i < 60 * 20 && !r->activa(); ++i) avanzar(1);
+    for (int i = 0; i < 60 * 20 && !r->activa(); ++i) p.pasos(1);
     ASSERT_TRUE(r->activa()) << "the replay never started";
 
     engine::Node3D* copia = nullptr;
@@ -273,23 +206,23 @@ TEST_P(CapturaRepeticionClima, TheWeatherShowsAndMovesInTheReplayOfADeath) {
     ASSERT_NE(copia, nullptr) << "the particles have no copy";
     ASSERT_NE(cupula, nullptr) << "the cloud dome has no copy";
 
-    avanzar(60);
-    dibujar();
+    p.pasos(60);
+    p.dibujar();
     EXPECT_TRUE(copia->is_visible_in_tree());
     EXPECT_TRUE(cupula->is_visible_in_tree());
     engine::Image a, b;
-    ASSERT_TRUE(ventana->capture(a));
+    ASSERT_TRUE(p.ventana()->capture(a));
     const std::string base = test::capture_dir() + "/repeticion_" + caso.personaje + "_" + caso.clima;
     ASSERT_TRUE(a.save_png(base + "_a.png"));
     // The camera orbits slowly; the particles move more than it does.
-    avanzar(30);
-    dibujar();
-    ASSERT_TRUE(ventana->capture(b));
+    p.pasos(30);
+    p.dibujar();
+    ASSERT_TRUE(p.ventana()->capture(b));
     ASSERT_TRUE(b.save_png(base + "_b.png"));
     EXPECT_TRUE(r->activa());
     EXPECT_GT(diferencia_media(a, b), 0.0);
     r->finalizar();
-    avanzar(2);
+    p.pasos(2);
     EXPECT_TRUE(dynamic_cast<engine::Node3D*>(particulas)->is_visible_in_tree());
 
 }

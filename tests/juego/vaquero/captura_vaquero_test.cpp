@@ -20,6 +20,7 @@
 #include "scenes/tests/prueba_vaquero.h"
 #include "scripts/camera/camara_isometrica.h"
 #include "tests/juego/pixeles_captura.h"
+#include "tests/juego/vaquero/prueba_en_ventana.h"
 #include "tests/juego/ventana_juego.h"
 #include "tests/support/gl_window.h"
 
@@ -38,15 +39,9 @@ TEST(CapturaVaquero, IsometricAndFirstPersonViews) {
     juego_test::VentanaJuego::sin_sonido();
     EstadoPartida::camara_primera_persona = false;
 
-    registrar_escenas_vaquero();
-    ASSERT_TRUE(juego.arbol().change_scene_to_file(escenas::RUTA_PRUEBA_VAQUERO));
-    juego.avanzar(1);
-    engine::Node* escena = juego.escena();
-    ASSERT_NE(escena, nullptr);
-    auto* v = escena->get_node<cowboy_humano_base>("Vaquero");
-    auto* cam = escena->get_node<camara_isometrica>("CamaraIsometrica");
-    auto* diana = escena->get_node<diana_practica>("EnemigoPrueba");
-    ASSERT_TRUE(v && cam && diana);
+    juego_test::PruebaVaqueroEnVentana prueba;
+    ASSERT_TRUE(prueba.abrir(juego));
+    auto [v, cam, diana] = prueba;
     // Drawn and aimed: a little over a second.
     juego.avanzar(75);
     ASSERT_EQ(v->pistol->progress, 1.0);

@@ -10,11 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/os/application.h"
 #include "engine/render/camera_3d.h"
 #include "engine/render/image.h"
 #include "engine/render/viewport.h"
-#include "engine/resources/package.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/scene/scene_tree.h"
 #include "scenes/registro_escenas.h"
@@ -28,8 +26,6 @@
 #include "tests/juego/pixeles_captura.h"
 #include "tests/juego/ventana_juego.h"
 #include "tests/support/gl_window.h"
-#include "tests/support/scene_fixture.h"
-#include "tests/support/temp_user_folder.h"
 
 using engine::Vector3;
 

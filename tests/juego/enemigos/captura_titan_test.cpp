@@ -9,11 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/os/application.h"
 #include "engine/render/camera_3d.h"
 #include "engine/render/image.h"
 #include "engine/render/viewport.h"
-#include "engine/resources/package.h"
 #include "engine/scene/scene_tree.h"
 #include "scenes/registro_escenas.h"
 #include "scenes/tests/escenas_desarrollo.h"
@@ -25,8 +23,6 @@
 #include "tests/juego/enemigos/pixeles_destacados.h"
 #include "tests/juego/ventana_juego.h"
 #include "tests/support/gl_window.h"
-#include "tests/support/scene_fixture.h"
-#include "tests/support/temp_user_folder.h"
 
 using engine::Vector3;
 

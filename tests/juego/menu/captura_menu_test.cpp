@@ -7,10 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/os/application.h"
 #include "engine/render/image.h"
 #include "engine/render/viewport.h"
-#include "engine/resources/package.h"
 #include "engine/scene/input_event.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/scene/scene_tree.h"
@@ -26,12 +24,9 @@
 #include "scripts/ui/personaje_ui.h"
 #include "scripts/ui/preparacion_partida.h"
 #include "scripts/ui/tiendas.h"
-#include "tests/juego/estado_juego_limpio.h"
 #include "tests/juego/pixeles_captura.h"
 #include "tests/juego/ventana_juego.h"
 #include "tests/support/gl_window.h"
-#include "tests/support/scene_fixture.h"
-#include "tests/support/temp_user_folder.h"
 
 namespace {
 

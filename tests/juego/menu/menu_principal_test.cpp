@@ -80,8 +80,9 @@ TEST_F(MenuTest, ElSelectorMuestraCadaPartidaYLosPersonajesSinEscenaNoEstanDispo
     // The gangster and the pirate have no game scene in this build: never a dead end.
     for (const char* id : {"ganster", "pirata"}) {
         EXPECT_EQ(menu_principal::personaje_disponible(id), engine::SceneRegistry::has(E::ruta_juego_personaje(id)));
-        if (!menu_principal::personaje_disponible(id))
+        if (!menu_principal::personaje_disponible(id)) {
             EXPECT_TRUE(en<engine::Button>(selector, (std::string("Elegir_") + id).c_str())->is_disabled()) << id;
+        }
     }
     // Back, then a new-run picker: exactly one picker in the scene.
     cancelar();

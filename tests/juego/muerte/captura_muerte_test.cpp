@@ -11,10 +11,7 @@
 #include <map>
 #include <string>
 
-#include "engine/io/file_system.h"
-#include "engine/os/application.h"
 #include "engine/physics/physics_world.h"
-#include "engine/render/display.h"
 #include "engine/render/image.h"
 #include "engine/render/skeleton_3d.h"
 #include "engine/render/viewport.h"

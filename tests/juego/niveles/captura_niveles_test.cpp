@@ -9,9 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/os/application.h"
 #include "engine/render/image.h"
-#include "engine/resources/package.h"
 #include "engine/scene/input_event.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/scene/scene_tree.h"
@@ -23,13 +21,9 @@
 #include "scripts/game/gestor_partida.h"
 #include "scripts/ui/estado_partida.h"
 #include "scripts/ui/personaje_ui.h"
-#include "tests/juego/opciones/canales_sonido.h"
-#include "tests/juego/estado_juego_limpio.h"
 #include "tests/juego/pixeles_captura.h"
 #include "tests/juego/ventana_juego.h"
 #include "tests/support/gl_window.h"
-#include "tests/support/scene_fixture.h"
-#include "tests/support/temp_user_folder.h"
 
 namespace {
 

@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/os/application.h"
 #include "engine/render/image.h"
-#include "engine/resources/package.h"
 #include "engine/resources/resource_loader.h"
 #include "engine/scene/input_event.h"
 #include "engine/scene/scene_registry.h"
@@ -28,13 +26,9 @@
 #include "scripts/ui/menu_pausa.h"
 #include "scripts/ui/opciones.h"
 #include "scripts/ui/personaje_ui.h"
-#include "tests/juego/opciones/canales_sonido.h"
-#include "tests/juego/estado_juego_limpio.h"
 #include "tests/juego/pixeles_captura.h"
 #include "tests/juego/ventana_juego.h"
 #include "tests/support/gl_window.h"
-#include "tests/support/scene_fixture.h"
-#include "tests/support/temp_user_folder.h"
 
 namespace {
 

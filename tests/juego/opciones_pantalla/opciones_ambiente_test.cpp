@@ -140,7 +140,9 @@ TEST_F(OpcionesAmbienteTest, SlidersAndNumbersWriteTheirValues) {
             EXPECT_EQ(A::minutos_manual, 7 * 60 + 0);
         else
             EXPECT_NEAR(caso.ajuste(), caso.valor, 1e-9);
-        if (caso.etiqueta) EXPECT_EQ(texto(caso.etiqueta), caso.texto);
+        if (caso.etiqueta) {
+            EXPECT_EQ(texto(caso.etiqueta), caso.texto);
+        }
         EXPECT_GT(nivel->refrescos, antes);
         EXPECT_TRUE(pantalla->hay_cambios());
     }

@@ -9,11 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/io/file_system.h"
-#include "engine/os/application.h"
 #include "engine/render/image.h"
 #include "engine/render/viewport.h"
-#include "engine/resources/package.h"
 #include "engine/scene/input_event.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/scene/scene_tree.h"
@@ -31,8 +28,6 @@
 #include "tests/juego/pixeles_captura.h"
 #include "tests/juego/ventana_juego.h"
 #include "tests/support/gl_window.h"
-#include "tests/support/scene_fixture.h"
-#include "tests/support/temp_user_folder.h"
 
 namespace {
 

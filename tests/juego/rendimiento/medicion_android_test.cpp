@@ -129,7 +129,9 @@ TEST_F(MedicionAndroidTest, RunsThreeStagesPrintsAndReportsThenReturnsToTheMenuW
                 EXPECT_NEAR(std::hypot(p.x, p.z), medicion_android::RADIO, 1.0);
             }
         }
-        if (pantalla->muestras.empty() && i > 3) EXPECT_FALSE(j->shooting_enabled);
+        if (pantalla->muestras.empty() && i > 3) {
+            EXPECT_FALSE(j->shooting_enabled);
+        }
     }
     const std::string salida = testing::internal::GetCapturedStdout();
     ASSERT_FALSE(pantalla);

@@ -7,10 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/io/file_system.h"
-#include "engine/os/application.h"
 #include "engine/render/camera_3d.h"
-#include "engine/render/display.h"
 #include "engine/render/image.h"
 #include "engine/render/viewport.h"
 #include "engine/scene/scene_registry.h"

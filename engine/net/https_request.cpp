@@ -1,6 +1,7 @@
 #include "engine/net/https_request.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,7 +22,13 @@ std::atomic<int> g_live_workers{0};
 
 void init_curl_once() {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        // Detached workers may still be in a handshake when the process ends;
+        // OpenSSL's exit handler would free the locks under them, so its
+        // state lives until the process is gone.
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+    });
 }
 
 bool is_https_url(const std::string& url) {

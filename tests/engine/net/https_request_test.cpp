@@ -278,6 +278,44 @@ TEST_F(HttpsRequestTest, ResolverChild) {
     ::_exit(::testing::Test::HasFailure() ? 1 : 0);  // the resolver threads stay blocked
 }
 
+// The part run as a process of its own by the test below: it starts as many
+// requests as it may and leaves through exit() while they are in flight, as
+// the game does when the player quits during a request.
+constexpr const char* kExitChildUrl = "JUEGO_PRUEBA_SALIDA_URL";
+constexpr const char* kExitChildCa = "JUEGO_PRUEBA_SALIDA_CA";
+
+TEST_F(HttpsRequestTest, ExitChild) {
+    const char* url = std::getenv(kExitChildUrl);
+    const char* ca = std::getenv(kExitChildCa);
+    if (!url || !ca) GTEST_SKIP() << "run by EndingTheProcessWithRequestsInFlightIsClean";
+    for (int i = 0; i < HttpsRequest::MAX_WORKERS; ++i) {
+        auto* req = add<HttpsRequest>();
+        req->set_ca_file(ca);
+        ASSERT_TRUE(req->request(url));
+    }
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+// Workers still talking TLS when the process ends must not meet a library
+// already torn down by the exit handlers.
+TEST(HttpsExit, EndingTheProcessWithRequestsInFlightIsClean) {
+    juego_test::TempUserFolder folder;
+    const std::string ca = folder.file("ca.pem");
+    TlsTestServer server({.body = R"({"success":true})"}, ca);
+    ASSERT_TRUE(server.ok());
+    char self[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
+    ASSERT_GT(n, 0);
+    for (int run = 0; run < 12; ++run) {
+        juego_test::ChildProcess child(self, {"--gtest_filter=HttpsRequestTest.ExitChild"},
+                                       {{kExitChildUrl, server.url()}, {kExitChildCa, ca}});
+        ASSERT_TRUE(child.started());
+        const std::optional<int> code = child.wait(std::chrono::seconds(30));
+        ASSERT_EQ(code, std::optional<int>(0)) << "run " << run << "\n" << child.output() << child.errors();
+    }
+}
+
 // A name server that never answers: the time-out still holds, and the main
 // loop never waits for the worker stuck in getaddrinfo.
 TEST(HttpsResolver, SilentResolverStillTimesOutWithoutBlocking) {

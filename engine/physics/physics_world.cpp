@@ -185,6 +185,27 @@ struct PhysicsWorld::Impl {
         refilter(*b);
     }
 
+    // Where a joint at `frame` (world space) sits in each body it joins. Without
+    // `a`, Bullet's fixed body (at the origin) stands for the world; its
+    // one-body constructors would keep the frame's turn in b's axes.
+    struct JointFrames {
+        btRigidBody* first = nullptr;
+        btRigidBody* second = nullptr;
+        btTransform in_a, in_b;
+    };
+    // False when a body is missing or both are one.
+    bool joint_frames(BodyId a_id, BodyId b_id, const Transform3D& at, JointFrames& out) {
+        Body* a = a_id ? find(a_id) : nullptr;
+        Body* b = find(b_id);
+        if (!b || (a_id && !a) || a == b) return false;
+        const btTransform frame = to_bt(at);
+        out.second = b->body.get();
+        out.in_b = b->body->getWorldTransform().inverse() * frame;
+        out.first = a ? a->body.get() : &btTypedConstraint::getFixedBody();
+        out.in_a = out.first->getWorldTransform().inverse() * frame;
+        return true;
+    }
+
     void add_constraint(uint32_t id, Joint joint, bool collide_connected) {
         world.addConstraint(joint.constraint.get(), !collide_connected);
         // Jointed bodies usually overlap already: drop the pair they formed.
@@ -391,16 +412,9 @@ void PhysicsWorld::remove_collision_exception(BodyId a, BodyId b) {
 // --- joints
 
 JointId PhysicsWorld::add_hinge_joint(const HingeJointSettings& s) {
-    Impl::Body* a = s.a ? impl_->find(s.a) : nullptr;
-    Impl::Body* b = impl_->find(s.b);
-    if (!b || (s.a && !a) || a == b) return {};
-    const btTransform frame = to_bt(s.frame);
-    const btTransform in_b = b->body->getWorldTransform().inverse() * frame;
-    // Without `a`, Bullet's fixed body (at the origin) stands for the world;
-    // its one-body constructors would keep the frame's turn in b's axes.
-    btRigidBody& first = a ? *a->body : btTypedConstraint::getFixedBody();
-    const btTransform in_a = first.getWorldTransform().inverse() * frame;
-    auto hinge = std::make_unique<btHingeConstraint>(first, *b->body, in_a, in_b);
+    Impl::JointFrames j;
+    if (!impl_->joint_frames(s.a, s.b, s.frame, j)) return {};
+    auto hinge = std::make_unique<btHingeConstraint>(*j.first, *j.second, j.in_a, j.in_b);
     // Bullet measures the turn of its first body relative to its second; ours
     // is b's turn relative to a.
     const double lo = -std::max(s.lower_degrees, s.upper_degrees);
@@ -413,14 +427,9 @@ JointId PhysicsWorld::add_hinge_joint(const HingeJointSettings& s) {
 }
 
 JointId PhysicsWorld::add_six_dof_joint(const SixDofJointSettings& s) {
-    Impl::Body* a = s.a ? impl_->find(s.a) : nullptr;
-    Impl::Body* b = impl_->find(s.b);
-    if (!b || (s.a && !a) || a == b) return {};
-    const btTransform frame = to_bt(s.frame);
-    const btTransform in_b = b->body->getWorldTransform().inverse() * frame;
-    btRigidBody& first = a ? *a->body : btTypedConstraint::getFixedBody();
-    const btTransform in_a = first.getWorldTransform().inverse() * frame;
-    auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(first, *b->body, in_a, in_b, RO_XYZ);
+    Impl::JointFrames j;
+    if (!impl_->joint_frames(s.a, s.b, s.frame, j)) return {};
+    auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(*j.first, *j.second, j.in_a, j.in_b, RO_XYZ);
     joint->setLinearLowerLimit(btVector3(0, 0, 0));
     joint->setLinearUpperLimit(btVector3(0, 0, 0));
     // As for the hinge: Bullet limits a's turn relative to b.

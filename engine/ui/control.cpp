@@ -470,20 +470,20 @@ std::vector<std::string> Control::build_type_chain(std::string_view type) const 
     return out;
 }
 
+bool Control::is_own_theme_type(std::string_view type) const {
+    if (type.empty() || type == type_variation_) return true;
+    std::vector<std::string> classes;
+    get_theme_class_types(classes);
+    return !classes.empty() && classes.front() == type;
+}
+
 template <class T>
 const T* Control::lookup(std::string_view name, std::string_view type, const std::map<std::string, T, std::less<>>& own,
                          const T* (Theme::*find)(std::string_view, std::string_view) const) const {
     const ThemeContext& k = theme_context();
     std::vector<std::string> asked;
-    if (!type.empty()) asked = build_type_chain(type);
-    const std::vector<std::string>& chain = type.empty() ? k.chain : asked;
-    bool own_type = type.empty() || type == type_variation_;
-    if (!own_type) {
-        std::vector<std::string> classes;
-        get_theme_class_types(classes);
-        own_type = !classes.empty() && classes.front() == type;
-    }
-    if (own_type) {
+    const std::vector<std::string>& chain = type.empty() ? k.chain : (asked = build_type_chain(type));
+    if (is_own_theme_type(type)) {
         auto it = own.find(name);
         if (it != own.end()) return &it->second;
     }
@@ -529,15 +529,8 @@ std::shared_ptr<FontVariation> Control::get_theme_font(std::string_view name, st
     // theme's own default font beats the default theme's items too.
     const ThemeContext& k = theme_context();
     std::vector<std::string> asked;
-    if (!type.empty()) asked = build_type_chain(type);
-    const std::vector<std::string>& chain = type.empty() ? k.chain : asked;
-    bool own_type = type.empty() || type == type_variation_;
-    if (!own_type) {
-        std::vector<std::string> classes;
-        get_theme_class_types(classes);
-        own_type = !classes.empty() && classes.front() == type;
-    }
-    if (own_type)
+    const std::vector<std::string>& chain = type.empty() ? k.chain : (asked = build_type_chain(type));
+    if (is_own_theme_type(type))
         if (auto it = font_overrides_.find(name); it != font_overrides_.end()) return it->second;
     for (const auto& theme : k.themes)
         for (const std::string& t : chain)

@@ -266,6 +266,9 @@ private:
     };
     const ThemeContext& theme_context() const;
     std::vector<std::string> build_type_chain(std::string_view type) const;
+    // Whether `type` is this control's own (empty, its variation or its
+    // class), so that its overrides answer the lookup.
+    bool is_own_theme_type(std::string_view type) const;
 
     template <class T>
     const T* lookup(std::string_view name, std::string_view type, const std::map<std::string, T, std::less<>>& own,

@@ -9,6 +9,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/margin_container.h"
 #include "engine/ui/panel_container.h"
+#include "scripts/ui/bloques_pantalla.h"
 #include "scripts/ui/controlador_partida.h"
 #include "scripts/ui/hud_partida.h"
 #include "scripts/ui/indicadores_enemigos.h"
@@ -21,6 +22,10 @@
 namespace escenas {
 namespace {
 
+using bloques_pantalla::boton;
+using bloques_pantalla::columna_central;
+using bloques_pantalla::etiqueta;
+
 // The world shows dimmed behind a panel, and clicks never reach the HUD.
 void velo(engine::Control* panel) {
     panel->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
@@ -28,36 +33,6 @@ void velo(engine::Control* panel) {
     auto* fondo = panel->add_child<engine::ColorRect>("Velo", engine::Color(0.0, 0.0, 0.0, 0.6));
     fondo->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
     fondo->set_mouse_filter(engine::MouseFilter::Ignore);
-}
-
-// Centro/Panel/Columna: a large framed column in the middle of the screen.
-engine::VBoxContainer* columna_central(engine::Control* panel, int separacion) {
-    auto* centro = panel->add_child<engine::CenterContainer>("Centro");
-    centro->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
-    centro->set_mouse_filter(engine::MouseFilter::Ignore);
-    auto* marco = centro->add_child<engine::PanelContainer>("Panel");
-    marco->set_theme_type_variation("PanelGrande");
-    auto* columna = marco->add_child<engine::VBoxContainer>("Columna");
-    columna->add_theme_constant_override("separation", separacion);
-    return columna;
-}
-
-engine::Label* etiqueta(engine::Container* padre, const char* nombre, const char* variacion, std::string texto = {}) {
-    auto* l = padre->add_child<engine::Label>(nombre, std::move(texto));
-    l->set_theme_type_variation(variacion);
-    l->set_horizontal_alignment(engine::HorizontalAlignment::Center);
-    l->set_autowrap_mode(engine::AutowrapMode::Word);
-    l->set_mouse_filter(engine::MouseFilter::Ignore);
-    return l;
-}
-
-engine::Button* boton(engine::Container* padre, const char* nombre, std::string texto, const char* variacion = "BotonMenu") {
-    auto* b = padre->add_child<engine::Button>(nombre, std::move(texto));
-    b->set_theme_type_variation(variacion);
-    b->set_focus_mode(engine::FocusMode::All);
-    b->set_custom_minimum_size(engine::Vector2(360, 0));
-    b->set_size_flags_horizontal(engine::SIZE_SHRINK_CENTER);
-    return b;
 }
 
 // A note that does not widen the column: it wraps at the column's width.

@@ -9,6 +9,7 @@
 #include "engine/ui/color_rect.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
+#include "scripts/ui/bloques_pantalla.h"
 #include "scripts/ui/continuacion_personaje.h"
 #include "scripts/ui/estado_partida.h"
 #include "scripts/ui/preparacion_partida.h"
@@ -16,44 +17,13 @@
 namespace escenas {
 namespace {
 
-// A dark full-screen backdrop and Centro/Panel/Columna in the middle.
-engine::VBoxContainer* pantalla(engine::Control* raiz, int separacion) {
-    raiz->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
-    auto* fondo = raiz->add_child<engine::ColorRect>("Fondo", engine::Color(0.04, 0.05, 0.07, 1.0));
-    fondo->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
-    fondo->set_mouse_filter(engine::MouseFilter::Ignore);
-    auto* centro = raiz->add_child<engine::CenterContainer>("Centro");
-    centro->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
-    centro->set_mouse_filter(engine::MouseFilter::Ignore);
-    auto* marco = centro->add_child<engine::PanelContainer>("Panel");
-    marco->set_theme_type_variation("PanelGrande");
-    auto* columna = marco->add_child<engine::VBoxContainer>("Columna");
-    columna->add_theme_constant_override("separation", separacion);
-    return columna;
-}
+using bloques_pantalla::etiqueta_linea;
+using bloques_pantalla::pantalla;
 
-engine::Label* etiqueta(engine::Container* padre, const char* nombre, const char* variacion, std::string texto = {},
-                        double ancho = 0) {
-    auto* l = padre->add_child<engine::Label>(nombre, std::move(texto));
-    l->set_theme_type_variation(variacion);
-    l->set_horizontal_alignment(engine::HorizontalAlignment::Center);
-    l->set_mouse_filter(engine::MouseFilter::Ignore);
-    if (ancho > 0) {
-        // Wraps at a fixed width instead of widening the column.
-        l->set_autowrap_mode(engine::AutowrapMode::Word);
-        l->set_custom_minimum_size(engine::Vector2(ancho, 0));
-    }
-    return l;
-}
-
-engine::Button* boton(engine::Container* padre, const char* nombre, std::string texto,
+// These screens take slightly wider buttons than the menus.
+engine::Button* boton(engine::Control* padre, const char* nombre, std::string texto,
                       const char* variacion = "BotonMenu", double ancho = 380) {
-    auto* b = padre->add_child<engine::Button>(nombre, std::move(texto));
-    b->set_theme_type_variation(variacion);
-    b->set_focus_mode(engine::FocusMode::All);
-    b->set_custom_minimum_size(engine::Vector2(ancho, 0));
-    b->set_size_flags_horizontal(engine::SIZE_SHRINK_CENTER);
-    return b;
+    return bloques_pantalla::boton(padre, nombre, std::move(texto), variacion, ancho);
 }
 
 engine::TextureRect* retrato(engine::Container* padre, double lado) {
@@ -72,8 +42,8 @@ std::unique_ptr<preparacion_partida> construir_preparacion_partida() {
     auto raiz = std::make_unique<preparacion_partida>("PreparacionPartida");
     engine::VBoxContainer* columna = pantalla(raiz.get(), 10);
     retrato(columna, 120);
-    etiqueta(columna, "Titulo", "EtiquetaTitulo", "PREPARACIÓN");
-    etiqueta(columna, "Informacion", "EtiquetaValor", {}, 560);
+    etiqueta_linea(columna, "Titulo", "EtiquetaTitulo", "PREPARACIÓN");
+    etiqueta_linea(columna, "Informacion", "EtiquetaValor", {}, 560);
     boton(columna, "MejorasArma", "ENTRAR · ARMA");
     boton(columna, "MejorasPersonaje", "ENTRAR · PERSONAJE");
     boton(columna, "ValoresJuego", "MEJORAS DEL JUEGO");
@@ -89,10 +59,10 @@ std::unique_ptr<continuacion_personaje> construir_continuacion_personaje() {
     datos->add_theme_constant_override("separation", 16);
     datos->set_alignment(engine::BoxContainer::Alignment::Center);
     retrato(datos, 110);
-    auto* informacion = etiqueta(datos, "Informacion", "EtiquetaPequena");
+    auto* informacion = etiqueta_linea(datos, "Informacion", "EtiquetaPequena");
     informacion->set_horizontal_alignment(engine::HorizontalAlignment::Left);
-    etiqueta(columna, "Saldo", "EtiquetaValor");
-    etiqueta(columna, "Mensaje", "EtiquetaTenue", "Mejora tus atributos con monedas antes de entrar.", 760);
+    etiqueta_linea(columna, "Saldo", "EtiquetaValor");
+    etiqueta_linea(columna, "Mensaje", "EtiquetaTenue", "Mejora tus atributos con monedas antes de entrar.", 760);
     auto* tarjetas = columna->add_child<engine::HBoxContainer>("Tarjetas");
     tarjetas->add_theme_constant_override("separation", 12);
     tarjetas->set_alignment(engine::BoxContainer::Alignment::Center);

@@ -10,20 +10,14 @@
 #include "engine/ui/grid_container.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
+#include "scripts/ui/bloques_pantalla.h"
 #include "scripts/ui/estado_partida.h"
 #include "scripts/ui/tiendas.h"
 
 namespace escenas {
 namespace {
 
-engine::Label* etiqueta(engine::Container* padre, const char* nombre, const char* variacion, std::string texto) {
-    auto* l = padre->add_child<engine::Label>(nombre, std::move(texto));
-    l->set_theme_type_variation(variacion);
-    l->set_horizontal_alignment(engine::HorizontalAlignment::Center);
-    l->set_autowrap_mode(engine::AutowrapMode::Word);
-    l->set_mouse_filter(engine::MouseFilter::Ignore);
-    return l;
-}
+using bloques_pantalla::etiqueta;
 
 engine::Button* boton(engine::Container* padre, const char* nombre, std::string texto, double alto = 0) {
     auto* b = padre->add_child<engine::Button>(nombre, std::move(texto));
@@ -52,17 +46,7 @@ std::unique_ptr<tiendas> construir_tienda(bool personaje, bool juego) {
     auto raiz = std::make_unique<tiendas>(juego ? "TiendaJuego" : personaje ? "TiendaPersonaje" : "Tiendas");
     raiz->es_personaje = personaje;
     raiz->es_juego = juego;
-    raiz->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
-    auto* fondo = raiz->add_child<engine::ColorRect>("Fondo", engine::Color(0.04, 0.05, 0.07, 1.0));
-    fondo->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
-    fondo->set_mouse_filter(engine::MouseFilter::Ignore);
-    auto* centro = raiz->add_child<engine::CenterContainer>("Centro");
-    centro->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
-    centro->set_mouse_filter(engine::MouseFilter::Ignore);
-    auto* panel = centro->add_child<engine::PanelContainer>("Panel");
-    panel->set_theme_type_variation("PanelGrande");
-    auto* columna = panel->add_child<engine::VBoxContainer>("Columna");
-    columna->add_theme_constant_override("separation", 8);
+    engine::VBoxContainer* columna = bloques_pantalla::pantalla(raiz.get(), 8);
 
     const char* titulo = juego ? "TIENDA DE CRISTALES DE JUEGO"
                          : personaje ? "TIENDA DEL VAQUERO · CRISTALES DE PERSONAJE"

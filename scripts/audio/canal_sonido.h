@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 
 // What the three channel classes share: pushing a channel's volume and
@@ -14,3 +16,29 @@ double decibelios(double volumen);
 void aplicar(std::string_view bus, double volumen_db, double volumen, bool activado, bool crear);
 
 }  // namespace canal_sonido
+
+// The switch and the volume every channel class holds, and the calls that
+// change them. `Canal` gives its start volume (VOLUMEN_INICIAL) and its
+// `configurar`, which pushes them onto its bus.
+template <class Canal>
+class EstadoCanal {
+public:
+    EstadoCanal() = delete;
+
+    static inline double volumen = Canal::VOLUMEN_INICIAL;  // linear, 0..1
+    static inline bool activado = true;
+
+    static void cambiar_volumen(double valor) {
+        volumen = std::isnan(valor) ? 0.0 : std::clamp(valor, 0.0, 1.0);
+        Canal::configurar();
+    }
+    static void activar(bool valor) {
+        activado = valor;
+        Canal::configurar();
+    }
+    // Back to the start values (tests).
+    static void reiniciar() {
+        volumen = Canal::VOLUMEN_INICIAL;
+        activado = true;
+    }
+};

@@ -1,18 +1,12 @@
 #pragma once
 
+#include "scripts/audio/canal_sonido.h"
+
 // The general channel: volume and switch of the "Master" bus.
-class SonidoGeneral {
+class SonidoGeneral : public EstadoCanal<SonidoGeneral> {
 public:
-    SonidoGeneral() = delete;
-
     static constexpr const char* BUS = "Master";
-
-    static double volumen;  // linear, 0..1
-    static bool activado;
+    static constexpr double VOLUMEN_INICIAL = 1.0;
 
     static void configurar();
-    static void cambiar_volumen(double valor);
-    static void activar(bool valor);
-    // Back to the start values (tests).
-    static void reiniciar();
 };

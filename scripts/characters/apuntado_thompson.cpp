@@ -25,7 +25,7 @@ namespace m = engine::math;
 
 namespace {
 
-const Vector3 EJE_Y(0, 1, 0);
+using rig_personaje::EJE_Y;
 // Palm points of the Thompson model in the character frame, by arm.
 const Vector3 PALMAS_MODELO[2] = {{0.075, 1.126, -0.486}, {-0.23, 1.241, -0.29}};
 // Grip positions (weapon frame): trigger hand and support hand; the support

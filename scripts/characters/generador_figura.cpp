@@ -79,6 +79,12 @@ std::vector<Hueso> huesos_humanos(const Proporciones& p) {
     return h;
 }
 
+Definicion figura_humana(const Proporciones& p) {
+    Definicion d;
+    d.huesos = huesos_humanos(p);
+    return d;
+}
+
 Brazo brazo(const Proporciones& p, double s) {
     Brazo b;
     b.lado = s > 0 ? ".R" : ".L";

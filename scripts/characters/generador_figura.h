@@ -71,6 +71,10 @@ struct Proporciones {
 // finger bones, Thigh, Shin, Foot. Arms hang with the palms toward the thighs.
 std::vector<Hueso> huesos_humanos(const Proporciones& p = Proporciones());
 
+// The bare human figure of `p`: its bones and no pieces yet, for a character
+// to dress.
+Definicion figura_humana(const Proporciones& p);
+
 // Rest basis of a bone whose +y runs along `direccion`, its +z kept as close
 // to the figure's front (or up, for bones along the front) as possible.
 engine::Basis base_hueso(const engine::Vector3& direccion);

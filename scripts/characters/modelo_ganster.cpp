@@ -13,7 +13,6 @@
 
 using engine::Basis;
 using engine::Color;
-using engine::Transform3D;
 using engine::Vector3;
 using generador_figura::Forma;
 namespace m = engine::math;
@@ -33,8 +32,7 @@ constexpr const char* TELA_TRAJE = "lana_raya_diplomatica";
 
 generador_figura::Definicion definicion() {
     const generador_figura::Proporciones p;
-    generador_figura::Definicion d;
-    d.huesos = generador_figura::huesos_humanos(p);
+    generador_figura::Definicion d = generador_figura::figura_humana(p);
     auto& v = d.piezas;
     // Head, slicked hair and fedora.
     v.push_back({"Cabeza", "Head", Forma::Esfera, {0.102, 0.245, 0}, en({0, p.cabeza + 0.11, 0.01})});

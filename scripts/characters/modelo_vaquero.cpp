@@ -11,21 +11,16 @@
 
 using engine::Basis;
 using engine::Color;
-using engine::Transform3D;
 using engine::Vector3;
 using generador_figura::Forma;
-using generador_figura::Pieza;
-namespace m = engine::math;
 
 namespace modelo_vaquero {
 
-using piezas_arma::A_LO_LARGO_Z;
 using piezas_arma::en;
 
 generador_figura::Definicion definicion() {
     const generador_figura::Proporciones p;
-    generador_figura::Definicion d;
-    d.huesos = generador_figura::huesos_humanos(p);
+    generador_figura::Definicion d = generador_figura::figura_humana(p);
     auto& v = d.piezas;
     // Head and hat.
     v.push_back({"Cabeza", "Head", Forma::Esfera, {0.105, 0.25, 0}, en({0, p.cabeza + 0.11, 0.01})});
@@ -89,6 +84,7 @@ generador_figura::Definicion definicion() {
     return d;
 }
 
+using piezas_arma::A_LO_LARGO_Z;
 using piezas_arma::caja;
 using piezas_arma::cilindro;
 using piezas_arma::pieza;

@@ -351,17 +351,7 @@ void EstadoPartida::reiniciar() {
     bonos_caracteristicas.clear();
     mejoras.clear();
 
-    fase.reset();
-    oleada.reset();
-    oleadas_totales.reset();
-    monedas.reset();
-    cristales.reset();
-    nivel.reset();
-    experiencia.reset();
-    experiencia_maxima.reset();
-    jefe_nombre.clear();
-    jefe_vida.reset();
-    jefe_vida_maxima.reset();
+    limpiar_marcador();
 
     divisas = {{"monedas", 0.0}, {"cristales", 0.0}, {"cristales_personaje", 0.0}, {"cristales_juego", 0.0}};
     inicio_fase.clear();
@@ -369,12 +359,7 @@ void EstadoPartida::reiniciar() {
     compras_personaje = ceros(IDS_COMPRAS_PERSONAJE);
     compras_juego = ceros(IDS_COMPRAS_JUEGO);
     compras_permanentes = ceros(IDS_COMPRAS_PERMANENTES);
-    ofertas_arma.clear();
-    ofertas_personaje.clear();
-    ofertas_juego.clear();
-    adquiridas_arma.clear();
-    adquiridas_personaje.clear();
-    adquiridas_juego.clear();
+    vaciar_ofertas_cristales();
     refrescos_arma = 0;
     refrescos_personaje = 0;
     refrescos_juego = 0;
@@ -386,6 +371,29 @@ void EstadoPartida::reiniciar() {
     ultimo_multiplicador = 1;
     valor_moneda_conservado = 0.0;
     frecuencia_moneda_conservada = 0.0;
+}
+
+void EstadoPartida::limpiar_marcador() {
+    fase.reset();
+    oleada.reset();
+    oleadas_totales.reset();
+    monedas.reset();
+    cristales.reset();
+    nivel.reset();
+    experiencia.reset();
+    experiencia_maxima.reset();
+    jefe_nombre.clear();
+    jefe_vida.reset();
+    jefe_vida_maxima.reset();
+}
+
+void EstadoPartida::vaciar_ofertas_cristales() {
+    ofertas_arma.clear();
+    ofertas_personaje.clear();
+    ofertas_juego.clear();
+    adquiridas_arma.clear();
+    adquiridas_personaje.clear();
+    adquiridas_juego.clear();
 }
 
 namespace {

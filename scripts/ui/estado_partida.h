@@ -200,6 +200,8 @@ public:
     static void salir_al_menu();
     static void volver_al_menu();
     static void limpiar_partida();
+    // The HUD's readouts of the run (phase, wave, currencies, level, boss) back to empty.
+    static void limpiar_marcador();
     static void pausar(bool valor = true);
     static void _quitar_pausa();
     static void mostrar_depuracion(bool activo);
@@ -309,6 +311,8 @@ public:
     static std::vector<std::string> generar_ofertas_tienda(bool personaje, double saldo,
                                                            const std::vector<std::string>& anteriores);
     static std::vector<std::string> generar_ofertas_juego(double saldo, const std::vector<std::string>& anteriores);
+    // The three crystal shops' offers and what was bought from them, emptied.
+    static void vaciar_ofertas_cristales();
     static void preparar_ofertas_arma();
     static void preparar_ofertas_personaje();
     static void preparar_ofertas_juego();

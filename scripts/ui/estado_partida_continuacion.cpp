@@ -507,12 +507,7 @@ void EstadoPartida::cargar_continuacion() {
         {"juego", bandera(marcas, "juego", !ofertas_juego.empty())},
     };
     if (entero_acotado(datos.get("version_ofertas_cristales"), 0, -LIBRE, LIBRE) != 1) {
-        ofertas_arma.clear();
-        ofertas_personaje.clear();
-        ofertas_juego.clear();
-        adquiridas_arma.clear();
-        adquiridas_personaje.clear();
-        adquiridas_juego.clear();
+        vaciar_ofertas_cristales();
         marcar_tiendas_no_visitadas();
     }
     fase_pendiente = bandera(datos, "fase_pendiente", false);

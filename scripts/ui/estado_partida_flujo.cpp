@@ -59,20 +59,10 @@ void EstadoPartida::nueva_partida() {
 
 void EstadoPartida::limpiar_partida() {
     limpiar_bonos_gratuitos();
-    fase.reset();
-    oleada.reset();
-    oleadas_totales.reset();
-    monedas.reset();
-    cristales.reset();
-    nivel.reset();
-    experiencia.reset();
-    experiencia_maxima.reset();
+    limpiar_marcador();
     estado_partida = "menu";
     mensaje_resultado.clear();
     combate_activo = true;
-    jefe_nombre.clear();
-    jefe_vida.reset();
-    jefe_vida_maxima.reset();
 }
 
 void EstadoPartida::salir_al_menu() {

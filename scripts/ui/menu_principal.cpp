@@ -1,3 +1,4 @@
+#include "scripts/ui/bloques_pantalla.h"
 #include "scripts/ui/menu_principal.h"
 
 #include <cctype>
@@ -21,19 +22,10 @@
 namespace {
 
 using E = EstadoPartida;
+using bloques_pantalla::etiqueta;
 
 // Phases and waves are clamped far below the range of an int.
 int ll(int64_t v) { return static_cast<int>(v); }
-
-engine::Label* etiqueta(engine::Container* padre, const std::string& nombre, const char* variacion,
-                        std::string texto) {
-    auto* l = padre->add_child<engine::Label>(nombre, std::move(texto));
-    l->set_theme_type_variation(variacion);
-    l->set_horizontal_alignment(engine::HorizontalAlignment::Center);
-    l->set_autowrap_mode(engine::AutowrapMode::Word);
-    l->set_mouse_filter(engine::MouseFilter::Ignore);
-    return l;
-}
 
 std::string con_inicial_mayuscula(std::string texto) {
     if (!texto.empty()) texto[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(texto[0])));

@@ -24,8 +24,9 @@ using P = porte_trabuco;
 
 namespace {
 
-const Vector3 EJE_X(1, 0, 0), EJE_Y(0, 1, 0), EJE_Z(0, 0, 1);
-
+using rig_personaje::EJE_X;
+using rig_personaje::EJE_Y;
+using rig_personaje::EJE_Z;
 using rig_personaje::buscar3d;
 using rig_personaje::mezcla;
 

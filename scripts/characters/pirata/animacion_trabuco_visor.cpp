@@ -22,7 +22,8 @@ using P = porte_trabuco;
 
 namespace {
 
-const Vector3 EJE_X(1, 0, 0), EJE_Y(0, 1, 0);
+using rig_personaje::EJE_X;
+using rig_personaje::EJE_Y;
 constexpr double AGARRE_VISOR[5] = {22, 30, 52, 57, 60};
 constexpr const char* PIEZAS_LLAVE[] = {"Martillo_cuello_cisne", "Mordaza_inferior",       "Mordaza_superior", "Silex",
                                         "Tornillo_mordaza",      "Rastrillo_tapa_cazoleta"};

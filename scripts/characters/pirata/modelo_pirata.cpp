@@ -14,17 +14,14 @@ using engine::Color;
 using engine::Transform3D;
 using engine::Vector3;
 using generador_figura::Forma;
-namespace m = engine::math;
 
 namespace modelo_pirata {
 
-using piezas_arma::A_LO_LARGO_Z;
 using piezas_arma::en;
 
 generador_figura::Definicion definicion() {
     const generador_figura::Proporciones p;
-    generador_figura::Definicion d;
-    d.huesos = generador_figura::huesos_humanos(p);
+    generador_figura::Definicion d = generador_figura::figura_humana(p);
     auto& v = d.piezas;
     // Head: beard, eye patch, bandana under a tricorne.
     v.push_back({"Cabeza", "Head", Forma::Esfera, {0.104, 0.25, 0}, en({0, p.cabeza + 0.11, 0.01})});
@@ -147,6 +144,7 @@ std::shared_ptr<engine::StandardMaterial3D> material(const Color& c, double meta
     return mat;
 }
 
+using piezas_arma::A_LO_LARGO_Z;
 using piezas_arma::caja;
 using piezas_arma::pieza;
 

@@ -251,6 +251,8 @@ void terreno_interactivo::indexar_bloqueos() const {
 
 const std::vector<uint64_t>& terreno_interactivo::cercanos(Vector2 lo, Vector2 hi, double holgura) const {
     if (indice_cambios_ != blockers.cambios()) indexar_bloqueos();
+    cercanos_.clear();
+    if (palabras_ == 0) return cercanos_;
     const double h = holgura + MARGEN_INDICE;
     const bool todos = !(h >= 0.0) || !std::isfinite(h) || !lo.is_finite() || !hi.is_finite();
     int i0 = 0, i1 = 0, j0 = 0, j1 = 0;

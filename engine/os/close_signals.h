@@ -4,9 +4,10 @@ namespace engine {
 
 // SIGINT and SIGTERM as a close request, the same as the window's close
 // button: the handler only records the signal, and the application loop
-// reads it each frame. A second signal of the same kind while the first is
-// being handled ends the process as usual, so a stuck close can still be
-// interrupted.
+// reads it each frame. The same kind again within a second is the same
+// request (sent to the process and to its group at once); later, while the
+// close is still going, it ends the process as usual, so a stuck close can
+// still be interrupted.
 class CloseSignals {
 public:
     CloseSignals() = delete;

@@ -75,6 +75,8 @@ public:
     void hide() { set_visible(false); }
     // Inside a tree, and this node and its Node3D ancestors are visible.
     bool is_visible_in_tree() const;
+    // The parent when it is a Node3D, else null (without a cast).
+    Node3D* get_parent_node_3d() const { return parent_3d(); }
 
     // Emitted on this node and on its visible Node3D descendants when their
     // effective visibility may have changed.

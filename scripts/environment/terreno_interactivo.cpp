@@ -1,6 +1,7 @@
 #include "scripts/environment/terreno_interactivo.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/math/aabb.h"
@@ -20,6 +21,28 @@ constexpr double MARGEN_LINEA = 0.05;
 constexpr double MARGEN_BARRIDO = 0.015;
 constexpr int ANILLOS_LIBRES = 15;
 constexpr double HOLGURA_CAJA = 1e-6;
+// The blocker index: cells of 2 m over the arena (the outermost ones reach
+// beyond it), and a pad far above rounding on both the blockers' and the
+// queries' boxes so that no blocker the exact tests keep is missed.
+constexpr double CELDA_INDICE = 2.0;
+constexpr int LADO_INDICE = static_cast<int>(2.0 * terreno_interactivo::HALF_SIZE / CELDA_INDICE);
+constexpr double MARGEN_INDICE = 1e-3;
+// Beyond this many cells a query walks the whole list.
+constexpr int CELDAS_MAXIMAS = 64;
+
+int celda_indice(double v) {
+    const double c = std::floor((v + terreno_interactivo::HALF_SIZE) / CELDA_INDICE);
+    return static_cast<int>(std::clamp(c, 0.0, static_cast<double>(LADO_INDICE - 1)));
+}
+
+// Visits the set bits of a mask in increasing order.
+template <class F>
+bool cada_bit(const std::vector<uint64_t>& bits, F&& f) {
+    for (std::size_t w = 0; w < bits.size(); ++w)
+        for (uint64_t m = bits[w]; m; m &= m - 1)
+            if (!f(w * 64 + static_cast<std::size_t>(std::countr_zero(m)))) return false;
+    return true;
+}
 
 // Distance from c to the segment a-b (a point when a == b).
 double distancia_segmento(Vector2 a, Vector2 b, Vector2 c) {
@@ -205,16 +228,62 @@ Vector3 terreno_interactivo::free_goal(const Vector3& point, bool flying, double
     return Vector3(p.x, point.y, p.y);
 }
 
+void terreno_interactivo::indexar_bloqueos() const {
+    indice_cambios_ = blockers.cambios();
+    palabras_ = (blockers.size() + 63) / 64;
+    celdas_.assign(static_cast<std::size_t>(LADO_INDICE * LADO_INDICE) * palabras_, 0);
+    siempre_.assign(palabras_, 0);
+    for (std::size_t i = 0; i < blockers.size(); ++i) {
+        const Bloqueo& bl = blockers[i];
+        const uint64_t bit = uint64_t{1} << (i % 64);
+        const double r = std::max(bl.radius, 0.0) + MARGEN_INDICE;
+        if (!bl.center.is_finite() || !std::isfinite(r)) {
+            siempre_[i / 64] |= bit;
+            continue;
+        }
+        const int i0 = celda_indice(bl.center.x - r), i1 = celda_indice(bl.center.x + r);
+        const int j0 = celda_indice(bl.center.y - r), j1 = celda_indice(bl.center.y + r);
+        for (int j = j0; j <= j1; ++j)
+            for (int k = i0; k <= i1; ++k)
+                celdas_[static_cast<std::size_t>(j * LADO_INDICE + k) * palabras_ + i / 64] |= bit;
+    }
+}
+
+const std::vector<uint64_t>& terreno_interactivo::cercanos(Vector2 lo, Vector2 hi, double holgura) const {
+    if (indice_cambios_ != blockers.cambios()) indexar_bloqueos();
+    cercanos_.clear();
+    if (palabras_ == 0) return cercanos_;
+    const double h = holgura + MARGEN_INDICE;
+    const bool todos = !(h >= 0.0) || !std::isfinite(h) || !lo.is_finite() || !hi.is_finite();
+    int i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+    if (!todos) {
+        i0 = celda_indice(lo.x - h), i1 = celda_indice(hi.x + h);
+        j0 = celda_indice(lo.y - h), j1 = celda_indice(hi.y + h);
+    }
+    if (todos || (i1 - i0 + 1) * (j1 - j0 + 1) > CELDAS_MAXIMAS) {
+        cercanos_.assign(palabras_, ~uint64_t{0});
+        if (const std::size_t resto = blockers.size() % 64; resto != 0) cercanos_.back() = (uint64_t{1} << resto) - 1;
+        return cercanos_;
+    }
+    cercanos_ = siempre_;
+    for (int j = j0; j <= j1; ++j)
+        for (int k = i0; k <= i1; ++k) {
+            const uint64_t* celda = &celdas_[static_cast<std::size_t>(j * LADO_INDICE + k) * palabras_];
+            for (std::size_t w = 0; w < palabras_; ++w) cercanos_[w] |= celda[w];
+        }
+    return cercanos_;
+}
+
 bool terreno_interactivo::segment_clear(const Vector3& from, const Vector3& to, double radius) const {
     const Vector2 a = xz(from), b = xz(to);
     if (!a.is_finite() || !b.is_finite()) return false;
     const Caja caja(a, b);
-    for (const Bloqueo& bl : blockers) {
+    return cada_bit(cercanos(caja.lo, caja.hi, radius + MARGEN_LINEA), [&](std::size_t i) {
+        const Bloqueo& bl = blockers[i];
         const double alcance = bl.radius + radius + MARGEN_LINEA;
-        if (caja.fuera(bl.center, alcance)) continue;
-        if (distancia_segmento(a, b, bl.center) < alcance) return false;
-    }
-    return true;
+        if (caja.fuera(bl.center, alcance)) return true;
+        return !(distancia_segmento(a, b, bl.center) < alcance);
+    });
 }
 
 double terreno_interactivo::slow_factor(const Vector3& from, const Vector3& to, double radius) const {
@@ -281,19 +350,22 @@ std::optional<Vector2> terreno_interactivo::_barrido_libre(Vector2 a, Vector2 ha
     // Beyond its reach from the move's box a blocker neither holds the start
     // (which is in the box) nor meets the move.
     const Caja caja(a, mueve ? a + movimiento : a);
-    for (const Bloqueo& bl : blockers) {
+    const bool libre = cada_bit(cercanos(caja.lo, caja.hi, radius + MARGEN_BARRIDO + HOLGURA_CAJA), [&](std::size_t i) {
+        const Bloqueo& bl = blockers[i];
         const double alcance = bl.radius + radius + MARGEN_BARRIDO;
-        if (caja.fuera(bl.center, alcance + HOLGURA_CAJA)) continue;
+        if (caja.fuera(bl.center, alcance + HOLGURA_CAJA)) return true;
         const Vector2 d = a - bl.center;
         const double d2 = d.length_squared();
         const double a2 = alcance * alcance;
-        if (!(d2 >= a2)) return std::nullopt;
-        if (!mueve) continue;
+        if (!(d2 >= a2)) return false;
+        if (!mueve) return true;
         const double b = d.dot(movimiento);
         const double disc = b * b - m2 * (d2 - a2);
-        if (disc < 0.0) continue;
+        if (disc < 0.0) return true;
         const double t = (-b - std::sqrt(disc)) / m2;
         if (t >= 0.0 && t <= fraccion) fraccion = std::max(0.0, t - 0.002);
-    }
+        return true;
+    });
+    if (!libre) return std::nullopt;
     return a + movimiento * fraccion;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,6 +35,38 @@ public:
         std::string kind;
         double height = 0.0;
     };
+    // The blockers, counting every change so that the cell index of the
+    // queries follows them (read-only otherwise).
+    class Bloqueos {
+    public:
+        Bloqueos() = default;
+        Bloqueos(const Bloqueos& otros) : lista_(otros.lista_) {}
+        Bloqueos& operator=(const Bloqueos& otros) { return *this = otros.lista_; }
+        Bloqueos& operator=(std::vector<Bloqueo> lista) {
+            lista_ = std::move(lista);
+            ++cambios_;
+            return *this;
+        }
+        Bloqueos& operator=(std::initializer_list<Bloqueo> lista) { return *this = std::vector<Bloqueo>(lista); }
+        void push_back(Bloqueo b) {
+            lista_.push_back(std::move(b));
+            ++cambios_;
+        }
+        void clear() {
+            lista_.clear();
+            ++cambios_;
+        }
+        std::size_t size() const { return lista_.size(); }
+        bool empty() const { return lista_.empty(); }
+        const Bloqueo& operator[](std::size_t i) const { return lista_[i]; }
+        std::vector<Bloqueo>::const_iterator begin() const { return lista_.begin(); }
+        std::vector<Bloqueo>::const_iterator end() const { return lista_.end(); }
+        uint64_t cambios() const { return cambios_; }
+
+    private:
+        std::vector<Bloqueo> lista_;
+        uint64_t cambios_ = 0;
+    };
     struct ZonaLenta {
         engine::Vector2 center;
         double radius = 0.0;
@@ -51,7 +84,7 @@ public:
     double large_rock_height = 0.24;
     double large_rock_radius = 0.32;
 
-    std::vector<Bloqueo> blockers;
+    Bloqueos blockers;
     std::vector<ZonaLenta> slow_zones;
     Rejilla ground_grid;
     Rejilla air_grid;
@@ -85,5 +118,17 @@ private:
     static int64_t clave(double radius);
     // The sweep from a start outside every blocker; empty when one holds it.
     std::optional<engine::Vector2> _barrido_libre(engine::Vector2 a, engine::Vector2 hasta, double radius) const;
+    // The blockers that may lie within `holgura` of the box lo..hi, as bits
+    // in list order (a superset of those the exact tests keep), so a query
+    // visits the near ones in the same order as a walk of the whole list.
+    const std::vector<uint64_t>& cercanos(engine::Vector2 lo, engine::Vector2 hi, double holgura) const;
+    void indexar_bloqueos() const;
     std::vector<engine::Vector2> camino_;
+    // Per cell of a coarse grid over the arena, the blockers whose box meets
+    // it, one bit each; those without a finite place are in every query.
+    mutable uint64_t indice_cambios_ = UINT64_MAX;
+    mutable std::size_t palabras_ = 0;
+    mutable std::vector<uint64_t> celdas_;
+    mutable std::vector<uint64_t> siempre_;
+    mutable std::vector<uint64_t> cercanos_;
 };

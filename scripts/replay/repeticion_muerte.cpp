@@ -67,7 +67,7 @@ void visuales_de(Node* n, std::vector<Visual>& salida) {
 bool visible_en_repeticion(const Node3D* n) {
     if (n->is_visible_in_tree()) return true;
     if (n->is_visible() || !n->is_inside_tree() || !n->has_meta("oculta_primera_persona")) return false;
-    const auto* padre = dynamic_cast<const Node3D*>(n->get_parent());
+    const Node3D* padre = n->get_parent_node_3d();
     return !padre || padre->is_visible_in_tree();
 }
 

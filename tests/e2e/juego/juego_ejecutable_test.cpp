@@ -137,15 +137,22 @@ TEST_F(JuegoEjecutable, BakingTheMobileMergesFillsThePackageFolderAndLeavesTheUs
 }
 
 TEST_F(JuegoEjecutable, ATerminationSignalToAHeadlessRunSavesAndExitsZero) {
-    for (int senal : {SIGTERM, SIGINT}) {
+    // `timeout` and a session's end send the signal to the process and to its
+    // group, so one request can arrive twice at once: still one close.
+    struct Caso {
+        int senal;
+        int veces;
+    };
+    for (const Caso caso : {Caso{SIGTERM, 1}, Caso{SIGINT, 1}, Caso{SIGTERM, 2}}) {
+        const int senal = caso.senal;
         ChildProcess p(juego, {"--headless", "--partida-nueva", "vaquero"}, entorno());
         ASSERT_TRUE(p.wait_for_error_text(PRIMERA_OLEADA, LIMITE)) << p.errors();
         // The match saves as it begins; once that save is gone, only the close writes it again.
         const std::string guardado = datos.file(GUARDADO);
         ASSERT_TRUE(p.wait_until([&] { return engine::file_system::is_file(guardado); }, LIMITE)) << p.errors();
         std::filesystem::remove(guardado);
-        ASSERT_TRUE(p.send_signal(senal));
-        EXPECT_EQ(p.wait(LIMITE), 0) << strsignal(senal) << "\n" << p.errors();
+        for (int i = 0; i < caso.veces; ++i) ASSERT_TRUE(p.send_signal(senal));
+        EXPECT_EQ(p.wait(LIMITE), 0) << strsignal(senal) << " ×" << caso.veces << "\n" << p.errors();
         EXPECT_TRUE(engine::file_system::is_file(guardado)) << strsignal(senal);
         EXPECT_EQ(p.errors().find("ERROR"), std::string::npos) << p.errors();
     }

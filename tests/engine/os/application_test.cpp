@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/os/application.h"
@@ -197,6 +200,22 @@ TEST_F(ApplicationTest, TerminationSignalIsACloseRequest) {
     EXPECT_FALSE(CloseSignals::take());  // delivered once
     ASSERT_EQ(::raise(SIGINT), 0);       // Ctrl-C is the same request
     EXPECT_TRUE(CloseSignals::take());
+}
+
+// Once a close has been asked for, the same signal a second later ends a close
+// that is stuck; at once it is the same request again.
+TEST(CloseSignalsDeathTest, ARepeatEndsTheProcessOnlyAfterASecond) {
+    EXPECT_EXIT(
+        {
+            CloseSignals::install();
+            ::raise(SIGTERM);
+            ::raise(SIGTERM);
+            if (!CloseSignals::take()) ::_exit(2);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+            ::raise(SIGTERM);
+            ::_exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
 }
 
 TEST_F(ApplicationTest, QuitInAStepEndsTheLoopAfterThatFrame) {

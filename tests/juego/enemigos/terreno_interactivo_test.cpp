@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -117,6 +118,72 @@ TEST_F(TerrenoTest, SegmentoLibreEnElLimiteExacto) {
     // A body standing still is tested where it stands.
     EXPECT_FALSE(t->segment_clear(Vector3(0.7, 0, 0), Vector3(0.7, 0, 0), 0.23));
     EXPECT_TRUE(t->segment_clear(Vector3(0.9, 0, 0), Vector3(0.9, 0, 0), 0.23));
+}
+
+// The queries look only at blockers near them, through an index of the list:
+// every kind of change of the list reaches the next query, and blockers
+// outside the arena or without a finite place still count.
+TEST_F(TerrenoTest, CadaCambioDeLosBloqueosLlegaALaSiguienteConsulta) {
+    const Vector3 desde(-1, 0, 0), hasta(1, 0, 0);
+    struct Caso {
+        const char* cambio;
+        std::function<void(terreno_interactivo&)> aplicar;
+        bool libre;
+    };
+    const std::vector<Caso> casos = {
+        {"añadido en la línea", [](terreno_interactivo& t) { t.blockers.push_back(bloqueo(0, 0, 0.3)); }, false},
+        {"lista de igual tamaño movida a la línea", [](terreno_interactivo& t) { t.blockers = {bloqueo(0, 0.1, 0.3)}; },
+         false},
+        {"vaciada", [](terreno_interactivo& t) { t.blockers.clear(); }, true},
+        {"copiada de otra lista", [](terreno_interactivo& t) {
+             terreno_interactivo::Bloqueos otra;
+             otra.push_back(bloqueo(0.5, 0, 0.2));
+             t.blockers = otra;
+         }, false},
+    };
+    for (const Caso& c : casos) {
+        terreno_interactivo* t = terreno({bloqueo(0, 5, 0.3)});
+        ASSERT_TRUE(t->segment_clear(desde, hasta, 0.2)) << c.cambio;
+        c.aplicar(*t);
+        EXPECT_EQ(t->segment_clear(desde, hasta, 0.2), c.libre) << c.cambio;
+        EXPECT_EQ(t->sweep(desde, hasta, 0.2) == hasta, c.libre) << c.cambio;
+    }
+    // Far outside the arena, and across most of it.
+    terreno_interactivo* t = terreno({bloqueo(60, 60, 0.5), bloqueo(0, 0, 30.0)});
+    EXPECT_FALSE(t->segment_clear(Vector3(59.8, 0, 59.8), Vector3(59.9, 0, 59.9), 0.1));
+    EXPECT_FALSE(t->segment_clear(Vector3(20, 0, 20), Vector3(20.1, 0, 20), 0.1));
+    EXPECT_EQ(t->sweep(Vector3(70, 0, 60), Vector3(50, 0, 60), 0.1).x > 60.0, true);
+}
+
+// Against a walk of the whole list: seeded blockers and segments of every
+// length, the near-blocker index answers the same.
+TEST_F(TerrenoTest, ElIndiceDeBloqueosResponderComoLaListaEntera) {
+    std::vector<terreno_interactivo::Bloqueo> lista;
+    uint64_t semilla = 12345;
+    auto azar = [&](double lo, double hi) {
+        semilla = semilla * 6364136223846793005ull + 1442695040888963407ull;
+        return lo + (hi - lo) * static_cast<double>(semilla >> 11) / 9007199254740992.0;
+    };
+    for (int i = 0; i < 150; ++i) lista.push_back(bloqueo(azar(-26, 26), azar(-26, 26), azar(0.05, 1.5)));
+    terreno_interactivo* t = terreno(lista);
+    int bloqueados = 0;
+    for (int q = 0; q < 3000; ++q) {
+        const Vector3 a(azar(-27, 27), 0, azar(-27, 27));
+        const double largo = q % 3 == 0 ? 30.0 : q % 3 == 1 ? 3.0 : 0.2;
+        const Vector3 b = a + Vector3(azar(-largo, largo), 0, azar(-largo, largo));
+        const double radio = azar(0.0, 0.6);
+        bool libre = true;
+        for (const auto& bl : lista) {
+            const Vector2 p(a.x, a.z), d = Vector2(b.x, b.z) - p;
+            const double l2 = d.length_squared();
+            const double s = l2 > 0.0 ? engine::math::clamp((bl.center - p).dot(d) / l2, 0.0, 1.0) : 0.0;
+            if ((p + d * s).distance_to(bl.center) < bl.radius + radio + 0.05) libre = false;
+        }
+        bloqueados += libre ? 0 : 1;
+        ASSERT_EQ(t->segment_clear(a, b, radio), libre) << q;
+    }
+    EXPECT_GT(bloqueados, 300);
+    EXPECT_LT(bloqueados, 2700);
 }
 
 TEST_F(TerrenoTest, FactorLentoMasBajoYVoladorSinFreno) {

@@ -1,6 +1,7 @@
 #include "scripts/effects/chispas_impacto.h"
 
 #include <cmath>
+#include <map>
 
 #include "engine/core/random.h"
 #include "engine/math/basis.h"
@@ -22,6 +23,28 @@ std::shared_ptr<engine::StandardMaterial3D> material_sin_luz(const Color& albedo
     mat->disable_shadows = true;
     return mat;
 }
+
+// Bursts of one strength share their meshes, so the sparks of a volley's
+// bursts draw together. Strengths are few (one per kind of target); past a
+// handful a burst builds its own.
+template <class Malla>
+std::shared_ptr<Malla> malla_de(double strength, void (*formar)(Malla&, double)) {
+    static std::map<double, std::shared_ptr<Malla>> mallas;
+    if (auto it = mallas.find(strength); it != mallas.end()) return it->second;
+    auto m = std::make_shared<Malla>();
+    formar(*m, strength);
+    if (mallas.size() < 8) mallas.emplace(strength, m);
+    return m;
+}
+
+void formar_destello(engine::SphereMesh& esfera, double strength) {
+    esfera.set_radius(0.07 * strength);
+    esfera.set_height(0.14 * strength);
+    esfera.set_radial_segments(12);
+    esfera.set_rings(6);
+}
+
+void formar_chispa(engine::BoxMesh& caja, double strength) { caja.set_size(Vector3(0.012, 0.012, 0.065) * strength); }
 }  // namespace
 
 chispas_impacto::chispas_impacto() : engine::Node3D("ChispasImpacto") {}
@@ -44,21 +67,15 @@ void chispas_impacto::start(engine::Node* parent, const Vector3& point, const Ve
     material->emission_energy_multiplier = 2.0;
     engine::RandomNumberGenerator rng;
     if (strength > 1.0) {
-        auto esfera = std::make_shared<engine::SphereMesh>();
-        esfera->set_radius(0.07 * strength);
-        esfera->set_height(0.14 * strength);
-        esfera->set_radial_segments(12);
-        esfera->set_rings(6);
         auto* f = add_child<engine::MeshInstance3D>("Destello");
-        f->set_mesh(esfera);
+        f->set_mesh(malla_de<engine::SphereMesh>(strength, formar_destello));
         flash_material = material_sin_luz(Color(1.0, 0.95, 0.65));
         f->material_override = flash_material;
         f->cast_shadow = engine::ShadowCasting::Off;
         flash = f;
     }
     const int cuantas = static_cast<int>(std::ceil(10.0 * strength));
-    auto caja = std::make_shared<engine::BoxMesh>();
-    caja->set_size(Vector3(0.012, 0.012, 0.065) * strength);
+    const std::shared_ptr<engine::BoxMesh> caja = malla_de<engine::BoxMesh>(strength, formar_chispa);
     for (int i = 0; i < cuantas; ++i) {
         auto* s = add_child<engine::MeshInstance3D>("Chispa");
         s->set_mesh(caja);

@@ -13,6 +13,9 @@ layout(location = 11) in vec4 a_instance_color;
 
 uniform samplerBuffer u_bones;
 uniform int u_bone_offset;
+// Instanced skinned draws: the texel where each instance's first bone is
+// listed (in x), or -1 when the draw has one instance at u_bone_offset.
+uniform int u_bone_table;
 // A multimesh's instances stay in its own space on the GPU: this carries them
 // into the world (the identity for every other draw).
 uniform mat4 u_instance_space;
@@ -38,8 +41,10 @@ int INSTANCE_ID;
 
 //@USER
 
+int bone_first;
+
 mat4 bone_matrix(uint index) {
-    int base = (u_bone_offset + int(index)) * 3;
+    int base = (bone_first + int(index)) * 3;
     vec4 r0 = texelFetch(u_bones, base);
     vec4 r1 = texelFetch(u_bones, base + 1);
     vec4 r2 = texelFetch(u_bones, base + 2);
@@ -63,6 +68,7 @@ void main() {
     UV = a_uv;
     UV2 = a_uv2;
 #ifdef SKINNED
+    bone_first = u_bone_table >= 0 ? int(texelFetch(u_bones, u_bone_table + gl_InstanceID).x) : u_bone_offset;
     mat4 skin = bone_matrix(a_bones.x) * a_weights.x + bone_matrix(a_bones.y) * a_weights.y +
                 bone_matrix(a_bones.z) * a_weights.z + bone_matrix(a_bones.w) * a_weights.w;
     VERTEX = (skin * vec4(VERTEX, 1.0)).xyz;

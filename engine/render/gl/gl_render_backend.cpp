@@ -50,15 +50,57 @@ uintptr_t depth_class(const Material* m) {
         return reinterpret_cast<uintptr_t>(m);
     return 1 + static_cast<uintptr_t>(s->cull_mode);
 }
+// Class numbers below this are plain looks; any other class is an address.
+constexpr uintptr_t kDepthClasses = 16;
 
-// Orders standard looks by what they draw, so that equal looks held by
-// different actors (each its own copy, so a tint stays on one) sort together
-// and compare equal; any other look is ordered by its address.
+// Orders looks by what they draw, so that equal looks held by different
+// actors (each its own copy, so a tint stays on one) sort together and compare
+// equal: standard looks by their values, shader looks by their shader and
+// parameters. A look with a next pass, or of another kind, is ordered by its
+// address. The kind goes first, so the order stays one order.
+int look_kind(const Material* m) {
+    if (!m || m->next_pass) return 2;
+    if (dynamic_cast<const StandardMaterial3D*>(m)) return 0;
+    if (dynamic_cast<const ShaderMaterial*>(m)) return 1;
+    return 2;
+}
+
+int compare_values(const ShaderValue& a, const ShaderValue& b) {
+    if (a.type() != b.type()) return a.type() < b.type() ? -1 : 1;
+    if (a.type() == UniformType::Sampler2D) {
+        const Texture2D *x = a.as_texture().get(), *y = b.as_texture().get();
+        return x == y ? 0 : (std::less<const Texture2D*>()(x, y) ? -1 : 1);
+    }
+    if (a.type() == UniformType::Bool || a.type() == UniformType::Int)
+        return a.as_int() == b.as_int() ? 0 : (a.as_int() < b.as_int() ? -1 : 1);
+    const Color u = a.as_color(), v = b.as_color();
+    for (const auto& [p, q] : {std::pair{u.r, v.r}, {u.g, v.g}, {u.b, v.b}, {u.a, v.a}})
+        if (p != q) return p < q ? -1 : 1;
+    return 0;
+}
+
+int compare_shader_looks(const ShaderMaterial& x, const ShaderMaterial& y) {
+    const Shader *s = x.get_shader().get(), *t = y.get_shader().get();
+    if (s != t) return std::less<const Shader*>()(s, t) ? -1 : 1;
+    if (x.render_priority != y.render_priority) return x.render_priority < y.render_priority ? -1 : 1;
+    const auto& p = x.get_parameters();
+    const auto& q = y.get_parameters();
+    if (p.size() != q.size()) return p.size() < q.size() ? -1 : 1;
+    for (auto i = p.begin(), j = q.begin(); i != p.end(); ++i, ++j) {
+        if (i->first != j->first) return i->first < j->first ? -1 : 1;
+        if (const int c = compare_values(i->second, j->second)) return c;
+    }
+    return 0;
+}
+
 int compare_looks(const Material* a, const Material* b) {
     if (a == b) return 0;
-    const auto* x = dynamic_cast<const StandardMaterial3D*>(a);
-    const auto* y = dynamic_cast<const StandardMaterial3D*>(b);
-    if (!x || !y || x->next_pass || y->next_pass) return std::less<const Material*>()(a, b) ? -1 : 1;
+    const int ka = look_kind(a), kb = look_kind(b);
+    if (ka != kb) return ka < kb ? -1 : 1;
+    if (ka == 2) return std::less<const Material*>()(a, b) ? -1 : 1;
+    if (ka == 1) return compare_shader_looks(static_cast<const ShaderMaterial&>(*a), static_cast<const ShaderMaterial&>(*b));
+    const auto* x = static_cast<const StandardMaterial3D*>(a);
+    const auto* y = static_cast<const StandardMaterial3D*>(b);
     if (x->albedo_texture != y->albedo_texture)
         return std::less<const Texture2D*>()(x->albedo_texture.get(), y->albedo_texture.get()) ? -1 : 1;
     const auto values = [](const StandardMaterial3D& m) {
@@ -77,6 +119,15 @@ int compare_looks(const Material* a, const Material* b) {
     for (size_t i = 0; i < u.size(); ++i)
         if (u[i] != v[i]) return u[i] < v[i] ? -1 : 1;
     return 0;
+}
+
+// The depth pass's order: the plain classes first, by class; then every
+// other look by what it draws, so equal looks of different actors meet.
+int compare_depth_looks(const Material* a, const Material* b) {
+    const uintptr_t ca = depth_class(a), cb = depth_class(b);
+    const bool pa = ca < kDepthClasses, pb = cb < kDepthClasses;
+    if (pa || pb) return pa && pb ? (ca == cb ? 0 : (ca < cb ? -1 : 1)) : (pa ? -1 : 1);
+    return compare_looks(a, b);
 }
 
 // True when the box lies wholly outside the light's orthographic volume.
@@ -137,6 +188,9 @@ private:
         gl::Program* program;
         uint32_t first_instance;  // in the frame's instance buffer (not for a multimesh)
         uint32_t instances;
+        // Skinned and instanced: the texel of the bones buffer where the
+        // instances' first bones are listed; -1 otherwise.
+        int bone_table = -1;
     };
     // What picks a scene program, as numbers: found without building a text key.
     struct ProgramKey {
@@ -164,7 +218,11 @@ private:
     void set_user_uniforms(gl::Program& p, const ShaderMaterial& m, GLint& unit);
     void set_render_state(const Material* material, bool mirrored, bool depth_pass, bool transparent);
     void draw_batches(std::vector<Batch>& batches, bool depth_pass, bool transparent);
+    // In the depth pass the surfaces of one static mesh whose looks leave the
+    // same depth draw as one.
+    void join_mesh_casters(std::vector<const DrawItem*>& casters);
     std::vector<Batch> make_batches(const std::vector<const DrawItem*>& items, bool depth_pass, bool group);
+    void close_bone_table(std::vector<Batch>& batches);
     void draw_sky(const FrameData& f);
     void draw_labels(const FrameData& f);
     void draw_canvas(const FrameData& f);
@@ -197,6 +255,10 @@ private:
     detail::GlyphAtlas atlas_;
     detail::SceneCollector collector_{atlas_};
     FrameData frame_data_;
+    // Casters standing for all surfaces of a mesh (see join_mesh_casters).
+    std::vector<DrawItem> joined_;
+    // The skinned items of the batch being built.
+    std::vector<const DrawItem*> skinned_;
     std::vector<float> instances_;
     gl::FrameBlock block_{};
     bool has_frame_ = false;
@@ -546,6 +608,36 @@ void GlRenderBackend::set_render_state(const Material* material, bool mirrored, 
     }
 }
 
+void GlRenderBackend::join_mesh_casters(std::vector<const DrawItem*>& casters) {
+    // A mesh instance's surfaces come one after another, in surface order.
+    joined_.clear();
+    joined_.reserve(casters.size());
+    size_t out = 0;
+    for (size_t i = 0; i < casters.size();) {
+        const DrawItem* it = casters[i];
+        const int n = it->mesh ? it->mesh->get_surface_count() : 0;
+        const uintptr_t cls = depth_class(it->material);
+        bool whole = n >= 2 && it->surface == 0 && !it->skinned && !it->multimesh && cls < kDepthClasses &&
+                     i + static_cast<size_t>(n) <= casters.size();
+        for (int k = 0; whole && k < n; ++k) {
+            const DrawItem* o = casters[i + static_cast<size_t>(k)];
+            whole = o->mesh == it->mesh && o->surface == k && !o->skinned && !o->multimesh &&
+                    depth_class(o->material) == cls && o->mirrored == it->mirrored &&
+                    o->world.is_equal_approx(it->world) &&
+                    it->mesh->surface_get_primitive_type(k) == PrimitiveType::Triangles;
+        }
+        if (!whole) {
+            casters[out++] = casters[i++];
+            continue;
+        }
+        DrawItem& j = joined_.emplace_back(*it);
+        j.surface = gl::ResourceCache::kWholeMesh;
+        casters[out++] = &j;
+        i += static_cast<size_t>(n);
+    }
+    casters.resize(out);
+}
+
 std::vector<GlRenderBackend::Batch> GlRenderBackend::make_batches(const std::vector<const DrawItem*>& items,
                                                                   bool depth_pass, bool group) {
     std::vector<Batch> batches;
@@ -576,20 +668,40 @@ std::vector<GlRenderBackend::Batch> GlRenderBackend::make_batches(const std::vec
         if (group && !batches.empty()) {
             Batch& last = batches.back();
             const DrawItem* l = last.item;
-            if (!it->skinned && !l->skinned && !it->multimesh && !l->multimesh && l->mesh == it->mesh &&
+            if (it->skinned == l->skinned && !it->multimesh && !l->multimesh && l->mesh == it->mesh &&
                 l->surface == it->surface &&
                 (l->material == it->material ||
-                 (last.program == program && (depth_pass ? depth_class(l->material) == depth_class(it->material)
+                 (last.program == program && (depth_pass ? compare_depth_looks(l->material, it->material) == 0
                                                          : compare_looks(l->material, it->material) == 0))) &&
                 l->mirrored == it->mirrored &&
                 last.first_instance + last.instances == first) {
                 last.instances += count;
+                if (it->skinned) skinned_.push_back(it);
                 continue;
             }
         }
+        if (it->skinned) {
+            close_bone_table(batches);
+            skinned_.assign(1, it);
+        }
         batches.push_back(Batch{it, program, first, count});
     }
+    close_bone_table(batches);
     return batches;
+}
+
+void GlRenderBackend::close_bone_table(std::vector<Batch>& batches) {
+    // The skinned items gathered belong to the batch before the one about
+    // to start: with more than one, list where each one's bones begin.
+    if (skinned_.size() > 1) {
+        auto last = std::find_if(batches.rbegin(), batches.rend(), [&](const Batch& b) { return b.item == skinned_[0]; });
+        if (last != batches.rend()) {
+            std::vector<float>& bones = frame_data_.bones;
+            last->bone_table = static_cast<int>(bones.size() / 4);
+            for (const DrawItem* s : skinned_) bones.insert(bones.end(), {float(s->bone_offset), 0.f, 0.f, 0.f});
+        }
+    }
+    skinned_.clear();
 }
 
 void GlRenderBackend::draw_batches(std::vector<Batch>& batches, bool depth_pass, bool transparent) {
@@ -611,7 +723,10 @@ void GlRenderBackend::draw_batches(std::vector<Batch>& batches, bool depth_pass,
             first = false;
         }
         set_render_state(it.material, it.mirrored, depth_pass, transparent);
-        if (it.skinned) glUniform1i(b.program->location("u_bone_offset"), it.bone_offset);
+        if (it.skinned) {
+            glUniform1i(b.program->location("u_bone_offset"), it.bone_offset);
+            glUniform1i(b.program->location("u_bone_table"), b.bone_table);
+        }
         glBindVertexArray(s->vao);
         size_t base = 0;
         if (it.multimesh) {
@@ -891,6 +1006,7 @@ void GlRenderBackend::draw(Viewport& viewport) {
         else if (it.pass_over) over.push_back(&it);
         else opaque.push_back(&it);
     }
+    join_mesh_casters(casters);
     auto by_state = [](const DrawItem* a, const DrawItem* b) {
         if (a->skinned != b->skinned) return a->skinned < b->skinned;
         if (const int c = compare_looks(a->material, b->material)) return c < 0;
@@ -904,8 +1020,7 @@ void GlRenderBackend::draw(Viewport& viewport) {
     // alike, so casters group by that class first and may share one draw.
     std::sort(casters.begin(), casters.end(), [](const DrawItem* a, const DrawItem* b) {
         if (a->skinned != b->skinned) return a->skinned < b->skinned;
-        const uintptr_t ca = depth_class(a->material), cb = depth_class(b->material);
-        if (ca != cb) return ca < cb;
+        if (const int c = compare_depth_looks(a->material, b->material)) return c < 0;
         if (a->mesh != b->mesh) return a->mesh < b->mesh;
         if (a->surface != b->surface) return a->surface < b->surface;
         if (a->mirrored != b->mirrored) return a->mirrored < b->mirrored;
@@ -933,8 +1048,10 @@ void GlRenderBackend::draw(Viewport& viewport) {
     }
     if (f.has_camera) {
         opaque_batches = make_batches(opaque, false, true);
-        over_batches = make_batches(over, false, false);
-        transparent_batches = make_batches(transparent, false, false);
+        // Only neighbours in the drawing order join, and an instanced draw
+        // draws its instances in order: blending sees the same order.
+        over_batches = make_batches(over, false, true);
+        transparent_batches = make_batches(transparent, false, true);
     }
     stats_.scene_walk_ms = ms_since(start);
     const auto submit_start = Clock::now();

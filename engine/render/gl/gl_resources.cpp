@@ -89,6 +89,23 @@ void upload(GpuSurface& s, const SurfaceArrays& a, PrimitiveType type) {
     glBindVertexArray(0);
 }
 
+// Positions and indices of every triangle surface, one after another: all a
+// depth draw needs.
+SurfaceArrays join_triangles(const Mesh& mesh) {
+    SurfaceArrays out;
+    for (int i = 0; i < mesh.get_surface_count(); ++i) {
+        if (mesh.surface_get_primitive_type(i) != PrimitiveType::Triangles) continue;
+        const SurfaceArrays& a = mesh.surface_get_arrays(i);
+        const auto base = static_cast<int32_t>(out.vertices.size());
+        out.vertices.insert(out.vertices.end(), a.vertices.begin(), a.vertices.end());
+        if (a.indices.empty())
+            for (int32_t k = 0; k < static_cast<int32_t>(a.vertices.size()); ++k) out.indices.push_back(base + k);
+        else
+            for (int32_t k : a.indices) out.indices.push_back(base + k);
+    }
+    return out;
+}
+
 }  // namespace
 
 ResourceCache::~ResourceCache() {
@@ -103,9 +120,15 @@ const GpuSurface* ResourceCache::surface(const Mesh& mesh, int surface, uint64_t
     GpuSurface& s = surfaces_[key];
     const uint64_t version = mesh.get_version();
     if (s.version != version || !s.vao) {
-        const SurfaceArrays& a = mesh.surface_get_arrays(surface);
-        if (a.vertices.empty()) return nullptr;
-        upload(s, a, mesh.surface_get_primitive_type(surface));
+        if (surface == kWholeMesh) {
+            const SurfaceArrays joined = join_triangles(mesh);
+            if (joined.vertices.empty()) return nullptr;
+            upload(s, joined, PrimitiveType::Triangles);
+        } else {
+            const SurfaceArrays& a = mesh.surface_get_arrays(surface);
+            if (a.vertices.empty()) return nullptr;
+            upload(s, a, mesh.surface_get_primitive_type(surface));
+        }
         s.version = version;
     }
     s.last_frame = frame;

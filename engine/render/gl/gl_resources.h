@@ -43,6 +43,9 @@ struct GpuTexture {
 // a resource's version moves and dropped when unused for a while.
 class ResourceCache {
 public:
+    // All triangle surfaces of a mesh joined, for a depth draw of the whole mesh.
+    static constexpr int kWholeMesh = -1;
+
     ~ResourceCache();
     const GpuSurface* surface(const Mesh& mesh, int surface, uint64_t frame);
     GLuint texture(const Texture2D& texture, uint64_t frame);

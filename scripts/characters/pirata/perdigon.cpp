@@ -15,11 +15,15 @@ void perdigon::ready() {
     // A pellet shows itself as a short bright streak instead of the bullet.
     const std::vector<engine::Node*> hijos = get_children();
     for (engine::Node* hijo : hijos) (void)remove_child(hijo);
-    auto capsula = std::make_shared<engine::CapsuleMesh>();
-    capsula->set_radius(0.009);
-    capsula->set_height(0.055);
-    capsula->set_radial_segments(8);
-    capsula->set_rings(2);
+    // One streak mesh for every pellet: a volley's pellets draw as one.
+    static const std::shared_ptr<engine::CapsuleMesh> capsula = [] {
+        auto c = std::make_shared<engine::CapsuleMesh>();
+        c->set_radius(0.009);
+        c->set_height(0.055);
+        c->set_radial_segments(8);
+        c->set_rings(2);
+        return c;
+    }();
     auto material = std::make_shared<engine::StandardMaterial3D>();
     material->unshaded = true;
     material->albedo_color = engine::Color(1.0, 0.84, 0.4);

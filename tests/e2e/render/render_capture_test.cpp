@@ -496,4 +496,186 @@ TEST(RenderCapture, MultimeshInstancesStayOnTheGpuUntilTheyChange) {
     (void)plain;
 }
 
+// Skinned copies of one mesh under equal looks (one per enemy) draw as one
+// instanced draw, each with its own bones; a tint on one copy sets it apart
+// and stays on it.
+TEST(RenderCapture, SkinnedCopiesOfOneMeshShareADrawEachInItsOwnPose) {
+    test::CaptureDisplay gl;
+    SceneTree tree(std::make_unique<Window>());
+    auto* root = static_cast<Window*>(tree.get_root());
+    auto platform = gl.open(tree, kWidth, kHeight);
+    if (!platform) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
+
+    auto* cam = root->add_child<Camera3D>("Camara");
+    cam->set_position(Vector3(0, 0, 12));
+    cam->set_perspective(60.0, 0.1, 100.0);
+    const std::shared_ptr<ArrayMesh> limb = limb_mesh();
+    std::vector<std::shared_ptr<StandardMaterial3D>> looks;
+    // Three limbs side by side: bent left, straight up, bent right.
+    for (int i = 0; i < 3; ++i) {
+        auto* skeleton = root->add_child<Skeleton3D>("Esqueleto" + std::to_string(i));
+        skeleton->set_position(Vector3(i * 4.0 - 4.0, -1.0, 0));
+        const int upper = skeleton->add_bone("brazo");
+        skeleton->add_bone("antebrazo", upper, Transform3D(Basis(), Vector3(0, 1, 0)));
+        skeleton->set_bone_pose_rotation(upper, Quaternion::from_axis_angle(Vector3(0, 0, 1), (1 - i) * math::PI * 0.5));
+        auto* mi = skeleton->add_child<MeshInstance3D>("Brazo");
+        mi->set_mesh(limb);
+        mi->set_skin(skeleton->create_skin_from_rest_transforms());
+        looks.push_back(colour(Color(0.1, 0.9, 0.1, 1), true));
+        mi->material_override = looks.back();
+    }
+    Application app(tree, std::move(platform));
+    const auto poses = [&](double tinted_r, double tinted_g) {
+        Image img;
+        ASSERT_TRUE(root->capture(img));
+        const auto expect_rg = [&](const Vector3& world, double r, double g, const char* what) {
+            const Sample s = at(img, cam->unproject_position(world));
+            EXPECT_NEAR(s.r, r, 0.1) << what;
+            EXPECT_NEAR(s.g, g, 0.1) << what;
+        };
+        expect_rg(Vector3(-5.5, -1.0, 0), 0.1, 0.9, "left limb bent to -x");
+        expect_rg(Vector3(0, 0.5, 0), tinted_r, tinted_g, "middle limb upright");
+        expect_rg(Vector3(5.5, -1.0, 0), 0.1, 0.9, "right limb bent to +x");
+        for (double x : {-4.0, 4.0})
+            EXPECT_LT(at(img, cam->unproject_position(Vector3(x, 0.5, 0))).g, 0.3) << "a side limb at rest, x " << x;
+    };
+    for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+    EXPECT_EQ(root->get_monitors().draw_calls, 1);
+    poses(0.1, 0.9);
+
+    looks[1]->albedo_color = Color(0.9, 0.1, 0.1, 1);
+    for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+    EXPECT_EQ(root->get_monitors().draw_calls, 2);
+    poses(0.9, 0.1);
+}
+
+// Shader looks equal in shader and parameters (an effect's copy per actor)
+// share a draw; one parameter changed on one copy sets it apart, and its
+// colour stays on it.
+TEST(RenderCapture, EqualShaderLooksShareADrawAndAChangeStaysOnItsCopy) {
+    test::CaptureDisplay gl;
+    SceneTree tree(std::make_unique<Window>());
+    auto* root = static_cast<Window*>(tree.get_root());
+    auto platform = gl.open(tree, kWidth, kHeight);
+    if (!platform) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
+
+    auto* cam = root->add_child<Camera3D>("Camara");
+    cam->set_position(Vector3(0, 0, 10));
+    cam->set_perspective(60.0, 0.1, 100.0);
+    const auto shader = Shader::from_source(
+        "#pragma mode unshaded\nuniform vec4 tinte = vec4(1.0);\nvoid fragment() { ALBEDO = tinte.rgb; }");
+    auto box = std::make_shared<BoxMesh>();
+    box->set_size(Vector3(1, 1, 1));
+    std::vector<std::shared_ptr<ShaderMaterial>> looks;
+    for (int i = 0; i < 3; ++i) {
+        auto* mi = root->add_child<MeshInstance3D>();
+        mi->set_mesh(box);
+        looks.push_back(std::make_shared<ShaderMaterial>());
+        looks.back()->set_shader(shader);
+        looks.back()->set_shader_parameter("tinte", Color(0, 0, 1, 1));
+        mi->material_override = looks.back();
+        mi->set_position(Vector3(i * 2.0 - 2.0, 0, 0));
+    }
+    Application app(tree, std::move(platform));
+    for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+    EXPECT_EQ(root->get_monitors().draw_calls, 1);
+
+    looks[2]->set_shader_parameter("tinte", Color(1, 1, 0, 1));
+    for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+    EXPECT_EQ(root->get_monitors().draw_calls, 2);
+    Image img;
+    ASSERT_TRUE(root->capture(img));
+    for (int i = 0; i < 3; ++i) {
+        const Sample s = at(img, cam->unproject_position(Vector3(i * 2.0 - 2.0, 0, 0.5)));
+        EXPECT_NEAR(s.r, i == 2 ? 1.0 : 0.0, 0.08) << "box " << i;
+        EXPECT_NEAR(s.b, i == 2 ? 0.0 : 1.0, 0.08) << "box " << i;
+    }
+}
+
+// A merged static mesh of several plain surfaces draws each surface in view
+// and casts its whole shadow in one depth draw; every part still shadows.
+TEST(RenderCapture, PlainSurfacesOfOneMeshCastOneShadowDraw) {
+    test::CaptureDisplay gl;
+    SceneTree tree(std::make_unique<Window>());
+    auto* root = static_cast<Window*>(tree.get_root());
+    auto platform = gl.open(tree, kWidth, kHeight);
+    if (!platform) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
+
+    Camera3D* cam = camera_and_sun(root, 40.0);
+    auto* ground = root->add_child<MeshInstance3D>("Suelo");
+    auto plane = std::make_shared<PlaneMesh>();
+    plane->set_size(Vector2(30, 30));
+    ground->set_mesh(plane);
+    ground->material_override = colour(Color(0.7, 0.7, 0.7, 1));
+    ground->cast_shadow = ShadowCasting::Off;
+    // Three posts 3 m apart, one surface and one colour each.
+    constexpr int kPosts = 3;
+    auto posts = std::make_shared<ArrayMesh>();
+    BoxMesh post;
+    post.set_size(Vector3(1, 2, 1));
+    for (int i = 0; i < kPosts; ++i) {
+        SurfaceArrays a = post.get_mesh_arrays();
+        for (Vector3& v : a.vertices) v += Vector3(i * 3.0 - 3.0, 1, 0);
+        posts->add_surface_from_arrays(PrimitiveType::Triangles, std::move(a), colour(Color(0.9, 0.3 * i, 0.1, 1)));
+    }
+    root->add_child<MeshInstance3D>("Postes")->set_mesh(posts);
+
+    Application app(tree, std::move(platform));
+    for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+    // The ground and the posts in view, and one shadow draw for all posts.
+    EXPECT_EQ(root->get_monitors().draw_calls, 1 + kPosts + 1);
+    Image img;
+    ASSERT_TRUE(root->capture(img));
+    for (int i = 0; i < kPosts; ++i) {
+        const double x = i * 3.0 - 3.0;
+        const Sample shadow = at(img, cam->unproject_position(Vector3(x + 1.0, 0, 0.1)));
+        const Sample lit = at(img, cam->unproject_position(Vector3(x - 1.0, 0, 1.0)));
+        EXPECT_GT(luminance(lit), luminance(shadow) + 0.2) << "post " << i;
+    }
+}
+
+// Neighbours in the blending order under one look join one draw, in order;
+// a different look between them keeps them apart.
+TEST(RenderCapture, NeighbouringTransparentCopiesShareADraw) {
+    test::CaptureDisplay gl;
+    SceneTree tree(std::make_unique<Window>());
+    auto* root = static_cast<Window*>(tree.get_root());
+    auto platform = gl.open(tree, kWidth, kHeight);
+    if (!platform) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
+
+    auto* cam = root->add_child<Camera3D>("Camara");
+    cam->set_position(Vector3(0, 0, 10));
+    cam->set_perspective(60.0, 0.1, 100.0);
+    auto glass = colour(Color(1, 0, 0, 0.5), true);
+    glass->transparency = StandardMaterial3D::Transparency::Alpha;
+    auto quad = std::make_shared<QuadMesh>();
+    std::vector<MeshInstance3D*> panes;
+    // Panes stacked toward the camera: each one's blend falls on the one behind.
+    for (int i = 0; i < 4; ++i) {
+        auto* mi = root->add_child<MeshInstance3D>();
+        mi->set_mesh(quad);
+        mi->material_override = glass;
+        mi->set_position(Vector3(0, 0, i * 0.5));
+        panes.push_back(mi);
+    }
+    Application app(tree, std::move(platform));
+    for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+    EXPECT_EQ(root->get_monitors().draw_calls, 1);
+    Image img;
+    ASSERT_TRUE(root->capture(img));
+    // Four half-red layers over black: 1 - 0.5^4 of red.
+    EXPECT_NEAR(at(img, cam->unproject_position(Vector3(0, 0, 0))).r, 0.9375, 0.03);
+
+    auto blue = colour(Color(0, 0, 1, 0.5), true);
+    blue->transparency = StandardMaterial3D::Transparency::Alpha;
+    panes[2]->material_override = blue;
+    for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+    EXPECT_EQ(root->get_monitors().draw_calls, 3);
+    ASSERT_TRUE(root->capture(img));
+    // Red, red, blue, then red on top: the order is kept.
+    const Sample s = at(img, cam->unproject_position(Vector3(0, 0, 0)));
+    EXPECT_NEAR(s.r, 0.5 + 0.5 * 0.375, 0.03);
+    EXPECT_NEAR(s.b, 0.25, 0.03);
+}
+
 }  // namespace

@@ -117,8 +117,9 @@ protected:
     // Called with every attempt as soon as it ends.
     std::function<void(const Resultado&)> al_terminar_intento_;
     // When set, the run's user folder (its real save) is copied to
-    // `copia_guardado_`/juego as the run reaches phase `fase_copia_`, after
-    // its shopping: a save to play that phase from by hand.
+    // `copia_guardado_`/juego before every attempt at phase `fase_copia_`,
+    // after its shopping: the copy left is the save the winning attempt
+    // started from, to play that phase from by hand.
     std::string copia_guardado_;
     int fase_copia_ = 0;
 
@@ -354,6 +355,7 @@ protected:
         compradas_.clear();
         for (int f = 1; f <= fases; ++f) {
             for (int intento = 1; intento <= intentos; ++intento) {
+                if (f == fase_copia_ && !copia_guardado_.empty()) copiar_carpeta(carpeta_run.path(), copia_guardado_);
                 Resultado r = jugar_fase(semilla + 101 * static_cast<uint64_t>(intento - 1), inmortal, !jugadas.empty());
                 r.semilla = semilla;
                 r.compras = compras;
@@ -367,7 +369,6 @@ protected:
             }
             if (!jugadas.back().sobrevivio) break;
             if (f < fases) compras += ir_a_tiendas();
-            if (f + 1 == fase_copia_ && !copia_guardado_.empty()) copiar_carpeta(carpeta_run.path(), copia_guardado_);
         }
         return jugadas;
     }
@@ -377,6 +378,7 @@ protected:
         namespace fs = std::filesystem;
         std::error_code error;
         const fs::path juego = fs::path(destino) / "juego";
+        fs::remove_all(juego, error);
         fs::create_directories(juego, error);
         fs::copy(origen, juego, fs::copy_options::recursive | fs::copy_options::overwrite_existing |
                                     fs::copy_options::skip_symlinks, error);

@@ -7,9 +7,9 @@
 // JUEGO_EQUILIBRIO_PERSONAJE (vaquero, ganster, pirata), JUEGO_EQUILIBRIO_SEMILLA
 // (the seed's index), JUEGO_EQUILIBRIO_FASES (10) and JUEGO_EQUILIBRIO_INTENTOS
 // (attempts allowed per phase, 20) choose the run. JUEGO_EQUILIBRIO_GUARDADO=DIR
-// copies the run's user folder to DIR/juego as it reaches phase
-// JUEGO_EQUILIBRIO_GUARDADO_FASE (7): DIR serves as XDG_DATA_HOME to play
-// that phase in the game from the run's own save.
+// copies the run's user folder to DIR/juego before each attempt at phase
+// JUEGO_EQUILIBRIO_GUARDADO_FASE (7), so the winning attempt's save is left:
+// DIR serves as XDG_DATA_HOME to play that phase in the game from it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

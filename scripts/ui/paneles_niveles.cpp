@@ -105,10 +105,11 @@ std::unique_ptr<paneles_niveles> paneles_niveles::crear() {
         double ancho;
     };
     // Clear of the HUD's corner panels: the player's below the portrait, the
-    // economy and the wave along the top, the enemies below the wave counter
-    // in columns, so that five kinds stay clear of the HUD's lower right panel.
-    const Sitio sitios[] = {{"DatosJugador", 12, 112, 268}, {"DatosJuego", 350, 12, 268},
-                            {"DatosEnemigos", -552, 184, 540}, {"ResumenOleada", -580, 12, 250}};
+    // economy and the wave stacked below the boss bar (top centre), the
+    // enemies below the wave counter in columns, so that five kinds stay
+    // clear of the HUD's lower right panel.
+    const Sitio sitios[] = {{"DatosJugador", 12, 112, 268}, {"DatosJuego", 350, 96, 268},
+                            {"DatosEnemigos", -552, 184, 540}, {"ResumenOleada", 350, 222, 268}};
     for (const Sitio& s : sitios) {
         auto* marco = nodo->add_child<engine::PanelContainer>(std::string("Marco") + s.nombre);
         marco->set_mouse_filter(engine::MouseFilter::Ignore);

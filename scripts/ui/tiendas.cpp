@@ -492,15 +492,19 @@ void tiendas::conectar_fijos() {
     engine::Container* c = columna();
     auto* fijos = c ? dynamic_cast<engine::Container*>(c->get_node_or_null("FijosPersonaje")) : nullptr;
     if (!fijos) return;
+    // Four in a row: a smaller face keeps five wrapped lines inside the button.
+    // The pirate's five, all as narrow, wrap to six lines: taller, a face smaller.
+    const bool cinco = E::personaje_actual == "pirata";
+    const engine::Vector2 minimo(0, cinco ? 130 : 95);
+    const int fuente = cinco ? 13 : 14;
     for (const std::string& id : E::CONFIG_PERSONAJE->FIJOS) {
         auto* b = dynamic_cast<engine::Button*>(fijos->get_node_or_null(id));
-        // Four in a row: a smaller face keeps five wrapped lines inside the button.
-        if (!b) b = boton_fijo(fijos, id, engine::Vector2(0, 95), 14);
+        if (!b) b = boton_fijo(fijos, id, minimo, fuente);
         b->pressed.connect(this, [this, id] { comprar_fijo(id); });
     }
-    if (E::personaje_actual == "pirata") {
+    if (cinco) {
         auto* b = dynamic_cast<engine::Button*>(fijos->get_node_or_null("concentracion"));
-        if (!b) b = boton_fijo(fijos, "concentracion", engine::Vector2(365, 96), 16);
+        if (!b) b = boton_fijo(fijos, "concentracion", minimo, fuente);
         b->pressed.connect(this, [this] { comprar_concentracion(); });
     }
     _ajustar_fijos();

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -115,6 +116,12 @@ protected:
     std::string personaje_ = "vaquero";
     // Called with every attempt as soon as it ends.
     std::function<void(const Resultado&)> al_terminar_intento_;
+    // When set, the run's user folder (its real save) is copied to
+    // `copia_guardado_`/juego before every attempt at phase `fase_copia_`,
+    // after its shopping: the copy left is the save the winning attempt
+    // started from, to play that phase from by hand.
+    std::string copia_guardado_;
+    int fase_copia_ = 0;
 
     // The character's game scene, its wave manager seeded.
     static std::unique_ptr<engine::Node> escena_sembrada(const std::string& personaje, uint64_t semilla) {
@@ -348,6 +355,7 @@ protected:
         compradas_.clear();
         for (int f = 1; f <= fases; ++f) {
             for (int intento = 1; intento <= intentos; ++intento) {
+                if (f == fase_copia_ && !copia_guardado_.empty()) copiar_carpeta(carpeta_run.path(), copia_guardado_);
                 Resultado r = jugar_fase(semilla + 101 * static_cast<uint64_t>(intento - 1), inmortal, !jugadas.empty());
                 r.semilla = semilla;
                 r.compras = compras;
@@ -363,6 +371,19 @@ protected:
             if (f < fases) compras += ir_a_tiendas();
         }
         return jugadas;
+    }
+
+    // Plain files and folders only; links in the run's folder are not followed.
+    static void copiar_carpeta(const std::string& origen, const std::string& destino) {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        const fs::path juego = fs::path(destino) / "juego";
+        fs::remove_all(juego, error);
+        fs::create_directories(juego, error);
+        fs::copy(origen, juego, fs::copy_options::recursive | fs::copy_options::overwrite_existing |
+                                    fs::copy_options::skip_symlinks, error);
+        fs::remove(juego / "instancia.lock", error);
+        if (error) ADD_FAILURE() << "could not copy the save to " << juego << ": " << error.message();
     }
 
     static void imprimir(const std::vector<Resultado>& resultados) {

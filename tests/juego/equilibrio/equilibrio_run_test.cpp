@@ -6,7 +6,10 @@
 //
 // JUEGO_EQUILIBRIO_PERSONAJE (vaquero, ganster, pirata), JUEGO_EQUILIBRIO_SEMILLA
 // (the seed's index), JUEGO_EQUILIBRIO_FASES (10) and JUEGO_EQUILIBRIO_INTENTOS
-// (attempts allowed per phase, 20) choose the run.
+// (attempts allowed per phase, 20) choose the run. JUEGO_EQUILIBRIO_GUARDADO=DIR
+// copies the run's user folder to DIR/juego before each attempt at phase
+// JUEGO_EQUILIBRIO_GUARDADO_FASE (7), so the winning attempt's save is left:
+// DIR serves as XDG_DATA_HOME to play that phase in the game from it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,6 +28,10 @@ TEST_F(EquilibrioRun, DISABLED_UnaRunHastaLaFaseDiez) {
     const int fases = equilibrio_test::entero_pedido("JUEGO_EQUILIBRIO_FASES", 10);
     const int intentos = equilibrio_test::entero_pedido("JUEGO_EQUILIBRIO_INTENTOS", 20);
     const uint64_t semilla = equilibrio_test::semilla_de(indice);
+    if (const char* copia = std::getenv("JUEGO_EQUILIBRIO_GUARDADO")) {
+        copia_guardado_ = copia;
+        fase_copia_ = equilibrio_test::entero_pedido("JUEGO_EQUILIBRIO_GUARDADO_FASE", 7);
+    }
     al_terminar_intento_ = [&](const equilibrio_test::Resultado& r) {
         std::printf("EQUILIBRIO %s %llu %lld %lld %s %.1f %.1f\n", personaje.c_str(),
                     static_cast<unsigned long long>(semilla), static_cast<long long>(r.fase),

@@ -18,6 +18,7 @@ struct RenderStats {
     int64_t primitives = 0;   // triangles (lines, points) submitted
     int objects = 0;          // surfaces drawn after culling
     int instance_uploads = 0; // multimesh instance buffers sent to the GPU this frame
+    // This thread's CPU time, so a busy machine does not inflate them.
     double scene_walk_ms = 0.0;  // CPU: tree walk, culling, skinning, canvas tessellation
     double submit_ms = 0.0;      // CPU: GL calls of the frame
 };

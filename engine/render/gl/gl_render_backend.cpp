@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -147,9 +147,18 @@ bool outside_light_box(const AABB& box, const Transform3D& light_xform, const Pr
 
 using detail::DrawItem;
 using detail::FrameData;
-using Clock = std::chrono::steady_clock;
+// The stats count this thread's CPU time, so other processes on a busy
+// machine do not inflate them.
+struct Clock {
+    using time_point = double;
+    static double now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) * 1e-6;
+    }
+};
 
-double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+double ms_since(Clock::time_point t) { return Clock::now() - t; }
 
 void to_floats(const Projection& p, float out[16]) {
     for (int c = 0; c < 4; ++c)

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -19,15 +21,24 @@ namespace {
 constexpr std::size_t HEADER_LIMIT = 65536;
 
 std::atomic<int> g_live_workers{0};
+std::atomic<bool> g_exiting{false};
+
+// Detached workers may still be in a handshake when the process ends, and the
+// exit handlers and library destructors free OpenSSL's locks under them. At
+// exit every worker is told to stop, and the exit waits a little for them.
+void stop_workers_at_exit() {
+    g_exiting.store(true);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (g_live_workers.load() > 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
 
 void init_curl_once() {
     static std::once_flag once;
     std::call_once(once, [] {
-        // Detached workers may still be in a handshake when the process ends;
-        // OpenSSL's exit handler would free the locks under them, so its
-        // state lives until the process is gone.
         OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
         curl_global_init(CURL_GLOBAL_DEFAULT);
+        std::atexit(stop_workers_at_exit);
     });
 }
 
@@ -92,7 +103,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 }
 
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Shared*>(user)->abort.load(std::memory_order_relaxed) ? 1 : 0;
+    return static_cast<Shared*>(user)->abort.load(std::memory_order_relaxed) || g_exiting.load() ? 1 : 0;
 }
 
 HttpResult map_code(CURLcode code, const Shared& s) {
@@ -185,6 +196,9 @@ bool HttpsRequest::request(const std::string& url) {
         std::thread([shared, url, timeout = timeout_, ca = ca_file_] {
             run_request(shared.get(), url, timeout, ca);
             shared->done.store(true, std::memory_order_release);
+            // OpenSSL's per-thread state goes now, not in a thread-exit
+            // destructor that could run as the process ends.
+            OPENSSL_thread_stop();
             g_live_workers.fetch_sub(1);
         }).detach();
     } catch (const std::system_error&) {

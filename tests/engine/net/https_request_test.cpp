@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -307,12 +308,19 @@ TEST(HttpsExit, EndingTheProcessWithRequestsInFlightIsClean) {
     char self[4096] = {};
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
     ASSERT_GT(n, 0);
-    for (int run = 0; run < 12; ++run) {
-        juego_test::ChildProcess child(self, {"--gtest_filter=HttpsRequestTest.ExitChild"},
-                                       {{kExitChildUrl, server.url()}, {kExitChildCa, ca}});
-        ASSERT_TRUE(child.started());
-        const std::optional<int> code = child.wait(std::chrono::seconds(30));
-        ASSERT_EQ(code, std::optional<int>(0)) << "run " << run << "\n" << child.output() << child.errors();
+    // Several at once: the exit races the workers more often on a busy machine.
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::unique_ptr<juego_test::ChildProcess>> children;
+        for (int i = 0; i < 8; ++i) {
+            children.push_back(std::make_unique<juego_test::ChildProcess>(
+                self, std::vector<std::string>{"--gtest_filter=HttpsRequestTest.ExitChild"},
+                juego_test::ChildProcess::Environment{{kExitChildUrl, server.url()}, {kExitChildCa, ca}}));
+            ASSERT_TRUE(children.back()->started());
+        }
+        for (auto& child : children) {
+            const std::optional<int> code = child->wait(std::chrono::seconds(30));
+            EXPECT_EQ(code, std::optional<int>(0)) << "round " << round << "\n" << child->output() << child->errors();
+        }
     }
 }
 

@@ -2,11 +2,14 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <sstream>
 
 extern char** environ;
 
@@ -117,6 +120,24 @@ bool ChildProcess::wait_until(const std::function<bool()>& condition, std::chron
     return true;
 }
 
+double ChildProcess::cpu_seconds() const {
+    if (ended_ || pid_ <= 0) return cpu_at_end_;
+    // utime and stime are the 14th and 15th fields, counted after the
+    // command name's closing parenthesis (the name itself may hold spaces).
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0.0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 14 && fields >> field; ++i) {
+    }
+    long long user = 0, system = 0;
+    fields >> user >> system;
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 bool ChildProcess::send_signal(int signal_number) {
     return pid_ > 0 && !ended_ && ::kill(pid_, signal_number) == 0;
 }
@@ -125,8 +146,11 @@ std::optional<int> ChildProcess::wait(std::chrono::milliseconds limit) {
     if (pid_ <= 0) return std::nullopt;
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!ended_) {
-        if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
+        rusage usage{};
+        if (::wait4(pid_, &status_, WNOHANG, &usage) == pid_) {
             ended_ = true;
+            cpu_at_end_ = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
             break;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());

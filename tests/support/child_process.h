@@ -39,6 +39,11 @@ public:
     // nullopt when it was killed by a signal or is still running after `limit`.
     std::optional<int> wait(std::chrono::milliseconds limit);
 
+    // The CPU time (user and system, all threads) the program has used so
+    // far, or in all once it has ended and been waited for. Unlike a wall
+    // clock it is not inflated when other processes load the machine.
+    double cpu_seconds() const;
+
     const std::string& output() const { return output_; }
     const std::string& errors() const { return errors_; }
 
@@ -52,6 +57,7 @@ private:
     int err_fd_ = -1;
     bool ended_ = false;
     int status_ = 0;
+    double cpu_at_end_ = 0.0;
     std::string output_;
     std::string errors_;
 };

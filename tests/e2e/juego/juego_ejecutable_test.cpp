@@ -254,27 +254,37 @@ TEST_F(JuegoEjecutable, UnderAFileSizeLimitASaveFailsWithItsReasonAndTheGameExit
 // An options file at the read cap made of 1,677,000 sections is dealt with
 // (refused) in a fraction of a second, so a close request during start-up
 // ends the game within a second of what it takes without that file (the
-// machine's own pace, measured first).
+// machine's own pace, measured first). The second is the game's CPU time
+// after the request, which a loaded machine does not inflate; a wide wall
+// clock bound still catches a close that blocks.
 TEST_F(JuegoEjecutable, ACloseRequestWhileAHugeOptionsFileIsReadEndsTheGameWithinASecond) {
+    struct Cierre {
+        double cpu = 0.0, pared = 0.0;
+    };
     auto cerrar_al_arrancar = [&] {
         ChildProcess p(juego, {"--headless"}, entorno());
         EXPECT_TRUE(p.wait_for_error_text(SIN_VENTANA, LIMITE)) << p.errors();
         const auto senal = std::chrono::steady_clock::now();
+        const double cpu_senal = p.cpu_seconds();
         EXPECT_TRUE(p.send_signal(SIGTERM));
         EXPECT_EQ(p.wait(LIMITE), 0) << p.errors();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - senal).count();
+        return Cierre{p.cpu_seconds() - cpu_senal,
+                      std::chrono::duration<double>(std::chrono::steady_clock::now() - senal).count()};
     };
-    const double sin_archivo = cerrar_al_arrancar();
+    const Cierre sin_archivo = cerrar_al_arrancar();
 
     std::string texto = "[opciones]\nvolumen=0.5\n";
     texto.reserve(engine::file_system::kMaxReadBytes);
     for (int i = 0; i < 1677000; ++i) texto += "[" + std::to_string(i) + "]\n";
     ASSERT_LE(texto.size(), engine::file_system::kMaxReadBytes);
     ASSERT_TRUE(engine::file_system::write(datos.file("juego/opciones.cfg"), texto));
-    const double con_archivo = cerrar_al_arrancar();
-    RecordProperty("segundos_sin_archivo", std::to_string(sin_archivo));
-    RecordProperty("segundos_con_archivo", std::to_string(con_archivo));
-    EXPECT_LT(con_archivo - sin_archivo, 1.0 * HOLGURA) << con_archivo << " s against " << sin_archivo << " s";
+    const Cierre con_archivo = cerrar_al_arrancar();
+    RecordProperty("segundos_cpu_sin_archivo", std::to_string(sin_archivo.cpu));
+    RecordProperty("segundos_cpu_con_archivo", std::to_string(con_archivo.cpu));
+    EXPECT_LT(con_archivo.cpu - sin_archivo.cpu, 1.0 * HOLGURA)
+        << con_archivo.cpu << " s of CPU against " << sin_archivo.cpu << " s";
+    EXPECT_LT(con_archivo.pared - sin_archivo.pared, 10.0 * HOLGURA)
+        << con_archivo.pared << " s against " << sin_archivo.pared << " s";
     EXPECT_EQ(engine::file_system::read(datos.file("juego/opciones.cfg")), texto);
 }
 

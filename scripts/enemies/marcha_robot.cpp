@@ -51,6 +51,11 @@ Transform3D marcha_robot::rig_world() const {
     return s ? s->get_global_transform() : Transform3D();
 }
 
+Transform3D marcha_robot::_rig_inverse() const {
+    if (marcos_) return marcos_->a_rig;
+    return giro_rigido::inversa(rig_world());
+}
+
 Vector3 marcha_robot::root_position() const {
     if (marcos_) return marcos_->raiz;
     const engine::Node3D* n = model.get();
@@ -227,7 +232,8 @@ void marcha_robot::resync() {
 
 void marcha_robot::update(double delta) {
     if (!ready || !rig.get() || !(delta > 0.0)) return;
-    const Marcos marcos{rig_world(), model_forward(), model_right(), root_position()};
+    const Transform3D mundo = rig_world();
+    const Marcos marcos{mundo, giro_rigido::inversa(mundo), model_forward(), model_right(), root_position()};
     struct Fijar {
         const Marcos*& destino;
         ~Fijar() { destino = nullptr; }
@@ -369,10 +375,11 @@ Quaternion marcha_robot::_swing_rotation(const Pierna& leg, const Vector3& norma
     return (Quaternion::from_to(ARRIBA, normal) * giro * _foot_base_rotation(leg)).normalized();
 }
 
-Vector3 marcha_robot::_hip_point(const Pierna& leg) const { return (hips_global * leg.hip_offset).origin; }
+// The origin of hips_global * hip_offset, without its unused basis.
+Vector3 marcha_robot::_hip_point(const Pierna& leg) const { return hips_global.xform(leg.hip_offset.origin); }
 
 double marcha_robot::_overstretch(const Pierna& leg) const {
-    const Vector3 pie = giro_rigido::inversa(rig_world()).xform(leg.position);
+    const Vector3 pie = _rig_inverse().xform(leg.position);
     return _hip_point(leg).distance_to(pie) - reach_limit * (leg.length_up + leg.length_low);
 }
 
@@ -550,7 +557,8 @@ void marcha_robot::pose_body(double delta) {
 
     if (con_capa) capa->mix_upper(locals_, root_global);
 
-    hips_global = root_global * locals_.valor(hips);
+    // The overlay may have moved the hips; without it they stand where the lean read them.
+    hips_global = con_capa ? root_global * locals_.valor(hips) : cadera;
     const bool completo = control >= 0.999;
     if (completo && escrito_valido_ && locals_ == escrito_) return;
     if (completo) {
@@ -591,8 +599,7 @@ void marcha_robot::pose_legs() {
 }
 
 void marcha_robot::_solve_leg(const Pierna& leg) {
-    const Transform3D mundo = rig_world();
-    const Transform3D a_esqueleto = giro_rigido::inversa(mundo);
+    const Transform3D a_esqueleto = _rig_inverse();
     const Vector3 cadera = _hip_point(leg);
     const Vector3 objetivo = a_esqueleto.xform(leg.position);
     const Vector3 v = objetivo - cadera;

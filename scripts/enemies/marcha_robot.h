@@ -184,13 +184,14 @@ private:
     void _solve_leg(const Pierna& leg);
     double _crouch_for(double h) const;
     engine::Vector3 root_position() const;
+    engine::Transform3D _rig_inverse() const;
 
     MapaPoses locals_;
     giro_rigido::Guardado lean_, torsion_;
     Sondeo sondeos_[2];
     // The root does not move while the walk updates: its frames are read once.
     struct Marcos {
-        engine::Transform3D rig;
+        engine::Transform3D rig, a_rig;  // and its inverse
         engine::Vector3 adelante, derecha, raiz;
     };
     const Marcos* marcos_ = nullptr;

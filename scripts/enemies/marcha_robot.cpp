@@ -37,6 +37,13 @@ void MapaPoses::preparar(int huesos) {
     presente_.assign(n, 0);
 }
 
+bool MapaPoses::operator==(const MapaPoses& otro) const {
+    if (presente_ != otro.presente_) return false;
+    for (std::size_t i = 0; i < presente_.size(); ++i)
+        if (presente_[i] && !(valores_[i] == otro.valores_[i])) return false;
+    return true;
+}
+
 void MapaPoses::poner(int hueso, const Transform3D& pose) {
     if (hueso < 0 || hueso >= static_cast<int>(valores_.size())) return;
     valores_[hueso] = pose;
@@ -561,12 +568,6 @@ void marcha_robot::pose_body(double delta) {
     hips_global = con_capa ? root_global * locals_.valor(hips) : cadera;
     const bool completo = control >= 0.999;
     if (completo && escrito_valido_ && locals_ == escrito_) return;
-    if (completo) {
-        escrito_ = locals_;
-        escrito_valido_ = true;
-    } else {
-        escrito_valido_ = false;
-    }
     _write_bone(hips, locals_.valor(hips));
     _write_bone(spine, locals_.valor(spine));
     if (propio(chest)) _write_bone(chest, locals_.valor(chest));
@@ -576,6 +577,9 @@ void marcha_robot::pose_body(double delta) {
     }
     for (int hueso : extra_bones)
         if (locals_.tiene(hueso)) _write_bone(hueso, locals_.valor(hueso));
+    // Kept by trading places (the next step rebuilds `locals_` from scratch).
+    if (completo) escrito_.intercambiar(locals_);
+    escrito_valido_ = completo;
 }
 
 void marcha_robot::pose_legs() {

@@ -173,7 +173,7 @@ TEST_F(RepeticionTest, AHiddenPartIsReadAgainWhenItShows) {
     malla->show();
     frames(3);
     EXPECT_TRUE(estado().visible);
-    EXPECT_EQ(estado().transform.origin, Vector3(6.0, 0.0, 1.0));
+    EXPECT_EQ(repeticion->historial().back().actores.at(id)->global(k).origin, Vector3(6.0, 0.0, 1.0));
     ASSERT_EQ(estado().materiales.size(), 1u);
 }
 

@@ -88,12 +88,13 @@ public:
     };
     struct RegistroActor {
         engine::Vector3 posicion;
-        std::vector<EstadoNodo> estados;
         // With a chain, the originals' transforms are the links' locals (the
         // actor's, first, is its global) and EstadoNodo::transform is unused;
-        // without one, each state's transform is its global one.
+        // without one, each state's transform is its global one. Before the
+        // states, so comparing a record that moved stops early.
         std::shared_ptr<const Cadena> cadena;
         std::vector<engine::Transform3D> locales;
+        std::vector<EstadoNodo> estados;
         double opacidad = 1.0;
         bool enemigo = false;
         double vida = 0.0, max_vida = 40.0;

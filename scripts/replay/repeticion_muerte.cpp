@@ -510,13 +510,18 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
     // The draft is a record of this same track (or a new one): node k is
     // always the same kind of visual, so only its own fields are written and
     // equal values are left in place (buffers and shared states untouched).
-    r.estados.resize(pista.originales.size());
+    const size_t total = pista.originales.size();
+    r.estados.resize(total);
     const RegistroActor* previo = pista.ultimo.get();
-    for (size_t k = 0; k < pista.originales.size(); ++k) {
+    // Every record of a track has a state per original.
+    const EstadoNodo* previos = previo && previo->estados.size() == total ? previo->estados.data() : nullptr;
+    const Cadena* cadena = por_cadena ? r.cadena.get() : nullptr;
+    for (size_t k = 0; k < total; ++k) {
         EstadoNodo& e = r.estados[k];
+        const EstadoNodo* antes = previos ? previos + k : nullptr;
         // Unchanged since the last record: its state again (shared buffers stay shared).
-        if (nodos_iguales[k] == (IGUAL_NODO | IGUALES_MATERIALES)) {
-            e = previo->estados[k];
+        if (!cadena && nodos_iguales[k] == (IGUAL_NODO | IGUALES_MATERIALES)) {
+            e = *antes;
             continue;
         }
         auto* n = static_cast<Node3D*>(pista.originales[k].get());
@@ -525,28 +530,23 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
             continue;
         }
         bool visible = false;
-        if (por_cadena) {
-            // What visible_en_repeticion says, from the links' visibility.
-            const int32_t i = r.cadena->de_original[k];
-            const int32_t padre = i >= 0 ? r.cadena->eslabones[static_cast<size_t>(i)].padre_visible : -1;
-            if (i < 0 || padre < 0) visible = visible_en_repeticion(n);
-            else
-                visible = visibles_cadena_[static_cast<size_t>(i)] ||
-                          (!n->is_visible() && visibles_cadena_[static_cast<size_t>(padre)] &&
-                           n->has_meta("oculta_primera_persona"));
-        } else {
+        const int32_t i = cadena ? cadena->de_original[k] : -1;
+        const int32_t padre = i >= 0 ? cadena->eslabones[static_cast<size_t>(i)].padre_visible : -1;
+        if (padre < 0) {
             visible = visible_en_repeticion(n);
+        } else {
+            // What visible_en_repeticion says, from the links' visibility.
+            visible = visibles_cadena_[static_cast<size_t>(i)] ||
+                      (!n->is_visible() && visibles_cadena_[static_cast<size_t>(padre)] && n->has_meta("oculta_primera_persona"));
         }
         // A hidden mesh, label or light shows nothing: it keeps the state it
         // was last recorded with (a skeleton may still pose visible meshes).
-        if (!visible && pista.tipos[k] != TipoVisual::Esqueleto && previo && k < previo->estados.size() &&
-            previo->estados[k].existe) {
-            const EstadoNodo& antes = previo->estados[k];
-            // Compared first: an equal draft keeps its shared buffers without touching their counts.
-            if (!(e.existe && e.transform == antes.transform && e.poses == antes.poses &&
-                  e.materiales == antes.materiales && e.detalle == antes.detalle &&
-                  e.con_materiales == antes.con_materiales))
-                e = antes;
+        if (!visible && pista.tipos[k] != TipoVisual::Esqueleto && antes && antes->existe) {
+            // Compared first: an equal draft keeps its shared buffers without
+            // touching their counts (along a chain the transform is unused).
+            if (!(e.existe && (cadena || e.transform == antes->transform) && e.materiales == antes->materiales &&
+                  e.detalle == antes->detalle && e.con_materiales == antes->con_materiales && e.poses == antes->poses))
+                e = *antes;
             e.visible = false;
             continue;
         }
@@ -564,12 +564,9 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
                     break;
                 }
                 const size_t superficies = static_cast<size_t>(malla->get_surface_count());
-                if ((nodos_iguales[k] & IGUALES_MATERIALES) && previo->estados[k].con_materiales) {
-                    if (e.materiales != previo->estados[k].materiales) e.materiales = previo->estados[k].materiales;
-                    break;
-                }
-                if (previo && mismos_materiales(*m, previo->estados[k], superficies)) {
-                    if (e.materiales != previo->estados[k].materiales) e.materiales = previo->estados[k].materiales;
+                if (antes && (((!cadena && (nodos_iguales[k] & IGUALES_MATERIALES)) && antes->con_materiales) ||
+                              mismos_materiales(*m, *antes, superficies))) {
+                    if (e.materiales != antes->materiales) e.materiales = antes->materiales;
                     break;
                 }
                 e.materiales.resize(superficies);
@@ -583,8 +580,8 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
             case TipoVisual::Multimalla: {
                 auto* mm = static_cast<engine::MultiMeshInstance3D*>(n);
                 e.con_materiales = mm->material_override != nullptr;
-                if ((nodos_iguales[k] & IGUALES_MATERIALES) && previo->estados[k].con_materiales == e.con_materiales) {
-                    if (e.materiales != previo->estados[k].materiales) e.materiales = previo->estados[k].materiales;
+                if (!cadena && (nodos_iguales[k] & IGUALES_MATERIALES) && antes->con_materiales == e.con_materiales) {
+                    if (e.materiales != antes->materiales) e.materiales = antes->materiales;
                     break;
                 }
                 e.materiales.resize(e.con_materiales ? 1 : 0);
@@ -693,12 +690,11 @@ void repeticion_muerte::_capturar() {
         if (!actor || !actor->is_inside_tree()) continue;
         const uint64_t id = pista.id;
         // The enemies, the player and the killer move nearly every sample: read
-        // whole, as counting first would cost more. Everything else is read
+        // whole along their chain of local transforms. Everything else is read
         // again only where the engine counted a change since the last record.
         const bool siempre = pista.enemigo || id == jugador_.instance_id() || id == atacante_id_;
         bool iguales = false;
-        if (siempre) nodos_iguales_.assign(pista.originales.size(), 0);
-        else {
+        if (!siempre) {
             // Most still tracks did not change: checked without writing anything first.
             iguales = actor->get_change_count() == pista.cambios_actor && sin_cambios(pista);
             if (!iguales) iguales = leer_cambios(pista) && actor->get_change_count() == pista.cambios_actor;

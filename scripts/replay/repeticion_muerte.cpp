@@ -726,7 +726,8 @@ void repeticion_muerte::_capturar() {
         m.actores.agregar(id, pista.ultimo);
     }
     m.actores.ordenar();
-    materiales_->depurar_no_vistos();
+    // Forgetting unseen materials only frees memory: every fourth sample is enough.
+    if (muestra % 4 == 0) materiales_->depurar_no_vistos();
 
     m.ambiente = capturar_ambiente();
     m.sonidos = std::make_shared<const sonidos_repeticion::Registro>(sonidos_->capturar(*arbol));

@@ -177,6 +177,21 @@ TEST_F(RepeticionTest, AHiddenPartIsReadAgainWhenItShows) {
     ASSERT_EQ(estado().materiales.size(), 1u);
 }
 
+// A sound's "fx_id" is read again when it changes: marked as an interface
+// sound it leaves the samples at once, and comes back when the mark goes.
+TEST_F(RepeticionTest, ASoundMarkedAsAnInterfaceSoundLeavesTheSampleItIsMarked) {
+    const uint64_t id = sonido->get_instance_id();
+    auto grabado = [&] { return repeticion->historial().back().sonidos->count(id) == 1; };
+    frames(3);
+    EXPECT_TRUE(grabado());
+    sonido->set_meta("fx_id", std::string("mejora"));
+    frames(3);
+    EXPECT_FALSE(grabado());
+    sonido->remove_meta("fx_id");
+    frames(3);
+    EXPECT_TRUE(grabado());
+}
+
 // An enemy is recorded by its parts' local transforms: composed again they
 // give each part's global transform at every sample, through a plain pivot, a
 // top-level part, a part placed by its global transform and a part moved to

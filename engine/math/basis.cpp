@@ -27,9 +27,10 @@ Basis Basis::from_axis_angle(const Vector3& axis, double angle) {
 }
 
 Basis Basis::from_euler(const Vector3& e) {
-    const double cx = std::cos(e.x), sx = std::sin(e.x);
-    const double cy = std::cos(e.y), sy = std::sin(e.y);
-    const double cz = std::cos(e.z), sz = std::sin(e.z);
+    double cx, sx, cy, sy, cz, sz;
+    math::sin_cos(e.x, sx, cx);
+    math::sin_cos(e.y, sy, cy);
+    math::sin_cos(e.z, sz, cz);
     // Columns of Ry(y)·Rx(x)·Rz(z).
     return {{cy * cz + sy * sx * sz, cx * sz, -sy * cz + cy * sx * sz},
             {-cy * sz + sy * sx * cz, cx * cz, sy * sz + cy * sx * cz},

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/math/vector3.h"
 
 namespace engine {
@@ -36,7 +42,31 @@ struct Basis {
     constexpr Vector3 operator*(const Vector3& v) const { return xform(v); }
     // Applies the inverse matrix (exact for any invertible basis).
     Vector3 xform_inv(const Vector3& v) const;
-    constexpr Basis operator*(const Basis& b) const { return {xform(b.x), xform(b.y), xform(b.z)}; }
+    constexpr Basis operator*(const Basis& b) const {
+#if defined(__SSE2__)
+        if (!std::is_constant_evaluated()) {
+            Basis r;
+            paired_xform(b.x, r.x);
+            paired_xform(b.y, r.y);
+            paired_xform(b.z, r.z);
+            return r;
+        }
+#endif
+        return {xform(b.x), xform(b.y), xform(b.z)};
+    }
+#if defined(__SSE2__)
+    // xform(v) into `out`, its x and y in one pair of lanes: every product and
+    // sum as xform does it, in the same order, so the same bits in fewer
+    // instructions (the walk and the skeletons multiply bases hundreds of times a step).
+    void paired_xform(const Vector3& v, Vector3& out) const {
+        const __m128d xy = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_loadu_pd(&x.x), _mm_set1_pd(v.x)),
+                                                 _mm_mul_pd(_mm_loadu_pd(&y.x), _mm_set1_pd(v.y))),
+                                      _mm_mul_pd(_mm_loadu_pd(&z.x), _mm_set1_pd(v.z)));
+        const double zz = x.z * v.x + y.z * v.y + z.z * v.z;
+        _mm_storeu_pd(&out.x, xy);
+        out.z = zz;
+    }
+#endif
     Basis& operator*=(const Basis& b) { return *this = *this * b; }
     constexpr bool operator==(const Basis&) const = default;
 

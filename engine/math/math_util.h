@@ -12,6 +12,18 @@ inline constexpr double TAU = 6.28318530717958647692;
 // Tolerance of the approximate comparisons (relative, with this absolute floor).
 inline constexpr double CMP_EPSILON = 0.00001;
 
+// sin(a) and cos(a); a zero angle (of either sign) skips the library call,
+// whose answer there is exact anyway: sin(±0) = ±0, cos(±0) = 1.
+inline void sin_cos(double a, double& s, double& c) {
+    if (a == 0.0) {
+        s = a;
+        c = 1.0;
+        return;
+    }
+    s = std::sin(a);
+    c = std::cos(a);
+}
+
 constexpr double deg_to_rad(double degrees) { return degrees * (PI / 180.0); }
 constexpr double rad_to_deg(double radians) { return radians * (180.0 / PI); }
 

@@ -10,8 +10,9 @@ namespace engine {
 Quaternion Quaternion::from_axis_angle(const Vector3& axis, double angle) {
     const Vector3 k = axis.normalized();
     if (k == Vector3()) return {};
-    const double s = std::sin(angle * 0.5);
-    return {k.x * s, k.y * s, k.z * s, std::cos(angle * 0.5)};
+    double s, c;
+    math::sin_cos(angle * 0.5, s, c);
+    return {k.x * s, k.y * s, k.z * s, c};
 }
 
 Quaternion Quaternion::from_euler(const Vector3& e) {

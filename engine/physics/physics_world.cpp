@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <utility>
@@ -75,6 +76,36 @@ struct VerticalGrid {
     std::vector<const btDbvtNode*> leaves;
 
     static constexpr int kMinChildren = 64;
+
+    // The children's world placements, made once for each placement and
+    // revision of the compound (a level's does not move): the same products
+    // a ray would make at each test.
+    mutable std::vector<btTransform> placed;
+    mutable std::vector<uint32_t> placed_stamp;
+    mutable uint32_t stamp = 0;
+    mutable btTransform placed_for;
+    mutable int placed_revision = -1;
+
+    void place(const btCompoundShape& compound, const btTransform& placement) const {
+        if (stamp != 0 && placed_revision == compound.getUpdateRevision() &&
+            std::memcmp(&placed_for, &placement, sizeof(btTransform)) == 0)
+            return;
+        placed_for = placement;
+        placed_revision = compound.getUpdateRevision();
+        placed.resize(std::size_t(compound.getNumChildShapes()));
+        placed_stamp.resize(placed.size(), 0);
+        if (++stamp == 0) {
+            std::fill(placed_stamp.begin(), placed_stamp.end(), 0);
+            stamp = 1;
+        }
+    }
+    const btTransform& child(const btCompoundShape& compound, int i) const {
+        if (placed_stamp[std::size_t(i)] != stamp) {
+            placed[std::size_t(i)] = placed_for * compound.getChildTransform(i);
+            placed_stamp[std::size_t(i)] = stamp;
+        }
+        return placed[std::size_t(i)];
+    }
 
     int column(double x) const { return std::clamp(int(std::floor((x - x0) * inverse_cell)), 0, nx - 1); }
     int row(double z) const { return std::clamp(int(std::floor((z - z0) * inverse_cell)), 0, nz - 1); }
@@ -616,11 +647,12 @@ struct PhysicsWorld::RayCaster : btBroadphaseRayCallback {
             const double cx = (x - grid->x0) * grid->inverse_cell, cz = (z - grid->z0) * grid->inverse_cell;
             if (!(cx < grid->nx + 1.0 && cz < grid->nz + 1.0)) return;
             const std::size_t cell = std::size_t(grid->row(z)) * grid->nx + grid->column(x);
+            grid->place(*compound, placement);
             for (uint32_t k = grid->start[cell]; k < grid->start[cell + 1]; ++k) {
                 const btDbvtNode* node = grid->leaves[k];
                 if (!crosses_aabb(local, node->volume.Mins(), node->volume.Maxs(), best.hit ? best.t : 1.0)) continue;
                 const int i = node->dataAsInt;
-                test_shape(object, compound->getChildShape(i), placement * compound->getChildTransform(i));
+                test_shape(object, compound->getChildShape(i), grid->child(*compound, i));
             }
             return;
         }

@@ -76,8 +76,9 @@ void camara_isometrica::actualizar(double delta) {
     if (!primera_activa) return;
     engine::SceneTree* arbol = get_tree();
     if (arbol && arbol->is_paused() && seguimiento->inicializado) return;
-    auto* p = dynamic_cast<apuntar_objetivo*>(jugador());
-    auto* p3 = dynamic_cast<engine::Node3D*>(jugador());
+    engine::Node* j = jugador();
+    auto* p = dynamic_cast<apuntar_objetivo*>(j);
+    auto* p3 = p ? static_cast<engine::Node3D*>(p) : dynamic_cast<engine::Node3D*>(j);
     if (!p3) return;
     const engine::Transform3D g = p3->get_global_transform();
     const bool pirata = p3->has_meta("pirata");

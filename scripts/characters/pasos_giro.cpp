@@ -58,7 +58,7 @@ bool pasos_giro::needs_step(int index) const {
     const Pie& pie = feet[index];
     const Transform3D destino = rest_world(pie);
     if (pie.position.distance_to(destino.origin) > 0.012) return true;
-    return pie.rotation.angle_to(destino.basis.get_rotation_quaternion()) > m::deg_to_rad(4.0);
+    return pie.rotation.angle_to(pie.destino_giro.de(destino.basis)) > m::deg_to_rad(4.0);
 }
 
 void pasos_giro::set_global_bone(int index, const Transform3D& desired) {
@@ -74,9 +74,13 @@ void pasos_giro::regla_de_paso(double delta, double yaw_delta) {
     const double speed = yaw_delta / delta;
     const bool girando = std::fabs(speed) > 0.025;
     accumulated_yaw += yaw_delta;
+    // Whether a foot is off its spot, while no step has moved one since.
+    int fuera = -1;
     if (active_foot < 0) {
-        const bool empezar = girando ? std::fabs(accumulated_yaw) > step_angle : (needs_step(0) || needs_step(1));
+        if (!girando) fuera = needs_step(0) || needs_step(1);
+        const bool empezar = girando ? std::fabs(accumulated_yaw) > step_angle : fuera == 1;
         if (empezar) {
+            fuera = -1;
             int pie_i = next_foot;
             if (!girando && !needs_step(pie_i)) pie_i = 1 - pie_i;
             Pie& pie = feet[pie_i];
@@ -109,17 +113,18 @@ void pasos_giro::regla_de_paso(double delta, double yaw_delta) {
             active_foot = -1;
         }
     }
-    const bool moviendo = girando || active_foot >= 0 || needs_step(0) || needs_step(1);
+    const bool moviendo =
+        girando || active_foot >= 0 || (fuera >= 0 ? fuera == 1 : (needs_step(0) || needs_step(1)));
     lower_body = m::move_toward(lower_body, moviendo ? 0.018 : 0.0, 0.2 * delta);
     esq->set_bone_pose_position(hips, hips_rest.origin - Vector3(0, lower_body, 0));
     if (!moviendo && lower_body == 0.0) {
         for (Pie& pie : feet) {
-            esq->set_bone_pose(pie.upper, pie.upper_pose);
-            esq->set_bone_pose(pie.knee, pie.knee_pose);
-            esq->set_bone_pose(pie.ankle, pie.ankle_pose);
+            pie.upper_fija.poner(esq, pie.upper, pie.upper_pose);
+            pie.knee_fija.poner(esq, pie.knee, pie.knee_pose);
+            pie.ankle_fija.poner(esq, pie.ankle, pie.ankle_pose);
             const Transform3D destino = rest_world(pie);
             pie.position = destino.origin;
-            pie.rotation = destino.basis.get_rotation_quaternion();
+            pie.rotation = pie.destino_giro.de(destino.basis);
         }
         return;
     }

@@ -7,6 +7,7 @@
 #include "engine/math/transform3d.h"
 #include "engine/scene/node3d.h"
 #include "scripts/characters/cadena_brazo.h"
+#include "scripts/characters/rig_personaje.h"
 
 namespace engine {
 class Skeleton3D;
@@ -26,6 +27,9 @@ public:
         engine::Quaternion start_rotation, end_rotation;
         // Caches of the thigh's and shin's rest rotations.
         RotacionReposo upper_rest_giro, knee_rest_giro;
+        // The rotation of its rest spot in the world, and its held poses.
+        mutable rig_personaje::GiroGuardado destino_giro;
+        rig_personaje::PoseFija upper_fija, knee_fija, ankle_fija;
     };
 
     virtual ~pasos_giro() = default;

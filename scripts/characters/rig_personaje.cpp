@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/math/math_util.h"
 #include "engine/render/skeleton_3d.h"
@@ -21,6 +22,40 @@ void poner_pose_global(engine::Skeleton3D* esqueleto, int hueso, const engine::T
     if (!esqueleto || hueso < 0 || hueso >= esqueleto->get_bone_count()) return;
     const int padre = esqueleto->get_bone_parent(hueso);
     esqueleto->set_bone_pose(hueso, padre < 0 ? global : esqueleto->get_bone_global_pose(padre).affine_inverse() * global);
+}
+
+namespace {
+static_assert(sizeof(engine::Vector3) == 3 * sizeof(double) && sizeof(engine::Quaternion) == 4 * sizeof(double) &&
+              sizeof(engine::Transform3D) == 12 * sizeof(double));
+bool mismos_bits(const void* a, const void* b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
+}  // namespace
+
+void PoseFija::poner(engine::Skeleton3D* esqueleto, int hueso, const engine::Transform3D& pose) {
+    if (!esqueleto || hueso < 0 || hueso >= esqueleto->get_bone_count()) return;
+    if (!lista_ || !mismos_bits(&pose, &de_, sizeof(pose))) {
+        // As Skeleton3D::set_bone_pose splits it.
+        de_ = pose;
+        posicion_ = pose.origin;
+        escala_ = pose.basis.get_scale();
+        rotacion_ = pose.basis.get_rotation_quaternion();
+        lista_ = true;
+    }
+    const engine::Vector3 p = esqueleto->get_bone_pose_position(hueso);
+    const engine::Quaternion q = esqueleto->get_bone_pose_rotation(hueso);
+    const engine::Vector3 e = esqueleto->get_bone_pose_scale(hueso);
+    if (mismos_bits(&p, &posicion_, sizeof(p)) && mismos_bits(&q, &rotacion_, sizeof(q)) &&
+        mismos_bits(&e, &escala_, sizeof(e)))
+        return;
+    esqueleto->set_bone_pose(hueso, pose);
+}
+
+const engine::Quaternion& GiroGuardado::de(const engine::Basis& base) {
+    if (!listo_ || !mismos_bits(&base, &base_, sizeof(base))) {
+        base_ = base;
+        giro_ = base.get_rotation_quaternion();
+        listo_ = true;
+    }
+    return giro_;
 }
 
 double alcance_dos_huesos(double distancia, double a, double b, double margen_recto) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/math/basis.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/transform3d.h"
 #include "engine/math/vector3.h"
@@ -25,6 +26,32 @@ engine::Skeleton3D* primer_esqueleto(const engine::Node* personaje);
 // Poses `hueso` so that its skeleton-space pose becomes `global` (its parent's
 // global pose undone); nothing for a missing skeleton or bone.
 void poner_pose_global(engine::Skeleton3D* esqueleto, int hueso, const engine::Transform3D& global);
+
+// A fixed local pose written to a bone step after step (a rest pose held
+// while nothing moves): split once as the skeleton splits it, and written
+// only when the bone holds something else, bit for bit.
+class PoseFija {
+public:
+    void poner(engine::Skeleton3D* esqueleto, int hueso, const engine::Transform3D& pose);
+
+private:
+    bool lista_ = false;
+    engine::Transform3D de_;
+    engine::Vector3 posicion_, escala_;
+    engine::Quaternion rotacion_;
+};
+
+// The rotation of a basis (get_rotation_quaternion), kept while the basis
+// stays bit for bit: a character standing still asks for the same one again.
+class GiroGuardado {
+public:
+    const engine::Quaternion& de(const engine::Basis& base);
+
+private:
+    bool listo_ = false;
+    engine::Basis base_;
+    engine::Quaternion giro_;
+};
 
 // The reach of a two-bone limb of lengths a and b toward a target `distancia`
 // away: kept off the folded limb, and `margen_recto` short of the straight one,

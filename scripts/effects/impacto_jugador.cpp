@@ -1,6 +1,8 @@
 #include "scripts/effects/impacto_jugador.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 #include "engine/core/random.h"
@@ -97,6 +99,13 @@ void impacto_jugador::iniciar(engine::Node* padre, const Vector3& punto, const V
     aplicar(0.0);
 }
 
+namespace {
+bool mismos_bits(const Vector3& a, const Vector3& b) {
+    const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) && bits(a.z) == bits(b.z);
+}
+}  // namespace
+
 void impacto_jugador::aplicar(double t) {
     const double factor = plasma ? 1.0 : 0.5;
     for (size_t i = 0; i < anillos.size(); ++i) {
@@ -107,8 +116,8 @@ void impacto_jugador::aplicar(double t) {
         anillo->set_visible(t >= ti && p < 1.0);
         const double escala = m::lerp(0.18, 1.45, p) * factor;
         // The torus lies across the normal: its axis turned onto the node's z.
-        anillo->set_basis(engine::Basis::from_axis_angle(Vector3(1, 0, 0), m::PI / 2.0)
-                              .scaled_local(Vector3(escala, escala, escala)));
+        static const engine::Basis TUMBADO = engine::Basis::from_axis_angle(Vector3(1, 0, 0), m::PI / 2.0);
+        anillo->set_basis(TUMBADO.scaled_local(Vector3(escala, escala, escala)));
         anillo->set_position(plasma ? Vector3(0, 0, -0.04 * p) : Vector3());
         if (i < materiales_anillo_.size()) materiales_anillo_[i]->albedo_color.edit().a = 0.6 * (1.0 - p);
     }
@@ -122,9 +131,14 @@ void impacto_jugador::aplicar(double t) {
         if (!nodo) continue;
         nodo->set_position(f.velocidad * (t * duracion));
         const double e = std::max(0.05, 1.0 - t);
-        const Vector3 v = f.velocidad.normalized();
-        nodo->set_basis(engine::Basis::looking_at(v, std::fabs(v.y) > 0.99 ? Vector3(1, 0, 0) : Vector3(0, 1, 0))
-                            .scaled_local(Vector3(e, e, e)));
+        const Vector3& d = f.velocidad;
+        if (!f.orientado || !mismos_bits(d, f.orientado_de)) {
+            const Vector3 v = d.normalized();
+            f.orientacion = engine::Basis::looking_at(v, std::fabs(v.y) > 0.99 ? Vector3(1, 0, 0) : Vector3(0, 1, 0));
+            f.orientado_de = d;
+            f.orientado = true;
+        }
+        nodo->set_basis(f.orientacion.scaled_local(Vector3(e, e, e)));
     }
 }
 

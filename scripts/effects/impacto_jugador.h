@@ -22,6 +22,10 @@ public:
     struct Fragmento {
         engine::ObjectRef<engine::MeshInstance3D> nodo;
         engine::Vector3 velocidad;
+        // Its heading, kept while `velocidad` stays (bit for bit).
+        bool orientado = false;
+        engine::Vector3 orientado_de;
+        engine::Basis orientacion;
     };
     double transcurrido = 0.0;
     double duracion = 0.55;

@@ -102,8 +102,12 @@ void animacion_blindado::update(double delta, bool walking, double extension, do
         const double vaiven = seno * 0.28 * b.phase * march->motion_blend * (1.0 - extension);
         if (!b.giro_valido || !giro_rigido::mismo(eje, b.giro_eje) || !giro_rigido::mismo(vaiven, b.giro_vaiven) ||
             !giro_rigido::mismo(caida, b.giro_caida)) {
-            b.giro = engine::Quaternion::from_axis_angle(eje, vaiven) * engine::Quaternion::from_axis_angle(b.axis, caida) *
-                     b.rest_rotation;
+            if (!b.caida_valida || !giro_rigido::mismo(caida, b.caida_angulo)) {
+                b.caida = engine::Quaternion::from_axis_angle(b.axis, caida);
+                b.caida_angulo = caida;
+                b.caida_valida = true;
+            }
+            b.giro = engine::Quaternion::from_axis_angle(eje, vaiven) * b.caida * b.rest_rotation;
             b.giro_eje = eje;
             b.giro_vaiven = vaiven;
             b.giro_caida = caida;

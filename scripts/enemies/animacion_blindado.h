@@ -32,6 +32,10 @@ public:
         engine::Vector3 giro_eje;
         double giro_vaiven = 0.0, giro_caida = 0.0;
         engine::Quaternion giro;
+        // The drop alone, which changes only with the extension.
+        bool caida_valida = false;
+        double caida_angulo = 0.0;
+        engine::Quaternion caida;
     };
 
     animacion_blindado();

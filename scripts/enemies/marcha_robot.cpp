@@ -37,6 +37,13 @@ void MapaPoses::preparar(int huesos) {
     presente_.assign(n, 0);
 }
 
+bool MapaPoses::operator==(const MapaPoses& otro) const {
+    if (presente_ != otro.presente_) return false;
+    for (std::size_t i = 0; i < presente_.size(); ++i)
+        if (presente_[i] && !(valores_[i] == otro.valores_[i])) return false;
+    return true;
+}
+
 void MapaPoses::poner(int hueso, const Transform3D& pose) {
     if (hueso < 0 || hueso >= static_cast<int>(valores_.size())) return;
     valores_[hueso] = pose;
@@ -49,6 +56,11 @@ Transform3D marcha_robot::rig_world() const {
     if (marcos_) return marcos_->rig;
     const engine::Skeleton3D* s = rig.get();
     return s ? s->get_global_transform() : Transform3D();
+}
+
+Transform3D marcha_robot::_rig_inverse() const {
+    if (marcos_) return marcos_->a_rig;
+    return giro_rigido::inversa(rig_world());
 }
 
 Vector3 marcha_robot::root_position() const {
@@ -227,7 +239,8 @@ void marcha_robot::resync() {
 
 void marcha_robot::update(double delta) {
     if (!ready || !rig.get() || !(delta > 0.0)) return;
-    const Marcos marcos{rig_world(), model_forward(), model_right(), root_position()};
+    const Transform3D mundo = rig_world();
+    const Marcos marcos{mundo, giro_rigido::inversa(mundo), model_forward(), model_right(), root_position()};
     struct Fijar {
         const Marcos*& destino;
         ~Fijar() { destino = nullptr; }
@@ -369,10 +382,11 @@ Quaternion marcha_robot::_swing_rotation(const Pierna& leg, const Vector3& norma
     return (Quaternion::from_to(ARRIBA, normal) * giro * _foot_base_rotation(leg)).normalized();
 }
 
-Vector3 marcha_robot::_hip_point(const Pierna& leg) const { return (hips_global * leg.hip_offset).origin; }
+// The origin of hips_global * hip_offset, without its unused basis.
+Vector3 marcha_robot::_hip_point(const Pierna& leg) const { return hips_global.xform(leg.hip_offset.origin); }
 
 double marcha_robot::_overstretch(const Pierna& leg) const {
-    const Vector3 pie = giro_rigido::inversa(rig_world()).xform(leg.position);
+    const Vector3 pie = _rig_inverse().xform(leg.position);
     return _hip_point(leg).distance_to(pie) - reach_limit * (leg.length_up + leg.length_low);
 }
 
@@ -550,15 +564,10 @@ void marcha_robot::pose_body(double delta) {
 
     if (con_capa) capa->mix_upper(locals_, root_global);
 
-    hips_global = root_global * locals_.valor(hips);
+    // The overlay may have moved the hips; without it they stand where the lean read them.
+    hips_global = con_capa ? root_global * locals_.valor(hips) : cadera;
     const bool completo = control >= 0.999;
     if (completo && escrito_valido_ && locals_ == escrito_) return;
-    if (completo) {
-        escrito_ = locals_;
-        escrito_valido_ = true;
-    } else {
-        escrito_valido_ = false;
-    }
     _write_bone(hips, locals_.valor(hips));
     _write_bone(spine, locals_.valor(spine));
     if (propio(chest)) _write_bone(chest, locals_.valor(chest));
@@ -568,6 +577,9 @@ void marcha_robot::pose_body(double delta) {
     }
     for (int hueso : extra_bones)
         if (locals_.tiene(hueso)) _write_bone(hueso, locals_.valor(hueso));
+    // Kept by trading places (the next step rebuilds `locals_` from scratch).
+    if (completo) escrito_.intercambiar(locals_);
+    escrito_valido_ = completo;
 }
 
 void marcha_robot::pose_legs() {
@@ -591,8 +603,7 @@ void marcha_robot::pose_legs() {
 }
 
 void marcha_robot::_solve_leg(const Pierna& leg) {
-    const Transform3D mundo = rig_world();
-    const Transform3D a_esqueleto = giro_rigido::inversa(mundo);
+    const Transform3D a_esqueleto = _rig_inverse();
     const Vector3 cadera = _hip_point(leg);
     const Vector3 objetivo = a_esqueleto.xform(leg.position);
     const Vector3 v = objetivo - cadera;

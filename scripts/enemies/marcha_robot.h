@@ -18,8 +18,13 @@ class Skeleton3D;
 // Desired local poses of some bones of one skeleton for the current step.
 class MapaPoses {
 public:
-    bool operator==(const MapaPoses& otro) const = default;
+    // The same bones with the same poses (what an absent bone held does not count).
+    bool operator==(const MapaPoses& otro) const;
     void preparar(int huesos);
+    void intercambiar(MapaPoses& otro) noexcept {
+        valores_.swap(otro.valores_);
+        presente_.swap(otro.presente_);
+    }
     bool tiene(int hueso) const { return hueso >= 0 && hueso < static_cast<int>(presente_.size()) && presente_[hueso]; }
     const engine::Transform3D& valor(int hueso) const { return valores_[hueso]; }
     void poner(int hueso, const engine::Transform3D& pose);
@@ -184,13 +189,14 @@ private:
     void _solve_leg(const Pierna& leg);
     double _crouch_for(double h) const;
     engine::Vector3 root_position() const;
+    engine::Transform3D _rig_inverse() const;
 
     MapaPoses locals_;
     giro_rigido::Guardado lean_, torsion_;
     Sondeo sondeos_[2];
     // The root does not move while the walk updates: its frames are read once.
     struct Marcos {
-        engine::Transform3D rig;
+        engine::Transform3D rig, a_rig;  // and its inverse
         engine::Vector3 adelante, derecha, raiz;
     };
     const Marcos* marcos_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/random.h"
 #include "engine/math/math_util.h"
@@ -115,7 +116,7 @@ void AmbienteJuego::restaurar_reloj(const engine::Dictionary& datos) {
 namespace {
 
 struct Tipo {
-    const char* clave;
+    std::string_view clave;  // compared by length first: this is looked up many times a frame
     bool* activo;
     bool* aleatorio;
     double* porcentaje;
@@ -170,7 +171,7 @@ std::vector<std::string> AmbienteJuego::fuentes_meteorologicas_aleatorias() {
 bool AmbienteJuego::manual_principal_activo(const std::vector<std::string>& permitidos) {
     for (const Tipo& t : tipos()) {
         if (!manual(t)) continue;
-        if (std::string(t.clave) != "arena") return true;
+        if (t.clave != "arena") return true;
         if (permitidos.empty() || std::find(permitidos.begin(), permitidos.end(), "arena") != permitidos.end())
             return true;
     }
@@ -178,12 +179,13 @@ bool AmbienteJuego::manual_principal_activo(const std::vector<std::string>& perm
 }
 
 const engine::Dictionary& AmbienteJuego::actualizar_meteorologia(double delta, const std::vector<std::string>& permitidos) {
-    resultado_meteorologico = coordinador().avanzar(delta, fuentes_meteorologicas_aleatorias(), permitidos,
-                                                    manual_principal_activo(permitidos));
+    coordinador().avanzar_estado(delta, fuentes_meteorologicas_aleatorias(), permitidos,
+                                 manual_principal_activo(permitidos));
+    coordinador().escribir_resultado(resultado_meteorologico);
     return resultado_meteorologico;
 }
 
-void AmbienteJuego::refrescar_resultado_meteorologico() { resultado_meteorologico = coordinador().resultado(); }
+void AmbienteJuego::refrescar_resultado_meteorologico() { coordinador().escribir_resultado(resultado_meteorologico); }
 
 double AmbienteJuego::factor_efecto(const std::string& clave) {
     const Tipo* t = tipo(clave);

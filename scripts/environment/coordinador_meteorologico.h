@@ -33,7 +33,13 @@ public:
     // `fuentes`: the random kinds; `permitidos`: what the level can show;
     // `manual`: a main kind is set to manual (no episode runs then).
     engine::Dictionary avanzar(double delta, const Tipos& fuentes, const Tipos& permitidos, bool manual = false);
+    // The same step without building its result (see escribir_resultado).
+    void avanzar_estado(double delta, const Tipos& fuentes, const Tipos& permitidos, bool manual = false);
     engine::Dictionary resultado() const;
+    // Makes `destino` equal to resultado(): a dictionary that already holds
+    // its keys in their order gets only its changed values (this runs every
+    // frame, and only "restante" changes in most frames).
+    void escribir_resultado(engine::Dictionary& destino) const;
     // 1 while an episode runs with this kind as main or secondary kind.
     double factor(const std::string& tipo) const;
 

@@ -56,7 +56,8 @@ MallaParticulas* crear(engine::Node* padre, const char* nombre, const char* ruta
 
 Estado estado(const engine::Node* efecto) {
     const engine::SceneTree* arbol = efecto ? efecto->get_tree() : nullptr;
-    if (!arbol || arbol->get_meta("repeticion_muerte", false).as_bool()) return {};
+    // Read every frame by every effect: the key is looked up before a value is built.
+    if (!arbol || (arbol->has_meta("repeticion_muerte") && arbol->get_meta("repeticion_muerte").as_bool())) return {};
     return {true, arbol->is_paused()};
 }
 

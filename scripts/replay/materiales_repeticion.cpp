@@ -20,10 +20,22 @@ materiales_repeticion::ValoresEstandar leer_estandar(const engine::StandardMater
     return {m.albedo_color, m.emission, static_cast<int64_t>(m.transparency.get()), m.emission_energy_multiplier};
 }
 
-// The program and the set parameters make a shader material's values (the
-// program's defaults fill the rest): equal maps, equal values.
+// The same program, and every uniform it declares at the value `estado`
+// read (a set parameter, else the program's default), compared in place.
 bool mismos_uniformes(const engine::ShaderMaterial& m, const materiales_repeticion::Estado& estado) {
-    return m.get_shader() == estado.shader && m.get_parameters() == estado.parametros;
+    const auto& shader = m.get_shader();
+    if (shader != estado.shader) return false;
+    if (!shader) return estado.valores.empty();
+    const auto& uniformes = shader->get_uniform_list();
+    if (uniformes.size() != estado.valores.size()) return false;
+    const auto& parametros = m.get_parameters();
+    for (size_t i = 0; i < uniformes.size(); ++i) {
+        const engine::ShaderUniform& u = uniformes[i];
+        if (estado.valores[i].first != u.name) return false;
+        auto it = parametros.find(u.name);
+        if (!(estado.valores[i].second == (it != parametros.end() ? it->second : u.default_value))) return false;
+    }
+    return true;
 }
 
 ValoresShader leer_uniformes(const engine::ShaderMaterial& m) {
@@ -85,7 +97,6 @@ const materiales_repeticion::EstadoPtr& materiales_repeticion::capturar(
     else if (de_shader) {
         estado->valores = leer_uniformes(*de_shader);
         estado->shader = de_shader->get_shader();
-        estado->parametros = de_shader->get_parameters();
     }
     estado->siguiente = std::move(siguiente);
     estado->base = c.estado ? c.estado->base : material->duplicate();

@@ -41,9 +41,8 @@ public:
         bool estandar = false;
         ValoresEstandar valores_estandar;
         std::vector<std::pair<std::string, engine::ShaderValue>> valores;  // a shader's uniforms, in its order
-        // What a shader material's values come from: compared whole, in one walk.
+        // The program the values were read with.
         std::shared_ptr<const engine::Shader> shader;
-        std::map<std::string, engine::ShaderValue> parametros;
         std::shared_ptr<const Estado> siguiente;  // the next pass; null for none
     };
     using EstadoPtr = std::shared_ptr<const Estado>;

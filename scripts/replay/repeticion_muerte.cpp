@@ -107,8 +107,7 @@ public:
 };
 
 // The mesh shows on every surface the same material as in `previo`, with no
-// change counted since that state was read (a next pass is left to the
-// material companion, which follows it).
+// change counted since that state was read, next passes included.
 bool mismos_materiales(const engine::MeshInstance3D& m, const repeticion_muerte::EstadoNodo& previo, size_t superficies) {
     if (!previo.con_materiales || previo.materiales.size() != superficies) return false;
     const engine::Material* comun = m.material_override.get();
@@ -119,19 +118,20 @@ bool mismos_materiales(const engine::MeshInstance3D& m, const repeticion_muerte:
             propio = m.get_active_material(static_cast<int>(s));
             material = propio.get();
         }
+        // The same chain of passes, each with no change counted since its state.
         const materiales_repeticion::Estado* estado = previo.materiales[s].get();
-        if (!material || !estado || material->next_pass || estado->id != material->get_instance_id() ||
-            estado->cambios != material->get_change_count())
-            return false;
+        for (; material && estado; material = material->next_pass.get(), estado = estado->siguiente.get())
+            if (estado->id != material->get_instance_id() || estado->cambios != material->get_change_count()) return false;
+        if (material || estado || !previo.materiales[s]) return false;
     }
     return true;
 }
 
 // What a material and its next passes are, as change counts; a zero pair ends the chain.
-void anotar_material(const engine::Material* material, std::vector<std::pair<uint64_t, uint64_t>>& salida) {
-    for (; material; material = material->next_pass.get())
-        salida.emplace_back(material->get_instance_id(), material->get_change_count());
-    salida.emplace_back(0, 0);
+template <typename Anotar>
+void anotar_material(const engine::Material* material, Anotar& anotar) {
+    for (; material; material = material->next_pass.get()) anotar(material->get_instance_id(), material->get_change_count());
+    anotar(0, 0);
 }
 
 std::unique_ptr<Node3D> copiar_visual(const Visual& visual) {
@@ -336,6 +336,53 @@ void repeticion_muerte::compartir_detalle(EstadoNodo& e, const RegistroActor* pr
     e.detalle = std::make_shared<const DetalleNodo>(std::move(d));
 }
 
+// Original k's change count with its kind's own values; its materials, as
+// (id, change count) pairs, go to `anotar` (a mesh's (mesh id, surfaces) first).
+template <typename Anotar>
+uint64_t repeticion_muerte::leer_nodo(const Pista& pista, size_t k, Node* nodo, Anotar&& anotar) {
+    uint64_t c = nodo->get_change_count();
+    switch (pista.tipos[k]) {
+        case TipoVisual::Esqueleto: c += static_cast<engine::Skeleton3D*>(nodo)->get_version(); break;
+        case TipoVisual::Etiqueta: c += static_cast<engine::Label3D*>(nodo)->get_values_changes(); break;
+        case TipoVisual::Luz: c += static_cast<engine::Light3D*>(nodo)->get_values_changes(); break;
+        case TipoVisual::Malla: {
+            if (pista.desmontaje) break;
+            auto* m = static_cast<engine::MeshInstance3D*>(nodo);
+            const engine::Mesh* malla = m->get_mesh().get();
+            const int superficies = malla ? malla->get_surface_count() : 0;
+            anotar(malla ? malla->get_instance_id() : 0, static_cast<uint64_t>(superficies));
+            // The override, when set, serves every surface (read without a reference count).
+            if (const engine::Material* comun = m->material_override.get())
+                for (int s = 0; s < superficies; ++s) anotar_material(comun, anotar);
+            else
+                for (int s = 0; s < superficies; ++s) anotar_material(m->get_active_material(s).get(), anotar);
+            break;
+        }
+        case TipoVisual::Multimalla:
+            anotar_material(static_cast<engine::MultiMeshInstance3D*>(nodo)->material_override.get(), anotar);
+            break;
+    }
+    return c;
+}
+
+bool repeticion_muerte::sin_cambios(const Pista& pista) {
+    const size_t n = pista.originales.size();
+    if (!pista.ultimo || pista.cambios.size() != n || pista.ultimo->estados.size() != n) return false;
+    const auto& antes = pista.materiales_leidos;
+    size_t j = 0;
+    bool iguales = true;
+    auto comparar = [&](uint64_t id, uint64_t cambios) {
+        iguales = iguales && j < antes.size() && antes[j].first == id && antes[j].second == cambios;
+        ++j;
+    };
+    for (size_t k = 0; k < n; ++k) {
+        Node* nodo = pista.originales[k].get();
+        const uint64_t c = nodo ? leer_nodo(pista, k, nodo, comparar) : UINT64_MAX;
+        if (!iguales || c != pista.cambios[k]) return false;
+    }
+    return j == antes.size();
+}
+
 bool repeticion_muerte::leer_cambios(Pista& pista) {
     const size_t n = pista.originales.size();
     cambios_.resize(n);
@@ -344,36 +391,11 @@ bool repeticion_muerte::leer_cambios(Pista& pista) {
     const bool previo = pista.ultimo && pista.cambios.size() == n && pista.ultimo->estados.size() == n;
     bool todos = previo;
     size_t j = 0;  // where node k's materials were in the last reading
+    auto anotar = [this](uint64_t id, uint64_t cambios) { materiales_leidos_.emplace_back(id, cambios); };
     for (size_t k = 0; k < n; ++k) {
         Node* nodo = pista.originales[k].get();
         const size_t desde = materiales_leidos_.size();
-        uint64_t c = UINT64_MAX;  // a freed original
-        if (nodo) {
-            c = nodo->get_change_count();
-            switch (pista.tipos[k]) {
-                case TipoVisual::Esqueleto: c += static_cast<engine::Skeleton3D*>(nodo)->get_version(); break;
-                case TipoVisual::Etiqueta: c += static_cast<engine::Label3D*>(nodo)->get_values_changes(); break;
-                case TipoVisual::Luz: c += static_cast<engine::Light3D*>(nodo)->get_values_changes(); break;
-                case TipoVisual::Malla: {
-                    if (pista.desmontaje) break;
-                    auto* m = static_cast<engine::MeshInstance3D*>(nodo);
-                    const engine::Mesh* malla = m->get_mesh().get();
-                    const int superficies = malla ? malla->get_surface_count() : 0;
-                    materiales_leidos_.emplace_back(malla ? malla->get_instance_id() : 0, superficies);
-                    // The override, when set, serves every surface (read without a reference count).
-                    if (const engine::Material* comun = m->material_override.get())
-                        for (int s = 0; s < superficies; ++s) anotar_material(comun, materiales_leidos_);
-                    else
-                        for (int s = 0; s < superficies; ++s)
-                            anotar_material(m->get_active_material(s).get(), materiales_leidos_);
-                    break;
-                }
-                case TipoVisual::Multimalla:
-                    anotar_material(static_cast<engine::MultiMeshInstance3D*>(nodo)->material_override.get(),
-                                    materiales_leidos_);
-                    break;
-            }
-        }
+        const uint64_t c = nodo ? leer_nodo(pista, k, nodo, anotar) : UINT64_MAX;  // max: a freed original
         cambios_[k] = c;
         const size_t largo = materiales_leidos_.size() - desde;
         const bool misma_cuenta = previo && pista.cambios[k] == c;
@@ -388,20 +410,118 @@ bool repeticion_muerte::leer_cambios(Pista& pista) {
     return todos && j == pista.materiales_leidos.size();
 }
 
+void repeticion_muerte::construir_cadena(Pista& pista, Node3D* actor) {
+    auto cadena = std::make_shared<Cadena>();
+    pista.nodos_cadena.clear();
+    pista.cadena_fuera = false;
+    std::unordered_map<const Node*, int32_t> indices;
+    auto anadir = [&](Node3D* n) {
+        Cadena::Eslabon e;
+        e.suelto = n->is_set_as_top_level();
+        Node3D* padre = n == actor ? nullptr : n->get_parent_node_3d();
+        if (auto it = padre ? indices.find(padre) : indices.end(); it != indices.end()) {
+            e.padre_visible = it->second;
+            if (!e.suelto) e.padre = it->second;
+        }
+        indices.emplace(n, static_cast<int32_t>(cadena->eslabones.size()));
+        cadena->eslabones.push_back(e);
+        pista.nodos_cadena.emplace_back(n);
+    };
+    anadir(actor);
+    std::vector<Node3D*> camino;
+    cadena->de_original.assign(pista.originales.size(), -1);
+    for (size_t k = 0; k < pista.originales.size(); ++k) {
+        auto* n = static_cast<Node3D*>(pista.originales[k].get());
+        if (!n) continue;
+        // Up to the actor or to the first node without a 3D parent.
+        camino.clear();
+        Node3D* m = n;
+        for (; m && !indices.count(m); m = m->get_parent_node_3d()) camino.push_back(m);
+        if (!m) pista.cadena_fuera = true;
+        for (auto it = camino.rbegin(); it != camino.rend(); ++it) anadir(*it);
+        cadena->de_original[k] = indices.at(n);
+    }
+    pista.cadena = std::move(cadena);
+    pista.version_cadena = actor->get_subtree_version();
+}
+
+void repeticion_muerte::leer_cadena(Pista& pista, Node3D* actor, RegistroActor& r) {
+    // Links inside the actor's subtree stay while its version does (a node
+    // freed or moved there changes it); links outside are looked at afresh.
+    for (int vuelta = 0; vuelta < 2; ++vuelta) {
+        if (vuelta == 1 || !pista.cadena || pista.cadena_fuera || pista.version_cadena != actor->get_subtree_version())
+            construir_cadena(pista, actor);
+        const Cadena& cadena = *pista.cadena;
+        const size_t n = cadena.eslabones.size();
+        r.locales.resize(n);
+        visibles_cadena_.resize(n);
+        bool valida = true;
+        for (size_t i = 0; i < n; ++i) {
+            const Node3D* nodo = pista.nodos_cadena[i];
+            const Cadena::Eslabon& e = cadena.eslabones[i];
+            if (nodo->is_set_as_top_level() != e.suelto) {
+                valida = false;
+                break;
+            }
+            // The actor's global, then locals: nothing below the actor is composed here.
+            r.locales[i] = i == 0 ? nodo->get_global_transform() : nodo->get_transform();
+            visibles_cadena_[i] = e.padre_visible < 0 ? nodo->is_visible_in_tree()
+                                                      : nodo->is_visible() && visibles_cadena_[static_cast<size_t>(e.padre_visible)];
+        }
+        if (valida) break;
+    }
+    if (r.cadena != pista.cadena) r.cadena = pista.cadena;
+}
+
+Transform3D repeticion_muerte::RegistroActor::global(size_t k) const {
+    std::vector<Transform3D> g;
+    globales(g);
+    return k < g.size() ? g[k] : Transform3D();
+}
+
+void repeticion_muerte::RegistroActor::globales(std::vector<Transform3D>& salida) const {
+    salida.resize(estados.size());
+    if (!cadena) {
+        for (size_t k = 0; k < estados.size(); ++k) salida[k] = estados[k].transform;
+        return;
+    }
+    // Links are in parent-first order, so one pass composes them all.
+    std::vector<Transform3D> enlaces(cadena->eslabones.size());
+    for (size_t i = 0; i < enlaces.size() && i < locales.size(); ++i) {
+        const int32_t p = cadena->eslabones[i].padre;
+        enlaces[i] = p < 0 ? locales[i] : enlaces[static_cast<size_t>(p)] * locales[i];
+    }
+    for (size_t k = 0; k < estados.size(); ++k) {
+        const int32_t i = k < cadena->de_original.size() ? cadena->de_original[k] : -1;
+        salida[k] = i >= 0 && static_cast<size_t>(i) < enlaces.size() ? enlaces[static_cast<size_t>(i)] : Transform3D();
+    }
+}
+
 void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, RegistroActor& r,
-                                        const std::vector<uint8_t>& nodos_iguales) {
-    r.posicion = actor->get_global_position();
+                                        const std::vector<uint8_t>& nodos_iguales, bool por_cadena) {
+    if (por_cadena) {
+        r.posicion = r.locales[0].origin;
+    } else {
+        r.posicion = actor->get_global_position();
+        r.cadena.reset();
+        r.locales.clear();
+    }
     r.opacidad = opacidad_de(actor);
     // The draft is a record of this same track (or a new one): node k is
     // always the same kind of visual, so only its own fields are written and
     // equal values are left in place (buffers and shared states untouched).
-    r.estados.resize(pista.originales.size());
+    const size_t total = pista.originales.size();
+    r.estados.resize(total);
     const RegistroActor* previo = pista.ultimo.get();
-    for (size_t k = 0; k < pista.originales.size(); ++k) {
+    // Every record of a track has a state per original.
+    const EstadoNodo* previos = previo && previo->estados.size() == total ? previo->estados.data() : nullptr;
+    const Cadena* cadena = por_cadena ? r.cadena.get() : nullptr;
+    for (size_t k = 0; k < total; ++k) {
         EstadoNodo& e = r.estados[k];
+        const EstadoNodo* antes = previos ? previos + k : nullptr;
         // Unchanged since the last record: its state again (shared buffers stay shared).
-        if (nodos_iguales[k] == (IGUAL_NODO | IGUALES_MATERIALES)) {
-            e = previo->estados[k];
+        if (!cadena && nodos_iguales[k] == (IGUAL_NODO | IGUALES_MATERIALES)) {
+            e = *antes;
             continue;
         }
         auto* n = static_cast<Node3D*>(pista.originales[k].get());
@@ -409,17 +529,29 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
             if (e.existe) e = EstadoNodo();
             continue;
         }
-        const bool visible = visible_en_repeticion(n);
+        bool visible = false;
+        const int32_t i = cadena ? cadena->de_original[k] : -1;
+        const int32_t padre = i >= 0 ? cadena->eslabones[static_cast<size_t>(i)].padre_visible : -1;
+        if (padre < 0) {
+            visible = visible_en_repeticion(n);
+        } else {
+            // What visible_en_repeticion says, from the links' visibility.
+            visible = visibles_cadena_[static_cast<size_t>(i)] ||
+                      (!n->is_visible() && visibles_cadena_[static_cast<size_t>(padre)] && n->has_meta("oculta_primera_persona"));
+        }
         // A hidden mesh, label or light shows nothing: it keeps the state it
         // was last recorded with (a skeleton may still pose visible meshes).
-        if (!visible && pista.tipos[k] != TipoVisual::Esqueleto && previo && k < previo->estados.size() &&
-            previo->estados[k].existe) {
-            e = previo->estados[k];
+        if (!visible && pista.tipos[k] != TipoVisual::Esqueleto && antes && antes->existe) {
+            // Compared first: an equal draft keeps its shared buffers without
+            // touching their counts (along a chain the transform is unused).
+            if (!(e.existe && (cadena || e.transform == antes->transform) && e.materiales == antes->materiales &&
+                  e.detalle == antes->detalle && e.con_materiales == antes->con_materiales && e.poses == antes->poses))
+                e = *antes;
             e.visible = false;
             continue;
         }
         e.existe = true;
-        e.transform = n->get_global_transform();
+        if (!por_cadena) e.transform = n->get_global_transform();
         e.visible = visible;
         switch (pista.tipos[k]) {
             case TipoVisual::Esqueleto: leer_poses(*static_cast<engine::Skeleton3D*>(n), e.poses); break;
@@ -432,12 +564,9 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
                     break;
                 }
                 const size_t superficies = static_cast<size_t>(malla->get_surface_count());
-                if ((nodos_iguales[k] & IGUALES_MATERIALES) && previo->estados[k].con_materiales) {
-                    if (e.materiales != previo->estados[k].materiales) e.materiales = previo->estados[k].materiales;
-                    break;
-                }
-                if (previo && mismos_materiales(*m, previo->estados[k], superficies)) {
-                    if (e.materiales != previo->estados[k].materiales) e.materiales = previo->estados[k].materiales;
+                if (antes && (((!cadena && (nodos_iguales[k] & IGUALES_MATERIALES)) && antes->con_materiales) ||
+                              mismos_materiales(*m, *antes, superficies))) {
+                    if (e.materiales != antes->materiales) e.materiales = antes->materiales;
                     break;
                 }
                 e.materiales.resize(superficies);
@@ -451,8 +580,8 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
             case TipoVisual::Multimalla: {
                 auto* mm = static_cast<engine::MultiMeshInstance3D*>(n);
                 e.con_materiales = mm->material_override != nullptr;
-                if ((nodos_iguales[k] & IGUALES_MATERIALES) && previo->estados[k].con_materiales == e.con_materiales) {
-                    if (e.materiales != previo->estados[k].materiales) e.materiales = previo->estados[k].materiales;
+                if (!cadena && (nodos_iguales[k] & IGUALES_MATERIALES) && antes->con_materiales == e.con_materiales) {
+                    if (e.materiales != antes->materiales) e.materiales = antes->materiales;
                     break;
                 }
                 e.materiales.resize(e.con_materiales ? 1 : 0);
@@ -561,12 +690,15 @@ void repeticion_muerte::_capturar() {
         if (!actor || !actor->is_inside_tree()) continue;
         const uint64_t id = pista.id;
         // The enemies, the player and the killer move nearly every sample: read
-        // whole, as counting first would cost more. Everything else is read
+        // whole along their chain of local transforms. Everything else is read
         // again only where the engine counted a change since the last record.
         const bool siempre = pista.enemigo || id == jugador_.instance_id() || id == atacante_id_;
         bool iguales = false;
-        if (siempre) nodos_iguales_.assign(pista.originales.size(), 0);
-        else iguales = leer_cambios(pista) && actor->get_change_count() == pista.cambios_actor;
+        if (!siempre) {
+            // Most still tracks did not change: checked without writing anything first.
+            iguales = actor->get_change_count() == pista.cambios_actor && sin_cambios(pista);
+            if (!iguales) iguales = leer_cambios(pista) && actor->get_change_count() == pista.cambios_actor;
+        }
         if (!iguales || pista.enemigo) {
             if (!pista.borrador) {
                 if (pista.libres.empty()) {
@@ -576,7 +708,8 @@ void repeticion_muerte::_capturar() {
                     pista.libres.pop_back();
                 }
             }
-            registrar_actor(pista, actor, *pista.borrador, nodos_iguales_);
+            if (siempre) leer_cadena(pista, actor, *pista.borrador);
+            registrar_actor(pista, actor, *pista.borrador, nodos_iguales_, siempre);
             // An enemy's health and aim are not counted, and a track read whole
             // may not have changed: an equal record is shared.
             const bool igual = (iguales || siempre) && pista.ultimo && *pista.ultimo == *pista.borrador;
@@ -593,7 +726,8 @@ void repeticion_muerte::_capturar() {
         m.actores.agregar(id, pista.ultimo);
     }
     m.actores.ordenar();
-    materiales_->depurar_no_vistos();
+    // Forgetting unseen materials only frees memory: every fourth sample is enough.
+    if (muestra % 4 == 0) materiales_->depurar_no_vistos();
 
     m.ambiente = capturar_ambiente();
     m.sonidos = std::make_shared<const sonidos_repeticion::Registro>(sonidos_->capturar(*arbol));
@@ -630,16 +764,21 @@ repeticion_muerte::Muestra repeticion_muerte::nueva_muestra() {
     return m;
 }
 
-void repeticion_muerte::aclarar(std::vector<Muestra>& muestras) {
+namespace {
+template <typename Muestras>
+void aclarar_muestras(Muestras& muestras) {
     const size_t n = muestras.size();
     if (n < 3) return;
-    std::vector<Muestra> quedan;
-    quedan.reserve(n / 2 + 2);
+    Muestras quedan;
     // Positions n-2, n-4, ... go; the first and the last always stay.
     for (size_t i = 0; i < n; ++i)
         if (i == 0 || i == n - 1 || (n - 1 - i) % 2 == 0) quedan.push_back(std::move(muestras[i]));
     muestras = std::move(quedan);
 }
+}  // namespace
+
+void repeticion_muerte::aclarar(std::vector<Muestra>& muestras) { aclarar_muestras(muestras); }
+void repeticion_muerte::aclarar(std::deque<Muestra>& muestras) { aclarar_muestras(muestras); }
 
 // A track stays while a sample of the history may hold it: recorded at or
 // after the oldest sample (thinning can leave one a little longer).

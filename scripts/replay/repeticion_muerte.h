@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,8 +72,28 @@ public:
         bool con_materiales = false;
         bool operator==(const EstadoNodo&) const = default;
     };
+    // How a track's originals hang below its actor, for a track recorded by
+    // local transforms: the actor, then every 3D node between it and an
+    // original, parents before children.
+    struct Cadena {
+        struct Eslabon {
+            int32_t padre = -1;          // whose global its local is applied to; -1: its local is global
+            int32_t padre_visible = -1;  // its 3D parent here, for visibility; -1: none here
+            bool suelto = false;         // set as top level
+            bool operator==(const Eslabon&) const = default;
+        };
+        std::vector<Eslabon> eslabones;
+        std::vector<int32_t> de_original;  // each original's link; -1 for a freed one
+        bool operator==(const Cadena&) const = default;
+    };
     struct RegistroActor {
         engine::Vector3 posicion;
+        // With a chain, the originals' transforms are the links' locals (the
+        // actor's, first, is its global) and EstadoNodo::transform is unused;
+        // without one, each state's transform is its global one. Before the
+        // states, so comparing a record that moved stops early.
+        std::shared_ptr<const Cadena> cadena;
+        std::vector<engine::Transform3D> locales;
         std::vector<EstadoNodo> estados;
         double opacidad = 1.0;
         bool enemigo = false;
@@ -80,6 +101,10 @@ public:
         bool vivo = false;
         engine::Vector3 punto_vida;
         bool operator==(const RegistroActor&) const = default;
+        // Original k's global transform, composed as the engine composes it.
+        engine::Transform3D global(size_t k) const;
+        // Every original's global transform (by original), into `salida`.
+        void globales(std::vector<engine::Transform3D>& salida) const;
     };
     // An actor that did not change between samples shares one record.
     using RegistroPtr = std::shared_ptr<const RegistroActor>;
@@ -150,6 +175,12 @@ public:
         ObjetivoEnemigo* objetivo = nullptr;
         enemigo_esfera* robot = nullptr;
         std::vector<uint64_t> ids_visuales;
+        // The enemies, the player and the killer are read by local transforms
+        // along this chain (built again when the actor's subtree changes).
+        std::shared_ptr<const Cadena> cadena;
+        std::vector<engine::Node3D*> nodos_cadena;  // one per link, valid while the chain is
+        uint64_t version_cadena = 0;  // the actor's subtree version it was built at
+        bool cadena_fuera = false;    // a link lies outside the actor's subtree: built every sample
     };
 
     repeticion_muerte();
@@ -169,7 +200,7 @@ public:
     double cursor() const { return cursor_; }
     uint64_t atacante_id() const { return atacante_id_; }
     const std::string& tipo_golpe() const { return tipo_golpe_; }
-    const std::vector<Muestra>& historial() const { return historial_; }
+    const std::deque<Muestra>& historial() const { return historial_; }
     const std::unordered_map<uint64_t, Pista>& pistas() const { return pistas_; }
     engine::Node3D* visuales() const { return visuales_.get(); }
     engine::Camera3D* camara() const;
@@ -183,6 +214,7 @@ public:
                                            double segundos, engine::Vector3* centro = nullptr);
     // Removes every second sample counting back from the last but one.
     static void aclarar(std::vector<Muestra>& muestras);
+    static void aclarar(std::deque<Muestra>& muestras);
 
 protected:
     void exit_tree() override;
@@ -195,11 +227,19 @@ private:
     Pista* _asegurar(engine::Node* actor);
     // Fills `r` in place, so the draft keeps its buffers.
     // `nodos_iguales[k]`: original k has not changed since `ultimo` (its state is copied).
+    // With `por_cadena`, leer_cadena has filled r's chain and the links' visibility.
     void registrar_actor(const Pista& pista, engine::Node3D* actor, RegistroActor& r,
-                         const std::vector<uint8_t>& nodos_iguales);
+                         const std::vector<uint8_t>& nodos_iguales, bool por_cadena);
     // Reads the change counts of the track's originals into the scratch
     // fields; true when they all equal those `ultimo` was read from.
     bool leer_cambios(Pista& pista);
+    // The same answer as leer_cambios, read without writing anything.
+    static bool sin_cambios(const Pista& pista);
+    template <typename Anotar>
+    static uint64_t leer_nodo(const Pista& pista, size_t k, engine::Node* nodo, Anotar&& anotar);
+    static void construir_cadena(Pista& pista, engine::Node3D* actor);
+    // Reads the links' locals into r and their visibility into visibles_cadena_.
+    void leer_cadena(Pista& pista, engine::Node3D* actor, RegistroActor& r);
     static void compartir_detalle(EstadoNodo& e, const RegistroActor* previo, size_t k, DetalleNodo d);
     Muestra nueva_muestra();
     void soltar_pistas();
@@ -220,7 +260,7 @@ private:
     uint64_t atacante_id_ = 0;
     engine::Vector3 origen_golpe_;
     std::string tipo_golpe_ = "Impacto";
-    std::vector<Muestra> historial_;
+    std::deque<Muestra> historial_;  // the oldest go from the front at every sample
     std::vector<Muestra> reciclaje_;  // samples dropped from the history, reused for their buffers
     uint64_t muestras_ = 0;
     std::unordered_map<uint64_t, Pista> pistas_;
@@ -237,6 +277,8 @@ private:
     std::vector<uint64_t> cambios_;
     std::vector<std::pair<uint64_t, uint64_t>> materiales_leidos_;
     std::vector<uint8_t> nodos_iguales_;
+    std::vector<uint8_t> visibles_cadena_;
+    std::vector<engine::Transform3D> globales_a_, globales_b_;  // playback scratch
     engine::ObjectRef<engine::Node3D> visuales_;
     engine::ObjectRef<engine::Node> camara_;
     std::unique_ptr<materiales_repeticion> materiales_;

@@ -199,6 +199,8 @@ void repeticion_muerte::mostrar_pista(Pista& pista, const RegistroActor& a, cons
         f.material->transparency = opaco ? engine::StandardMaterial3D::Transparency::Disabled
                                          : engine::StandardMaterial3D::Transparency::Alpha;
     }
+    a.globales(globales_a_);
+    if (b) b->globales(globales_b_);
     for (size_t k = 0; k < pista.copias.size() && k < a.estados.size(); ++k) {
         Node3D* copia = pista.copias[k].get();
         if (!copia) continue;
@@ -207,11 +209,13 @@ void repeticion_muerte::mostrar_pista(Pista& pista, const RegistroActor& a, cons
             copia->hide();
             continue;
         }
-        const EstadoNodo& eb = (b && k < b->estados.size() && b->estados[k].existe) ? b->estados[k] : ea;
+        const bool con_b = b && k < b->estados.size() && b->estados[k].existe;
+        const EstadoNodo& eb = con_b ? b->estados[k] : ea;
         auto material_b = [&](size_t j) -> const materiales_repeticion::EstadoPtr& {
             return j < eb.materiales.size() && eb.materiales[j] ? eb.materiales[j] : ea.materiales[j];
         };
-        copia->set_global_transform(ea.transform.interpolate_with(eb.transform, w));
+        // A part hidden at b kept its last shown place: it holds still toward b.
+        copia->set_global_transform(globales_a_[k].interpolate_with(con_b && eb.visible ? globales_b_[k] : globales_a_[k], w));
         copia->set_visible(ea.visible);
         switch (pista.tipos[k]) {
             case TipoVisual::Malla: {

@@ -21,18 +21,22 @@ constexpr const char* GRUPOS[] = {"fx_activos", "fx_motores", "fx_ambiente"};
 // The game's sound players of the three groups, in group order, once each.
 // A node's cast is kept by its instance id while it stays in a group (ids are
 // never reused), and forgotten once it is in none.
-std::vector<engine::AudioPlayer*> sonidos_repeticion::jugadores(engine::SceneTree& arbol) {
+std::vector<sonidos_repeticion::Molde*> sonidos_repeticion::jugadores(engine::SceneTree& arbol) {
     ++ronda_;
-    std::vector<engine::AudioPlayer*> lista;
+    std::vector<Molde*> lista;
     for (const char* grupo : GRUPOS)
         for (engine::Node* n : arbol.get_nodes_in_group(grupo)) {
             auto [it, nuevo] = moldes_.try_emplace(n->get_instance_id());
             Molde& m = it->second;
-            if (nuevo) m.jugador = dynamic_cast<engine::AudioPlayer*>(n);
+            if (nuevo) {
+                m.jugador = dynamic_cast<engine::AudioPlayer*>(n);
+                m.nodo_3d = dynamic_cast<engine::Node3D*>(n);
+            }
             if (m.ronda == ronda_) continue;  // in an earlier group already
             m.ronda = ronda_;
-            if (m.jugador) lista.push_back(m.jugador);
+            if (m.jugador) lista.push_back(&m);
         }
+    // Element pointers in `lista` stay valid: only entries not met this round go.
     std::erase_if(moldes_, [&](const auto& par) { return par.second.ronda != ronda_; });
     return lista;
 }
@@ -43,11 +47,18 @@ bool sonidos_repeticion::posicional(const Fuente& f) {
 
 sonidos_repeticion::Registro sonidos_repeticion::capturar(engine::SceneTree& arbol) {
     Registro registro;
-    for (engine::AudioPlayer* p : jugadores(arbol)) {
+    for (Molde* molde : jugadores(arbol)) {
+        engine::AudioPlayer* p = molde->jugador;
         engine::Node* nodo = p->as_node();
         if (!p->is_playing() || p->get_stream_paused() || !p->get_stream()) continue;
-        const engine::Variant fx = nodo->get_meta("fx_id");
-        if (const std::string* id_fx = fx.string_ptr(); id_fx && (*id_fx == "boton" || *id_fx == "mejora")) continue;
+        // Read again only after the node counted a change (its metadata among them).
+        if (molde->cambios != nodo->get_change_count()) {
+            const engine::Variant fx = nodo->get_meta("fx_id");
+            const std::string* id_fx = fx.string_ptr();
+            molde->excluido = id_fx && (*id_fx == "boton" || *id_fx == "mejora");
+            molde->cambios = nodo->get_change_count();
+        }
+        if (molde->excluido) continue;
         const uint64_t id = nodo->get_instance_id();
         std::shared_ptr<engine::AudioStream>& copia = fuentes_[id];
         if (!copia) copia = p->get_stream()->duplicate();
@@ -55,8 +66,7 @@ sonidos_repeticion::Registro sonidos_repeticion::capturar(engine::SceneTree& arb
         f.stream = copia;
         const double inf = std::numeric_limits<double>::infinity();
         f.posicion = engine::Vector3(inf, inf, inf);
-        if (p->is_positional())
-            if (auto* n3 = dynamic_cast<engine::Node3D*>(nodo)) f.posicion = n3->get_global_position();
+        if (p->is_positional() && molde->nodo_3d) f.posicion = molde->nodo_3d->get_global_position();
         f.tono = p->get_pitch_scale();
         f.volumen = p->get_volume_db();
         f.offset = p->get_playback_position();
@@ -67,7 +77,8 @@ sonidos_repeticion::Registro sonidos_repeticion::capturar(engine::SceneTree& arb
 }
 
 void sonidos_repeticion::pausar_originales(engine::SceneTree& arbol) {
-    for (engine::AudioPlayer* p : jugadores(arbol)) {
+    for (Molde* molde : jugadores(arbol)) {
+        engine::AudioPlayer* p = molde->jugador;
         pausados_.push_back({engine::ObjectRef<engine::Node>(p->as_node()), p->get_stream_paused()});
         p->set_stream_paused(true);
     }

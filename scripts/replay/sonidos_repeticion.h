@@ -13,6 +13,7 @@ namespace engine {
 class AudioPlayer;
 class AudioStream;
 class Node;
+class Node3D;
 class SceneTree;
 }  // namespace engine
 
@@ -51,9 +52,13 @@ public:
 private:
     struct Molde {
         engine::AudioPlayer* jugador = nullptr;  // null: in a group, but not a player
+        engine::Node3D* nodo_3d = nullptr;       // the player as a 3D node, when it is one
         uint64_t ronda = 0;                      // the last listing that met it
+        // Whether its "fx_id" leaves it out, as read at the node's change count `cambios`.
+        uint64_t cambios = UINT64_MAX;
+        bool excluido = false;
     };
-    std::vector<engine::AudioPlayer*> jugadores(engine::SceneTree& arbol);
+    std::vector<Molde*> jugadores(engine::SceneTree& arbol);
 
     struct Pausado {
         engine::ObjectRef<engine::Node> nodo;

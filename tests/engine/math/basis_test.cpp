@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
 #include "engine/math/math_util.h"
 #include "engine/math/quaternion.h"
@@ -200,4 +202,65 @@ TEST(Basis, ApproximateEqualityAndFiniteness) {
     EXPECT_FALSE(b.is_equal_approx(c));
     c.x.x = std::nan("");
     EXPECT_FALSE(c.is_finite());
+}
+
+namespace {
+
+bool same_bits(const Basis& a, const Basis& b) { return std::memcmp(&a, &b, sizeof(Basis)) == 0; }
+
+// The plain formulas the paired-lane paths (and any faster ones) must reproduce bit for bit.
+Basis plain_from_quaternion(const Quaternion& q) {
+    const double d = q.length_squared();
+    if (d == 0.0) return Basis();
+    const double s = 2.0 / d;
+    const double xs = q.x * s, ys = q.y * s, zs = q.z * s;
+    const double wx = q.w * xs, wy = q.w * ys, wz = q.w * zs;
+    const double xx = q.x * xs, xy = q.x * ys, xz = q.x * zs;
+    const double yy = q.y * ys, yz = q.y * zs, zz = q.z * zs;
+    return {{1.0 - (yy + zz), xy + wz, xz - wy}, {xy - wz, 1.0 - (xx + zz), yz + wx}, {xz + wy, yz - wx, 1.0 - (xx + yy)}};
+}
+
+Vector3 plain_xform(const Basis& m, const Vector3& v) {
+    return {m.x.x * v.x + m.y.x * v.y + m.z.x * v.z, m.x.y * v.x + m.y.y * v.y + m.z.y * v.z,
+            m.x.z * v.x + m.y.z * v.y + m.z.z * v.z};
+}
+
+}  // namespace
+
+TEST(Basis, QuaternionsAndProductsGiveTheBitsOfThePlainFormulas) {
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> u(-3.0, 3.0);
+    const double specials[] = {0.0, -0.0, 1.0, -1.0, 1e-300, 1e300};
+    for (int i = 0; i < 20000; ++i) {
+        Quaternion q(u(rng), u(rng), u(rng), u(rng));
+        // Some components exact zeros (of both signs) or extreme.
+        if (i % 5 == 0) q.x = specials[i % 6];
+        if (i % 7 == 0) q.w = specials[(i / 7) % 6];
+        const Basis b(q);
+        ASSERT_TRUE(same_bits(b, plain_from_quaternion(q))) << i;
+        const Basis c(Quaternion(u(rng), u(rng), u(rng), u(rng)));
+        const Basis product = b * c;
+        const Basis plain{plain_xform(b, c.x), plain_xform(b, c.y), plain_xform(b, c.z)};
+        ASSERT_TRUE(same_bits(product, plain)) << i;
+    }
+    EXPECT_TRUE(same_bits(Basis(Quaternion(0.0, 0.0, 0.0, 0.0)), Basis()));
+}
+
+TEST(Basis, ZeroAnglesGiveTheBitsOfTheTrigonometry) {
+    for (const Vector3 axis : {Vector3(0.0, 1.0, 0.0), Vector3(-0.3, 0.2, -0.9), Vector3(-1.0, -0.0, 0.0)})
+        for (const double angle : {0.0, -0.0}) {
+            const Vector3 k = axis.normalized();
+            const double s = std::sin(angle * 0.5);
+            const Quaternion q = Quaternion::from_axis_angle(axis, angle);
+            const Quaternion plain(k.x * s, k.y * s, k.z * s, std::cos(angle * 0.5));
+            EXPECT_EQ(std::memcmp(&q, &plain, sizeof(q)), 0);
+        }
+    for (const Vector3 e : {Vector3(0.0, 0.7, -0.0), Vector3(-0.0, 0.0, 0.0), Vector3(0.2, -0.0, 1.1)}) {
+        const double cx = std::cos(e.x), sx = std::sin(e.x), cy = std::cos(e.y), sy = std::sin(e.y);
+        const double cz = std::cos(e.z), sz = std::sin(e.z);
+        const Basis plain{{cy * cz + sy * sx * sz, cx * sz, -sy * cz + cy * sx * sz},
+                          {-cy * sz + sy * sx * cz, cx * cz, sy * sz + cy * sx * cz},
+                          {sy * cx, -sx, cy * cx}};
+        EXPECT_TRUE(same_bits(Basis::from_euler(e), plain));
+    }
 }

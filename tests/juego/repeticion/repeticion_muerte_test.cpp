@@ -173,8 +173,86 @@ TEST_F(RepeticionTest, AHiddenPartIsReadAgainWhenItShows) {
     malla->show();
     frames(3);
     EXPECT_TRUE(estado().visible);
-    EXPECT_EQ(estado().transform.origin, Vector3(6.0, 0.0, 1.0));
+    EXPECT_EQ(repeticion->historial().back().actores.at(id)->global(k).origin, Vector3(6.0, 0.0, 1.0));
     ASSERT_EQ(estado().materiales.size(), 1u);
+}
+
+// A sound's "fx_id" is read again when it changes: marked as an interface
+// sound it leaves the samples at once, and comes back when the mark goes.
+TEST_F(RepeticionTest, ASoundMarkedAsAnInterfaceSoundLeavesTheSampleItIsMarked) {
+    const uint64_t id = sonido->get_instance_id();
+    auto grabado = [&] { return repeticion->historial().back().sonidos->count(id) == 1; };
+    frames(3);
+    EXPECT_TRUE(grabado());
+    sonido->set_meta("fx_id", std::string("mejora"));
+    frames(3);
+    EXPECT_FALSE(grabado());
+    sonido->remove_meta("fx_id");
+    frames(3);
+    EXPECT_TRUE(grabado());
+}
+
+// An enemy is recorded by its parts' local transforms: composed again they
+// give each part's global transform at every sample, through a plain pivot, a
+// top-level part, a part placed by its global transform and a part moved to
+// another parent; the playback puts the copies there.
+TEST_F(RepeticionTest, AnEnemysPartsAreRecordedWhereTheyAreThroughEveryParent) {
+    // Built whole before it enters the tree: a track keeps the parts it was made with.
+    auto nuevo = std::make_unique<diana_practica>();
+    nuevo->set_name("Robot");
+    diana_practica* robot = nuevo.get();
+    robot->add_child<engine::MeshInstance3D>("Cuerpo")->set_mesh(std::make_shared<engine::SphereMesh>());
+    auto* pivote = robot->add_child<engine::Node3D>("Pivote");
+    pivote->set_position(Vector3(0.0, 1.0, 0.0));
+    auto* brazo = pivote->add_child<engine::MeshInstance3D>("Brazo");
+    brazo->set_mesh(std::make_shared<engine::BoxMesh>());
+    brazo->set_position(Vector3(0.5, 0.0, 0.0));
+    auto* mano = brazo->add_child<engine::MeshInstance3D>("Mano");
+    mano->set_mesh(std::make_shared<engine::BoxMesh>());
+    mano->set_position(Vector3(0.3, 0.0, 0.2));
+    auto* suelta = pivote->add_child<engine::MeshInstance3D>("Suelta");
+    suelta->set_mesh(std::make_shared<engine::BoxMesh>());
+    suelta->set_as_top_level(true);
+    partida->add_child(std::move(nuevo));
+    const uint64_t id = robot->get_instance_id();
+    frames(3);
+    const auto& pista = repeticion->pistas().at(id);
+    ASSERT_EQ(pista.originales.size(), 4u);
+    auto cerca = [](const engine::Transform3D& a, const engine::Transform3D& b) {
+        const double d = (a.origin - b.origin).length() + (a.basis.x - b.basis.x).length() +
+                         (a.basis.y - b.basis.y).length() + (a.basis.z - b.basis.z).length();
+        return d < 1.0e-9;
+    };
+    auto comprobar = [&](int muestra) {
+        const auto& registro = *repeticion->historial().back().actores.at(id);
+        EXPECT_NE(registro.cadena, nullptr);
+        for (size_t k = 0; k < pista.originales.size(); ++k) {
+            auto* original = static_cast<engine::Node3D*>(pista.originales[k].get());
+            ASSERT_NE(original, nullptr);
+            EXPECT_TRUE(cerca(registro.global(k), original->get_global_transform()))
+                << "sample " << muestra << ", part " << original->get_name();
+        }
+    };
+    for (int i = 0; i < 8; ++i) {
+        robot->set_position(Vector3(4.0 + 0.3 * i, 0.0, -0.2 * i));
+        robot->set_rotation(Vector3(0.0, 0.4 * i, 0.0));
+        pivote->set_rotation(Vector3(0.1 * i, 0.0, 0.2));
+        mano->set_rotation(Vector3(0.0, 0.0, 0.3 * i));
+        suelta->set_position(Vector3(1.0, 2.0, 3.0 * i));
+        brazo->set_global_transform(engine::Transform3D(engine::Basis::from_euler(Vector3(0.0, 0.5 * i, 0.0)),
+                                                        Vector3(2.0, 1.0, i)));
+        if (i == 3) mano->reparent(robot, false);
+        if (i == 5) suelta->set_as_top_level(false);
+        frames(3);
+        comprobar(i);
+    }
+    frames(3 * 45);  // past the window, so the replay starts on a sample that holds the robot
+    repeticion->registrar_muerte(robot, robot->get_global_position(), "Contacto", 0);
+    ASSERT_TRUE(repeticion->iniciar());
+    const auto& primera = *repeticion->historial().front().actores.at(id);
+    for (size_t k = 0; k < pista.copias.size(); ++k)
+        if (pista.copias[k] && primera.estados[k].visible)
+            EXPECT_TRUE(cerca(pista.copias[k]->get_global_transform(), primera.global(k))) << "copy " << k;
 }
 
 // Every change of what the recorder reads is in the history at the sample it

@@ -226,6 +226,8 @@ private:
     void apply_material(gl::Program& p, const Material* material, bool depth);
     void set_user_uniforms(gl::Program& p, const ShaderMaterial& m, GLint& unit);
     void set_render_state(const Material* material, bool mirrored, bool depth_pass, bool transparent);
+    // Out of line, so a profiler can count the walk alone.
+    [[gnu::noinline]] bool walk_scene(Viewport& viewport);
     void draw_batches(std::vector<Batch>& batches, bool depth_pass, bool transparent);
     // In the depth pass the surfaces of one static mesh whose looks leave the
     // same depth draw as one.
@@ -270,6 +272,13 @@ private:
     std::vector<const DrawItem*> skinned_;
     std::vector<float> instances_;
     gl::FrameBlock block_{};
+    // The walk's lists and batches, kept for submission.
+    std::vector<const DrawItem*> opaque_, over_, transparent_, casters_;
+    std::vector<Batch> shadow_batches_, opaque_batches_, over_batches_, transparent_batches_;
+    bool want_shadow_ = false, shadow_box_ = false;
+    Transform3D light_xform_;
+    Projection light_proj_;
+    double shadow_texel_ = 0.0;
     bool has_frame_ = false;
 };
 
@@ -993,21 +1002,19 @@ void GlRenderBackend::draw_canvas(const FrameData& f) {
     if (scissor) glDisable(GL_SCISSOR_TEST);
 }
 
-void GlRenderBackend::draw(Viewport& viewport) {
-    const auto start = Clock::now();
-    ++frame_;
-    ++stats_.frames_drawn;
-    stats_.draw_calls = 0;
-    stats_.primitives = 0;
-    stats_.objects = 0;
-    const uint64_t uploads_before = cache_.instance_uploads();
-
+// The scene walk: collection, culling, sorting and batching, no GL call.
+// False when there is nothing to draw into.
+bool GlRenderBackend::walk_scene(Viewport& viewport) {
     FrameData& f = frame_data_;
     collector_.collect(viewport, f);
-    if (f.width <= 0 || f.height <= 0) return;
+    if (f.width <= 0 || f.height <= 0) return false;
 
     // Sorting and instance data are CPU work of the walk as well.
-    std::vector<const DrawItem*> opaque, over, transparent, casters;
+    std::vector<const DrawItem*>& opaque = opaque_, &over = over_, &transparent = transparent_, &casters = casters_;
+    opaque.clear();
+    over.clear();
+    transparent.clear();
+    casters.clear();
     for (const DrawItem& it : f.items) {
         if (it.shadows != ShadowCasting::Off && !it.pass_over) casters.push_back(&it);
         if (!it.in_view || it.shadows == ShadowCasting::ShadowsOnly) continue;
@@ -1040,30 +1047,51 @@ void GlRenderBackend::draw(Viewport& viewport) {
         return a->view_depth > b->view_depth;
     });
     instances_.clear();
-    const bool want_shadow = f.has_camera && f.has_sun && f.sun.shadow && !casters.empty();
-    std::vector<Batch> shadow_batches, opaque_batches, over_batches, transparent_batches;
-    Transform3D light_xform;
-    Projection light_proj;
-    double shadow_texel = 0.0;
-    bool shadow_box = false;
-    if (want_shadow) {
+    want_shadow_ = f.has_camera && f.has_sun && f.sun.shadow && !casters.empty();
+    shadow_batches_.clear();
+    opaque_batches_.clear();
+    over_batches_.clear();
+    transparent_batches_.clear();
+    shadow_texel_ = 0.0;
+    shadow_box_ = false;
+    if (want_shadow_) {
         ensure_shadow(std::clamp(f.sun.shadow_map_size, 256, 8192), f.sun.shadow_16_bits);
-        shadow_box = compute_shadow(f, light_xform, light_proj, shadow_texel);
+        shadow_box_ = compute_shadow(f, light_xform_, light_proj_, shadow_texel_);
         // A caster wholly outside the light's box leaves no mark on the map.
-        if (shadow_box) std::erase_if(casters, [&](const DrawItem* it) {
-            return outside_light_box(it->world_aabb, light_xform, light_proj);
+        if (shadow_box_) std::erase_if(casters, [&](const DrawItem* it) {
+            return outside_light_box(it->world_aabb, light_xform_, light_proj_);
         });
-        shadow_batches = make_batches(casters, true, true);
+        shadow_batches_ = make_batches(casters, true, true);
     }
     if (f.has_camera) {
-        opaque_batches = make_batches(opaque, false, true);
+        opaque_batches_ = make_batches(opaque, false, true);
         // Only neighbours in the drawing order join, and an instanced draw
         // draws its instances in order: blending sees the same order.
-        over_batches = make_batches(over, false, true);
-        transparent_batches = make_batches(transparent, false, true);
+        over_batches_ = make_batches(over, false, true);
+        transparent_batches_ = make_batches(transparent, false, true);
     }
+    return true;
+}
+
+void GlRenderBackend::draw(Viewport& viewport) {
+    const auto start = Clock::now();
+    ++frame_;
+    ++stats_.frames_drawn;
+    stats_.draw_calls = 0;
+    stats_.primitives = 0;
+    stats_.objects = 0;
+    const uint64_t uploads_before = cache_.instance_uploads();
+    if (!walk_scene(viewport)) return;
     stats_.scene_walk_ms = ms_since(start);
     const auto submit_start = Clock::now();
+    const FrameData& f = frame_data_;
+    const bool want_shadow = want_shadow_, shadow_box = shadow_box_;
+    const Transform3D& light_xform = light_xform_;
+    const Projection& light_proj = light_proj_;
+    const double shadow_texel = shadow_texel_;
+    std::vector<Batch>& shadow_batches = shadow_batches_, &opaque_batches = opaque_batches_,
+                      &over_batches = over_batches_, &transparent_batches = transparent_batches_;
+    const std::vector<const DrawItem*>& transparent = transparent_;
 
     // Per-frame buffers.
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);

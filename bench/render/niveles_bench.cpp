@@ -8,7 +8,9 @@
 //   bench_render_niveles [frames] [movil]
 //
 // `movil` switches the mobile profile on (as on a phone). Without an X display
-// it uses SDL's offscreen driver (EGL).
+// it uses SDL's offscreen driver (EGL). Under callgrind started with
+// --instr-atstart=no only each level's measured frames are instrumented, and
+// each level's figures are dumped apart (named after the character).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -29,14 +31,23 @@
 #include "scripts/performance/perfil_movil.h"
 #include "scripts/ui/estado_partida.h"
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_DUMP_STATS_AT(name) (void)(name)
+#endif
+
 namespace {
 
 struct Medida {
     double draws = 0, prims = 0, walk = 0, submit = 0, walk_max = 0;
 };
 
-Medida medir(engine::Application& app, engine::Window& ventana, int frames) {
+Medida medir(engine::Application& app, engine::Window& ventana, int frames, const char* perfil = nullptr) {
     Medida m;
+    if (perfil) CALLGRIND_START_INSTRUMENTATION;
     for (int i = 0; i < frames; ++i) {
         app.iterate(1.0 / 60.0);
         const engine::RenderStats& s = ventana.get_render_stats();
@@ -45,6 +56,10 @@ Medida medir(engine::Application& app, engine::Window& ventana, int frames) {
         m.walk += s.scene_walk_ms;
         m.submit += s.submit_ms;
         m.walk_max = std::max(m.walk_max, s.scene_walk_ms);
+    }
+    if (perfil) {
+        CALLGRIND_STOP_INSTRUMENTATION;
+        CALLGRIND_DUMP_STATS_AT(perfil);
     }
     m.draws /= frames;
     m.prims /= frames;
@@ -99,7 +114,7 @@ int main(int argc, char** argv) {
         engine::Application app(arbol, std::move(plataforma));
         EstadoPartida::nueva_partida();
         for (int i = 0; i < 60 * 6; ++i) app.iterate(1.0 / 60.0);  // the first wave comes in
-        const Medida todo = medir(app, *ventana, frames);
+        const Medida todo = medir(app, *ventana, frames, personaje);
         engine::Node* escena = arbol.get_current_scene();
         if (!escena) {
             std::fprintf(stderr, "bench_render_niveles: no game scene for %s\n", personaje);

@@ -130,20 +130,71 @@ int compare_depth_looks(const Material* a, const Material* b) {
     return compare_looks(a, b);
 }
 
-// True when the box lies wholly outside the light's orthographic volume.
-bool outside_light_box(const AABB& box, const Transform3D& light_xform, const Projection& light_proj) {
-    const Transform3D to_light = light_xform.affine_inverse();
-    Vector3 lo(1e300, 1e300, 1e300), hi(-1e300, -1e300, -1e300);
-    const Vector3 a = box.position, e = box.get_end();
-    for (int i = 0; i < 8; ++i) {
-        const Vector3 c((i & 1) ? e.x : a.x, (i & 2) ? e.y : a.y, (i & 4) ? e.z : a.z);
-        const Vector3 n = light_proj.xform_point(to_light.xform(c));
-        lo = Vector3(std::min(lo.x, n.x), std::min(lo.y, n.y), std::min(lo.z, n.z));
-        hi = Vector3(std::max(hi.x, n.x), std::max(hi.y, n.y), std::max(hi.z, n.z));
-    }
-    return hi.x < -1.0 || lo.x > 1.0 || hi.y < -1.0 || lo.y > 1.0 || hi.z < -1.0 || lo.z > 1.0;
-}
+// The light's orthographic volume as one affine map from the world to its
+// unit cube; a box wholly outside that cube leaves no mark on the shadow map.
+struct LightBox {
+    double m[3][4];  // rows of the map
+    bool affine = false;
+    Projection full;
 
+    LightBox(const Transform3D& light_xform, const Projection& light_proj)
+        : full(light_proj * Projection::from_transform(light_xform.affine_inverse())) {
+        affine = full.m[0][3] == 0.0 && full.m[1][3] == 0.0 && full.m[2][3] == 0.0 && full.m[3][3] == 1.0;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) m[r][c] = full.m[c][r];
+    }
+
+    bool outside(const AABB& box) const {
+        if (!affine) return outside_by_corners(box);
+        const Vector3 h = box.size * 0.5, c = box.position + h;
+        for (int r = 0; r < 3; ++r) {
+            const double centre = m[r][0] * c.x + m[r][1] * c.y + m[r][2] * c.z + m[r][3];
+            const double reach = std::abs(m[r][0]) * h.x + std::abs(m[r][1]) * h.y + std::abs(m[r][2]) * h.z;
+            // A hair of slack: a box touching the cube is kept, as the corners kept it.
+            const double slack = 1e-9 * (1.0 + std::abs(centre) + reach);
+            if (centre + reach < -1.0 - slack || centre - reach > 1.0 + slack) return true;
+        }
+        return false;
+    }
+
+    bool outside_by_corners(const AABB& box) const {
+        Vector3 lo(1e300, 1e300, 1e300), hi(-1e300, -1e300, -1e300);
+        const Vector3 a = box.position, e = box.get_end();
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 n = full.xform_point(Vector3((i & 1) ? e.x : a.x, (i & 2) ? e.y : a.y, (i & 4) ? e.z : a.z));
+            lo = Vector3(std::min(lo.x, n.x), std::min(lo.y, n.y), std::min(lo.z, n.z));
+            hi = Vector3(std::max(hi.x, n.x), std::max(hi.y, n.y), std::max(hi.z, n.z));
+        }
+        return hi.x < -1.0 || lo.x > 1.0 || hi.y < -1.0 || lo.y > 1.0 || hi.z < -1.0 || lo.z > 1.0;
+    }
+};
+
+// One distinct look of the frame: its place in the colour pass's and the
+// depth pass's orders (equal looks share a place) and its programs, found
+// once a frame instead of once a draw.
+struct Look {
+    const Material* material = nullptr;
+    uint32_t rank = 0;
+    uint32_t depth_rank = 0;
+    gl::Program* programs[4] = {};  // by skinned | depth << 1
+    bool found[4] = {};
+};
+
+// Opaque geometry and shadow casters sort alike: skinned last, then by look
+// (in the order of the pass, `Rank`), then by what they draw.
+template <uint32_t Look::*Rank>
+struct ByState {
+    const std::vector<Look>* looks;
+    bool operator()(const detail::DrawItem* a, const detail::DrawItem* b) const {
+        if (a->skinned != b->skinned) return a->skinned < b->skinned;
+        const uint32_t ra = (*looks)[a->look].*Rank, rb = (*looks)[b->look].*Rank;
+        if (ra != rb) return ra < rb;
+        if (a->mesh != b->mesh) return std::less<const Mesh*>()(a->mesh, b->mesh);
+        if (a->surface != b->surface) return a->surface < b->surface;
+        if (a->mirrored != b->mirrored) return a->mirrored < b->mirrored;
+        return std::less<const Material*>()(a->material, b->material);
+    }
+};
 
 using detail::DrawItem;
 using detail::FrameData;
@@ -232,7 +283,10 @@ private:
     // In the depth pass the surfaces of one static mesh whose looks leave the
     // same depth draw as one.
     void join_mesh_casters(std::vector<const DrawItem*>& casters);
-    std::vector<Batch> make_batches(const std::vector<const DrawItem*>& items, bool depth_pass, bool group);
+    // The frame's distinct looks, ranked, and each item's entry among them.
+    void index_looks(FrameData& f);
+    gl::Program* look_program(const DrawItem& it, bool depth_pass);
+    void make_batches(const std::vector<const DrawItem*>& items, bool depth_pass, std::vector<Batch>& batches);
     void close_bone_table(std::vector<Batch>& batches);
     void draw_sky(const FrameData& f);
     void draw_labels(const FrameData& f);
@@ -275,6 +329,9 @@ private:
     // The walk's lists and batches, kept for submission.
     std::vector<const DrawItem*> opaque_, over_, transparent_, casters_;
     std::vector<Batch> shadow_batches_, opaque_batches_, over_batches_, transparent_batches_;
+    std::vector<Look> looks_;
+    std::unordered_map<const Material*, uint32_t> look_index_;
+    std::vector<uint32_t> look_order_;
     bool want_shadow_ = false, shadow_box_ = false;
     Transform3D light_xform_;
     Projection light_proj_;
@@ -656,9 +713,46 @@ void GlRenderBackend::join_mesh_casters(std::vector<const DrawItem*>& casters) {
     casters.resize(out);
 }
 
-std::vector<GlRenderBackend::Batch> GlRenderBackend::make_batches(const std::vector<const DrawItem*>& items,
-                                                                  bool depth_pass, bool group) {
-    std::vector<Batch> batches;
+void GlRenderBackend::index_looks(FrameData& f) {
+    looks_.clear();
+    look_index_.clear();
+    for (DrawItem& it : f.items) {
+        const auto [at, added] = look_index_.try_emplace(it.material, static_cast<uint32_t>(looks_.size()));
+        if (added) looks_.push_back(Look{it.material});
+        it.look = at->second;
+    }
+    // Ranks from one sort of the distinct looks: the items then compare
+    // by numbers, in the same order as by the looks' values.
+    auto rank = [&](auto compare, uint32_t Look::*out) {
+        look_order_.resize(looks_.size());
+        for (uint32_t i = 0; i < looks_.size(); ++i) look_order_[i] = i;
+        std::sort(look_order_.begin(), look_order_.end(), [&](uint32_t a, uint32_t b) {
+            return compare(looks_[a].material, looks_[b].material) < 0;
+        });
+        uint32_t r = 0;
+        for (size_t i = 0; i < look_order_.size(); ++i) {
+            if (i > 0 && compare(looks_[look_order_[i - 1]].material, looks_[look_order_[i]].material) != 0) ++r;
+            looks_[look_order_[i]].*out = r;
+        }
+    };
+    rank(compare_looks, &Look::rank);
+    rank(compare_depth_looks, &Look::depth_rank);
+}
+
+gl::Program* GlRenderBackend::look_program(const DrawItem& it, bool depth_pass) {
+    Look& look = looks_[it.look];
+    const int slot = (it.skinned ? 1 : 0) | (depth_pass ? 2 : 0);
+    if (!look.found[slot]) {
+        gl::Program* p = scene_program(it.material, it.skinned, depth_pass);
+        look.programs[slot] = p ? p : scene_program(nullptr, it.skinned, depth_pass);
+        look.found[slot] = true;
+    }
+    return look.programs[slot];
+}
+
+void GlRenderBackend::make_batches(const std::vector<const DrawItem*>& items, bool depth_pass,
+                                   std::vector<Batch>& batches) {
+    batches.clear();
     auto push_instance = [&](const Transform3D& t, const Color& c) {
         const Basis& b = t.basis;
         const float rows[16] = {float(b.x.x), float(b.y.x), float(b.z.x), float(t.origin.x),
@@ -668,8 +762,7 @@ std::vector<GlRenderBackend::Batch> GlRenderBackend::make_batches(const std::vec
         instances_.insert(instances_.end(), rows, rows + 16);
     };
     for (const DrawItem* it : items) {
-        gl::Program* program = scene_program(it->material, it->skinned, depth_pass);
-        if (!program) program = scene_program(nullptr, it->skinned, depth_pass);
+        gl::Program* program = look_program(*it, depth_pass);
         if (!program) continue;
         const uint32_t first = static_cast<uint32_t>(instances_.size() / 16);
         uint32_t count = 0;
@@ -683,14 +776,14 @@ std::vector<GlRenderBackend::Batch> GlRenderBackend::make_batches(const std::vec
         }
         // Consecutive static draws of the same surface and material become
         // one instanced draw.
-        if (group && !batches.empty()) {
+        if (!batches.empty()) {
             Batch& last = batches.back();
             const DrawItem* l = last.item;
+            const Look &a = looks_[l->look], &b = looks_[it->look];
             if (it->skinned == l->skinned && !it->multimesh && !l->multimesh && l->mesh == it->mesh &&
                 l->surface == it->surface &&
                 (l->material == it->material ||
-                 (last.program == program && (depth_pass ? compare_depth_looks(l->material, it->material) == 0
-                                                         : compare_looks(l->material, it->material) == 0))) &&
+                 (last.program == program && (depth_pass ? a.depth_rank == b.depth_rank : a.rank == b.rank))) &&
                 l->mirrored == it->mirrored &&
                 last.first_instance + last.instances == first) {
                 last.instances += count;
@@ -705,7 +798,6 @@ std::vector<GlRenderBackend::Batch> GlRenderBackend::make_batches(const std::vec
         batches.push_back(Batch{it, program, first, count});
     }
     close_bone_table(batches);
-    return batches;
 }
 
 void GlRenderBackend::close_bone_table(std::vector<Batch>& batches) {
@@ -1010,6 +1102,7 @@ bool GlRenderBackend::walk_scene(Viewport& viewport) {
     if (f.width <= 0 || f.height <= 0) return false;
 
     // Sorting and instance data are CPU work of the walk as well.
+    index_looks(f);
     std::vector<const DrawItem*>& opaque = opaque_, &over = over_, &transparent = transparent_, &casters = casters_;
     opaque.clear();
     over.clear();
@@ -1023,25 +1116,10 @@ bool GlRenderBackend::walk_scene(Viewport& viewport) {
         else opaque.push_back(&it);
     }
     join_mesh_casters(casters);
-    auto by_state = [](const DrawItem* a, const DrawItem* b) {
-        if (a->skinned != b->skinned) return a->skinned < b->skinned;
-        if (const int c = compare_looks(a->material, b->material)) return c < 0;
-        if (a->mesh != b->mesh) return a->mesh < b->mesh;
-        if (a->surface != b->surface) return a->surface < b->surface;
-        if (a->mirrored != b->mirrored) return a->mirrored < b->mirrored;
-        return a->material < b->material;
-    };
-    std::sort(opaque.begin(), opaque.end(), by_state);
+    std::sort(opaque.begin(), opaque.end(), ByState<&Look::rank>{&looks_});
     // In the depth pass plain opaque looks that differ only in colour draw
     // alike, so casters group by that class first and may share one draw.
-    std::sort(casters.begin(), casters.end(), [](const DrawItem* a, const DrawItem* b) {
-        if (a->skinned != b->skinned) return a->skinned < b->skinned;
-        if (const int c = compare_depth_looks(a->material, b->material)) return c < 0;
-        if (a->mesh != b->mesh) return a->mesh < b->mesh;
-        if (a->surface != b->surface) return a->surface < b->surface;
-        if (a->mirrored != b->mirrored) return a->mirrored < b->mirrored;
-        return a->material < b->material;
-    });
+    std::sort(casters.begin(), casters.end(), ByState<&Look::depth_rank>{&looks_});
     std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem* a, const DrawItem* b) {
         if (a->render_priority != b->render_priority) return a->render_priority < b->render_priority;
         return a->view_depth > b->view_depth;
@@ -1058,17 +1136,18 @@ bool GlRenderBackend::walk_scene(Viewport& viewport) {
         ensure_shadow(std::clamp(f.sun.shadow_map_size, 256, 8192), f.sun.shadow_16_bits);
         shadow_box_ = compute_shadow(f, light_xform_, light_proj_, shadow_texel_);
         // A caster wholly outside the light's box leaves no mark on the map.
-        if (shadow_box_) std::erase_if(casters, [&](const DrawItem* it) {
-            return outside_light_box(it->world_aabb, light_xform_, light_proj_);
-        });
-        shadow_batches_ = make_batches(casters, true, true);
+        if (shadow_box_) {
+            const LightBox light(light_xform_, light_proj_);
+            std::erase_if(casters, [&](const DrawItem* it) { return light.outside(it->world_aabb); });
+        }
+        make_batches(casters, true, shadow_batches_);
     }
     if (f.has_camera) {
-        opaque_batches_ = make_batches(opaque, false, true);
+        make_batches(opaque, false, opaque_batches_);
         // Only neighbours in the drawing order join, and an instanced draw
         // draws its instances in order: blending sees the same order.
-        over_batches_ = make_batches(over, false, true);
-        transparent_batches_ = make_batches(transparent, false, true);
+        make_batches(over, false, over_batches_);
+        make_batches(transparent, false, transparent_batches_);
     }
     return true;
 }

@@ -10,7 +10,9 @@
 // `movil` switches the mobile profile on (as on a phone). Without an X display
 // it uses SDL's offscreen driver (EGL). Under callgrind started with
 // --instr-atstart=no only each level's measured frames are instrumented, and
-// each level's figures are dumped apart (named after the character).
+// each level's figures are dumped apart (named after the character). There
+// the software rasteriser is the slow part: BENCH_WINDOW=160x90 and
+// BENCH_SHADOW_SIZE=512 shrink the window and the shadow map it fills.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +94,9 @@ int main(int argc, char** argv) {
         engine::DisplaySettings ajustes;
         ajustes.width = 1280;
         ajustes.height = 720;
+        if (const char* w = std::getenv("BENCH_WINDOW"))
+            if (std::sscanf(w, "%dx%d", &ajustes.width, &ajustes.height) != 2 || ajustes.width < 16 || ajustes.height < 16)
+                ajustes.width = 1280, ajustes.height = 720;
         ajustes.hidden = true;
         ajustes.vsync = false;
         std::string error;
@@ -100,7 +105,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_render_niveles: no OpenGL display: %s\n", error.c_str());
             return 1;
         }
-        ventana->set_size(engine::Vector2(1280, 720));
+        ventana->set_size(engine::Vector2(ajustes.width, ajustes.height));
+        if (const char* t = std::getenv("BENCH_SHADOW_SIZE")) ventana->directional_shadow_size = std::atoi(t);
         if (movil) {
             ventana->directional_shadow_size = PerfilMovil::ATLAS_SOMBRAS;
             ventana->directional_shadow_16_bits = true;

@@ -44,7 +44,7 @@ namespace {
 // whatever its colours: such looks share a small class number by their face
 // culling; any other look is a class of its own (its address).
 uintptr_t depth_class(const Material* m) {
-    const auto* s = dynamic_cast<const StandardMaterial3D*>(m);
+    const auto* s = as_standard(m);
     if (!s || s->albedo_texture || s->transparency.get() != StandardMaterial3D::Transparency::Disabled ||
         s->billboard_mode != BillboardMode::Disabled || s->no_depth_test)
         return reinterpret_cast<uintptr_t>(m);
@@ -60,8 +60,8 @@ constexpr uintptr_t kDepthClasses = 16;
 // address. The kind goes first, so the order stays one order.
 int look_kind(const Material* m) {
     if (!m || m->next_pass) return 2;
-    if (dynamic_cast<const StandardMaterial3D*>(m)) return 0;
-    if (dynamic_cast<const ShaderMaterial*>(m)) return 1;
+    if (as_standard(m)) return 0;
+    if (as_shader(m)) return 1;
     return 2;
 }
 
@@ -174,6 +174,7 @@ struct LightBox {
 // once a frame instead of once a draw.
 struct Look {
     const Material* material = nullptr;
+    uintptr_t depth_class = 0;
     uint32_t rank = 0;
     uint32_t depth_rank = 0;
     gl::Program* programs[4] = {};  // by skinned | depth << 1
@@ -501,12 +502,12 @@ gl::Program* GlRenderBackend::scene_program(const Material* material, bool skinn
     // Called for every draw of every frame: the key is a few numbers.
     ProgramKey k;
     k.flags = (skinned ? 1u : 0u) | (depth ? 2u : 0u);
-    if (auto* sm = dynamic_cast<const ShaderMaterial*>(material); sm && sm->get_shader() &&
+    if (auto* sm = as_shader(material); sm && sm->get_shader() &&
                                                                   sm->get_shader()->get_kind() == ShaderKind::Spatial) {
         k.shader = sm->get_shader()->get_instance_id();
         k.version = sm->get_shader()->get_version();
     } else {
-        const auto* st = dynamic_cast<const StandardMaterial3D*>(material);
+        const auto* st = as_standard(material);
         if (!st) st = &default_material();
         k.flags |= (st->unshaded ? 1u : 0u) << 2 | (st->albedo_texture ? 1u : 0u) << 3 |
                    (st->vertex_color_use_as_albedo ? 1u : 0u) << 4 |
@@ -538,7 +539,7 @@ gl::Program* GlRenderBackend::compose_scene_program(const Material* material, bo
     std::vector<std::string> defines;
     std::string key;
     std::string body;
-    if (auto* sm = dynamic_cast<const ShaderMaterial*>(material); sm && sm->get_shader() &&
+    if (auto* sm = as_shader(material); sm && sm->get_shader() &&
                                                                   sm->get_shader()->get_kind() == ShaderKind::Spatial) {
         const Shader& sh = *sm->get_shader();
         const ShaderModes& m = sh.get_modes();
@@ -551,7 +552,7 @@ gl::Program* GlRenderBackend::compose_scene_program(const Material* material, bo
         key = "shader:" + std::to_string(sh.get_instance_id()) + ":" + std::to_string(sh.get_version());
         body = sh.get_body();
     } else {
-        const auto* s = dynamic_cast<const StandardMaterial3D*>(material);
+        const auto* s = as_standard(material);
         if (!s) s = &default_material();
         defines = {"USER_VERTEX"};
         if (!depth) defines.push_back("USER_FRAGMENT");
@@ -620,12 +621,12 @@ void GlRenderBackend::set_user_uniforms(gl::Program& p, const ShaderMaterial& m,
 
 void GlRenderBackend::apply_material(gl::Program& p, const Material* material, bool depth) {
     if (!material) material = &default_material();
-    if (auto* sm = dynamic_cast<const ShaderMaterial*>(material); sm && sm->get_shader()) {
+    if (auto* sm = as_shader(material); sm && sm->get_shader()) {
         GLint unit = kUnitUser;
         set_user_uniforms(p, *sm, unit);
         return;
     }
-    const auto* s = dynamic_cast<const StandardMaterial3D*>(material);
+    const auto* s = as_standard(material);
     if (!s) s = &default_material();
     const Color& a = s->albedo_color;
     glUniform4f(p.location("u_albedo"), float(a.r), float(a.g), float(a.b), float(a.a));
@@ -648,13 +649,13 @@ void GlRenderBackend::set_render_state(const Material* material, bool mirrored, 
     if (!material) material = &default_material();
     CullMode cull = CullMode::Back;
     bool depth_test = true, depth_write = !transparent, additive = false;
-    if (auto* sm = dynamic_cast<const ShaderMaterial*>(material); sm && sm->get_shader()) {
+    if (auto* sm = as_shader(material); sm && sm->get_shader()) {
         const ShaderModes& m = sm->get_shader()->get_modes();
         cull = m.cull;
         depth_test = !m.depth_test_off;
         if (m.depth_write_off) depth_write = false;
         additive = m.blend_add;
-    } else if (auto* s = dynamic_cast<const StandardMaterial3D*>(material)) {
+    } else if (auto* s = as_standard(material)) {
         cull = s->cull_mode;
         depth_test = !s->no_depth_test;
         if (s->no_depth_test) depth_write = false;
@@ -691,13 +692,13 @@ void GlRenderBackend::join_mesh_casters(std::vector<const DrawItem*>& casters) {
     for (size_t i = 0; i < casters.size();) {
         const DrawItem* it = casters[i];
         const int n = it->mesh ? it->mesh->get_surface_count() : 0;
-        const uintptr_t cls = depth_class(it->material);
+        const uintptr_t cls = looks_[it->look].depth_class;
         bool whole = n >= 2 && it->surface == 0 && !it->skinned && !it->multimesh && cls < kDepthClasses &&
                      i + static_cast<size_t>(n) <= casters.size();
         for (int k = 0; whole && k < n; ++k) {
             const DrawItem* o = casters[i + static_cast<size_t>(k)];
             whole = o->mesh == it->mesh && o->surface == k && !o->skinned && !o->multimesh &&
-                    depth_class(o->material) == cls && o->mirrored == it->mirrored &&
+                    looks_[o->look].depth_class == cls && o->mirrored == it->mirrored &&
                     o->world.is_equal_approx(it->world) &&
                     it->mesh->surface_get_primitive_type(k) == PrimitiveType::Triangles;
         }
@@ -718,7 +719,7 @@ void GlRenderBackend::index_looks(FrameData& f) {
     look_index_.clear();
     for (DrawItem& it : f.items) {
         const auto [at, added] = look_index_.try_emplace(it.material, static_cast<uint32_t>(looks_.size()));
-        if (added) looks_.push_back(Look{it.material});
+        if (added) looks_.push_back(Look{it.material, depth_class(it.material)});
         it.look = at->second;
     }
     // Ranks from one sort of the distinct looks: the items then compare
@@ -1279,7 +1280,7 @@ void GlRenderBackend::draw(Viewport& viewport) {
         draw_batches(over_batches, false, false);
         bool reads_screen = false;
         for (const DrawItem* it : transparent)
-            if (auto* sm = dynamic_cast<const ShaderMaterial*>(it->material))
+            if (auto* sm = as_shader(it->material))
                 reads_screen = reads_screen || (sm->get_shader() && sm->get_shader()->reads_screen_texture());
         if (reads_screen) {
             copy_screen();

@@ -86,8 +86,8 @@ void SceneCollector::collect(Viewport& viewport, FrameData& out) {
         e.item->update_draw_commands();
         const auto& commands = e.item->get_draw_commands();
         if (commands.empty()) continue;
-        const Transform2D xform = to_window * e.layer_xform * e.item->get_global_transform();
-        const Color modulate = e.item->get_global_modulate();
+        const Transform2D xform = to_window * e.layer_xform * canvas_transform(*e.item);
+        const Color modulate = canvas_modulate(*e.item);
         if (modulate.a <= 0.0) continue;
         const double det = std::abs(xform.determinant());
         if (e.clip.active && (e.clip.rect.size.x <= 0.0 || e.clip.rect.size.y <= 0.0)) continue;
@@ -120,6 +120,22 @@ SceneCollector::Kind SceneCollector::kind_of(Node* node) {
     }
     kinds_.emplace(type, k);
     return k;
+}
+
+// CanvasItem::get_global_transform and get_global_modulate, in the same
+// order of products, with the ancestors' kinds from the class cache.
+Transform2D SceneCollector::canvas_transform(const CanvasItem& item) {
+    Transform2D t = item.get_transform();
+    for (Node* n = item.get_parent(); n && kind_of(n) == Kind::Canvas; n = n->get_parent())
+        t = static_cast<const CanvasItem*>(n)->get_transform() * t;
+    return t;
+}
+
+Color SceneCollector::canvas_modulate(const CanvasItem& item) {
+    Color c = item.modulate * item.self_modulate;
+    for (Node* n = item.get_parent(); n && kind_of(n) == Kind::Canvas; n = n->get_parent())
+        c = c * static_cast<const CanvasItem*>(n)->modulate;
+    return c;
 }
 
 void SceneCollector::visit(Node* node, bool hidden_3d, int layer, Transform2D layer_xform, bool layer_visible,
@@ -206,7 +222,7 @@ void SceneCollector::visit(Node* node, bool hidden_3d, int layer, Transform2D la
         Rect2 local;
         if (ci->get_clip_rect(local)) {
             // The local rect's bounding box in window pixels, cut by any outer clip.
-            const Transform2D xform = to_window_ * layer_xform * ci->get_global_transform();
+            const Transform2D xform = to_window_ * layer_xform * canvas_transform(*ci);
             const Vector2 corners[4] = {xform.xform(local.position),
                                         xform.xform(local.position + Vector2(local.size.x, 0)),
                                         xform.xform(local.position + Vector2(0, local.size.y)),

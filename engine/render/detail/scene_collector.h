@@ -47,6 +47,8 @@ private:
     // What the walk does with a node, by its class; 3D kinds from Spatial on.
     enum class Kind : uint8_t { Other, Canvas, Layer, Environment, Spatial, Mesh, MultiMesh, Label, Sun, Omni, Spot };
     Kind kind_of(Node* node);
+    Transform2D canvas_transform(const CanvasItem& item);
+    Color canvas_modulate(const CanvasItem& item);
     void visit(Node* node, bool hidden_3d, int layer, Transform2D layer_xform, bool layer_visible, Clip clip);
     void add_mesh(MeshInstance3D& mi);
     void add_label(Label3D& label);

@@ -717,10 +717,17 @@ void GlRenderBackend::join_mesh_casters(std::vector<const DrawItem*>& casters) {
 void GlRenderBackend::index_looks(FrameData& f) {
     looks_.clear();
     look_index_.clear();
+    const Material* last = nullptr;
+    uint32_t last_look = 0;
     for (DrawItem& it : f.items) {
-        const auto [at, added] = look_index_.try_emplace(it.material, static_cast<uint32_t>(looks_.size()));
-        if (added) looks_.push_back(Look{it.material, depth_class(it.material)});
-        it.look = at->second;
+        // Neighbouring items often share their look (an actor's surfaces, copies).
+        if (it.material != last || looks_.empty()) {
+            const auto [at, added] = look_index_.try_emplace(it.material, static_cast<uint32_t>(looks_.size()));
+            if (added) looks_.push_back(Look{it.material, depth_class(it.material)});
+            last = it.material;
+            last_look = at->second;
+        }
+        it.look = last_look;
     }
     // Ranks from one sort of the distinct looks: the items then compare
     // by numbers, in the same order as by the looks' values.
@@ -756,11 +763,13 @@ void GlRenderBackend::make_batches(const std::vector<const DrawItem*>& items, bo
     batches.clear();
     auto push_instance = [&](const Transform3D& t, const Color& c) {
         const Basis& b = t.basis;
-        const float rows[16] = {float(b.x.x), float(b.y.x), float(b.z.x), float(t.origin.x),
-                                float(b.x.y), float(b.y.y), float(b.z.y), float(t.origin.y),
-                                float(b.x.z), float(b.y.z), float(b.z.z), float(t.origin.z),
-                                float(c.r),   float(c.g),   float(c.b),   float(c.a)};
-        instances_.insert(instances_.end(), rows, rows + 16);
+        const size_t at = instances_.size();
+        instances_.resize(at + 16);
+        float* rows = instances_.data() + at;
+        rows[0] = float(b.x.x), rows[1] = float(b.y.x), rows[2] = float(b.z.x), rows[3] = float(t.origin.x);
+        rows[4] = float(b.x.y), rows[5] = float(b.y.y), rows[6] = float(b.z.y), rows[7] = float(t.origin.y);
+        rows[8] = float(b.x.z), rows[9] = float(b.y.z), rows[10] = float(b.z.z), rows[11] = float(t.origin.z);
+        rows[12] = float(c.r), rows[13] = float(c.g), rows[14] = float(c.b), rows[15] = float(c.a);
     };
     for (const DrawItem* it : items) {
         gl::Program* program = look_program(*it, depth_pass);

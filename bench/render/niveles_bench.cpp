@@ -8,7 +8,11 @@
 //   bench_render_niveles [frames] [movil]
 //
 // `movil` switches the mobile profile on (as on a phone). Without an X display
-// it uses SDL's offscreen driver (EGL).
+// it uses SDL's offscreen driver (EGL). Under callgrind started with
+// --instr-atstart=no only each level's measured frames are instrumented, and
+// each level's figures are dumped apart (named after the character). There
+// the software rasteriser is the slow part: BENCH_WINDOW=160x90 and
+// BENCH_SHADOW_SIZE=512 shrink the window and the shadow map it fills.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -29,14 +33,23 @@
 #include "scripts/performance/perfil_movil.h"
 #include "scripts/ui/estado_partida.h"
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_DUMP_STATS_AT(name) (void)(name)
+#endif
+
 namespace {
 
 struct Medida {
     double draws = 0, prims = 0, walk = 0, submit = 0, walk_max = 0;
 };
 
-Medida medir(engine::Application& app, engine::Window& ventana, int frames) {
+Medida medir(engine::Application& app, engine::Window& ventana, int frames, const char* perfil = nullptr) {
     Medida m;
+    if (perfil) CALLGRIND_START_INSTRUMENTATION;
     for (int i = 0; i < frames; ++i) {
         app.iterate(1.0 / 60.0);
         const engine::RenderStats& s = ventana.get_render_stats();
@@ -45,6 +58,10 @@ Medida medir(engine::Application& app, engine::Window& ventana, int frames) {
         m.walk += s.scene_walk_ms;
         m.submit += s.submit_ms;
         m.walk_max = std::max(m.walk_max, s.scene_walk_ms);
+    }
+    if (perfil) {
+        CALLGRIND_STOP_INSTRUMENTATION;
+        CALLGRIND_DUMP_STATS_AT(perfil);
     }
     m.draws /= frames;
     m.prims /= frames;
@@ -77,6 +94,9 @@ int main(int argc, char** argv) {
         engine::DisplaySettings ajustes;
         ajustes.width = 1280;
         ajustes.height = 720;
+        if (const char* w = std::getenv("BENCH_WINDOW"))
+            if (std::sscanf(w, "%dx%d", &ajustes.width, &ajustes.height) != 2 || ajustes.width < 16 || ajustes.height < 16)
+                ajustes.width = 1280, ajustes.height = 720;
         ajustes.hidden = true;
         ajustes.vsync = false;
         std::string error;
@@ -85,7 +105,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_render_niveles: no OpenGL display: %s\n", error.c_str());
             return 1;
         }
-        ventana->set_size(engine::Vector2(1280, 720));
+        ventana->set_size(engine::Vector2(ajustes.width, ajustes.height));
+        if (const char* t = std::getenv("BENCH_SHADOW_SIZE")) ventana->directional_shadow_size = std::atoi(t);
         if (movil) {
             ventana->directional_shadow_size = PerfilMovil::ATLAS_SOMBRAS;
             ventana->directional_shadow_16_bits = true;
@@ -99,7 +120,7 @@ int main(int argc, char** argv) {
         engine::Application app(arbol, std::move(plataforma));
         EstadoPartida::nueva_partida();
         for (int i = 0; i < 60 * 6; ++i) app.iterate(1.0 / 60.0);  // the first wave comes in
-        const Medida todo = medir(app, *ventana, frames);
+        const Medida todo = medir(app, *ventana, frames, personaje);
         engine::Node* escena = arbol.get_current_scene();
         if (!escena) {
             std::fprintf(stderr, "bench_render_niveles: no game scene for %s\n", personaje);

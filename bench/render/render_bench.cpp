@@ -8,7 +8,9 @@
 //
 // Without an X display it uses SDL's offscreen driver (EGL). On a software
 // GL (llvmpipe) the driver rasterises inside the GL calls, so submission
-// then includes the fill; a tiny size shows the calls' own cost.
+// then includes the fill; a tiny size shows the calls' own cost. Under
+// callgrind started with --instr-atstart=no only the measured frames (after
+// the warm-up) are instrumented.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -33,6 +35,13 @@
 #include "engine/render/surface_tool.h"
 #include "engine/render/viewport.h"
 #include "engine/scene/scene_tree.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 using namespace engine;
 
@@ -236,6 +245,7 @@ int main(int argc, char** argv) {
     int64_t draws = 0, prims = 0;
     const int warmup = 30;
     for (int f = 0; f < frames + warmup; ++f) {
+        if (f == warmup) CALLGRIND_START_INSTRUMENTATION;
         const double t = f / 60.0;
         for (size_t i = 0; i < people.size(); ++i) animate(*people[i], t, static_cast<double>(i));
         root->draw_frame(1.0 / 60.0);
@@ -250,6 +260,7 @@ int main(int argc, char** argv) {
         draws += stats.draw_calls;
         prims += stats.primitives;
     }
+    CALLGRIND_STOP_INSTRUMENTATION;
     std::printf("bench_render: %d frames at %dx%d on %s\n", frames, width, height, root->get_adapter_name().c_str());
     std::printf("  scene: 12 skinned humanoids (%d bones each), %d static meshes, sun shadow, fog, HUD\n",
                 static_cast<int>(sizeof(kParts) / sizeof(kParts[0])), statics);

@@ -16,9 +16,15 @@ namespace engine {
 
 class Shader;
 class Texture2D;
+class StandardMaterial3D;
+class ShaderMaterial;
 
 class Material : public RenderResource {
 public:
+    // The two kinds the renderer draws, asked for every draw without a cast.
+    virtual const StandardMaterial3D* as_standard() const { return nullptr; }
+    virtual const ShaderMaterial* as_shader() const { return nullptr; }
+
     // Drawn again over this material, on the same geometry (outlines, glows).
     std::shared_ptr<Material> next_pass;
     // Order among transparent surfaces at the same depth: higher later.
@@ -65,6 +71,7 @@ public:
     // Unlit materials and alpha blends may still cast; this switches casting off.
     bool disable_shadows = false;
 
+    const StandardMaterial3D* as_standard() const override { return this; }
     bool is_transparent() const override { return transparency == Transparency::Alpha; }
     uint64_t get_change_count() const override {
         return albedo_color.changes() + emission.changes() + emission_energy_multiplier.changes() +
@@ -91,6 +98,7 @@ public:
     void clear_shader_parameter(const std::string& name) { changes_ += params_.erase(name); }
     const std::map<std::string, ShaderValue>& get_parameters() const { return params_; }
 
+    const ShaderMaterial* as_shader() const override { return this; }
     bool is_transparent() const override;
     // The program and the parameters set.
     uint64_t get_change_count() const override { return changes_; }
@@ -101,5 +109,9 @@ private:
     std::map<std::string, ShaderValue> params_;
     uint64_t changes_ = 0;
 };
+
+// The material's kind without a cast; null for a null material.
+inline const StandardMaterial3D* as_standard(const Material* m) { return m ? m->as_standard() : nullptr; }
+inline const ShaderMaterial* as_shader(const Material* m) { return m ? m->as_shader() : nullptr; }
 
 }  // namespace engine

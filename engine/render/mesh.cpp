@@ -52,6 +52,8 @@ const SurfaceArrays& Mesh::empty_arrays() {
 
 AABB Mesh::get_aabb() const {
     if (custom_aabb_.size != Vector3()) return custom_aabb_;
+    const uint64_t version = get_version();
+    if (version != 0 && version == surfaces_aabb_version_) return surfaces_aabb_;
     AABB box;
     bool first = true;
     for (int i = 0; i < get_surface_count(); ++i) {
@@ -61,6 +63,8 @@ AABB Mesh::get_aabb() const {
         box = first ? b : box.merge(b);
         first = false;
     }
+    surfaces_aabb_ = box;
+    surfaces_aabb_version_ = version;
     return box;
 }
 

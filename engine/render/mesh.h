@@ -49,7 +49,8 @@ public:
     virtual std::shared_ptr<Material> surface_get_material(int surface) const = 0;
     virtual void surface_set_material(int surface, std::shared_ptr<Material> material) = 0;
 
-    // The custom box when one is set (non-zero size), else the union of the surfaces.
+    // The custom box when one is set (non-zero size), else the union of the
+    // surfaces (computed again only after the mesh's version moves).
     AABB get_aabb() const;
     void set_custom_aabb(const AABB& box) { custom_aabb_ = box; }
     const AABB& get_custom_aabb() const { return custom_aabb_; }
@@ -62,6 +63,9 @@ protected:
 
 private:
     AABB custom_aabb_;
+    // The surfaces' union, for the version it was computed at (0: never).
+    mutable AABB surfaces_aabb_;
+    mutable uint64_t surfaces_aabb_version_ = 0;
 };
 
 // Mesh built from arrays at run time.

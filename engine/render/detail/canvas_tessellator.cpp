@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/math/math_util.h"
 #include "engine/render/detail/glyph_atlas.h"
@@ -15,26 +17,41 @@ namespace {
 
 Vector2 perp(const Vector2& v) { return Vector2(-v.y, v.x); }
 
+// The corners' unit directions for `detail` segments, computed once: the HUD
+// asks for the same few counts every frame.
+const std::vector<Vector2>& corner_directions(int detail) {
+    thread_local std::vector<std::pair<int, std::vector<Vector2>>> tables;
+    for (const auto& [n, table] : tables)
+        if (n == detail) return table;
+    const double start[4] = {math::PI, math::PI * 1.5, 0.0, math::PI * 0.5};
+    std::vector<Vector2> table;
+    for (int k = 0; k < 4; ++k)
+        for (int i = 0; i <= detail; ++i) {
+            const double a = start[k] + math::PI * 0.5 * i / detail;
+            table.emplace_back(std::cos(a), std::sin(a));
+        }
+    return tables.emplace_back(detail, std::move(table)).second;
+}
+
 // Outline of a rounded rectangle grown by `grow` (negative shrinks), with
 // the same number of points for any growth so rings can be stitched.
 std::vector<Vector2> rounded_outline(const Rect2& r, const std::array<double, 4>& radius, int detail, double grow) {
     std::vector<Vector2> pts;
+    pts.reserve(static_cast<size_t>(4 * (detail + 1)));
+    const std::vector<Vector2>& directions = corner_directions(detail);
     const double limit = std::min(r.size.x, r.size.y) * 0.5;
     const Vector2 lo = r.position, hi = r.get_end();
     // Corners: top-left, top-right, bottom-right, bottom-left (y down).
     const Vector2 centres[4] = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
     const Vector2 inward[4] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
-    const double start[4] = {math::PI, math::PI * 1.5, 0.0, math::PI * 0.5};
     for (int k = 0; k < 4; ++k) {
         const double rad = std::clamp(radius[k], 0.0, std::max(0.0, limit));
         const Vector2 c = centres[k] + inward[k] * rad;
         const double rr = std::max(0.0, rad + grow);
         // A sharp corner grows as a square corner.
         const Vector2 base = rad > 0.0 ? c : centres[k] - inward[k] * grow;
-        for (int i = 0; i <= detail; ++i) {
-            const double a = start[k] + math::PI * 0.5 * i / detail;
-            pts.push_back(base + Vector2(std::cos(a), std::sin(a)) * (rad > 0.0 ? rr : 0.0));
-        }
+        for (int i = 0; i <= detail; ++i)
+            pts.push_back(base + directions[static_cast<size_t>(k * (detail + 1) + i)] * (rad > 0.0 ? rr : 0.0));
     }
     return pts;
 }

@@ -77,6 +77,9 @@ struct DrawItem {
     bool in_view = true;     // inside the camera frustum (else only a shadow caster)
     int render_priority = 0;
     double view_depth = 0.0;  // distance along the camera axis, for sorting
+    // Set by the backend for its own sorting and batching: the look's entry
+    // in its table of the frame's looks.
+    uint32_t look = 0;
 };
 
 // World-space text quads of one Label3D (two passes: outline then glyphs).

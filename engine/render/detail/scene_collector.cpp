@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/math/basis.h"
 #include "engine/render/camera_3d.h"
@@ -25,8 +26,8 @@ namespace engine::detail {
 namespace {
 
 bool material_casts(const Material* m) {
-    if (auto* s = dynamic_cast<const StandardMaterial3D*>(m)) return !s->disable_shadows;
-    if (auto* sm = dynamic_cast<const ShaderMaterial*>(m)) return !(sm->get_shader() && sm->get_shader()->get_modes().shadows_off);
+    if (auto* s = as_standard(m)) return !s->disable_shadows;
+    if (auto* sm = as_shader(m)) return !(sm->get_shader() && sm->get_shader()->get_modes().shadows_off);
     return true;
 }
 
@@ -85,8 +86,8 @@ void SceneCollector::collect(Viewport& viewport, FrameData& out) {
         e.item->update_draw_commands();
         const auto& commands = e.item->get_draw_commands();
         if (commands.empty()) continue;
-        const Transform2D xform = to_window * e.layer_xform * e.item->get_global_transform();
-        const Color modulate = e.item->get_global_modulate();
+        const Transform2D xform = to_window * e.layer_xform * canvas_transform(*e.item);
+        const Color modulate = canvas_modulate(*e.item);
         if (modulate.a <= 0.0) continue;
         const double det = std::abs(xform.determinant());
         if (e.clip.active && (e.clip.rect.size.x <= 0.0 || e.clip.rect.size.y <= 0.0)) continue;
@@ -97,14 +98,57 @@ void SceneCollector::collect(Viewport& viewport, FrameData& out) {
     out_ = nullptr;
 }
 
+SceneCollector::Kind SceneCollector::kind_of(Node* node) {
+    // A node's class never changes, so the casts are asked once per class.
+    const std::type_info* type = &typeid(*node);
+    if (auto it = kinds_.find(type); it != kinds_.end()) return it->second;
+    Kind k = Kind::Other;
+    if (auto* n3 = dynamic_cast<Node3D*>(node)) {
+        if (dynamic_cast<MeshInstance3D*>(n3)) k = Kind::Mesh;
+        else if (dynamic_cast<MultiMeshInstance3D*>(n3)) k = Kind::MultiMesh;
+        else if (dynamic_cast<Label3D*>(n3)) k = Kind::Label;
+        else if (dynamic_cast<DirectionalLight3D*>(n3)) k = Kind::Sun;
+        else if (dynamic_cast<OmniLight3D*>(n3)) k = Kind::Omni;
+        else if (dynamic_cast<SpotLight3D*>(n3)) k = Kind::Spot;
+        else k = Kind::Spatial;
+    } else if (dynamic_cast<CanvasItem*>(node)) {
+        k = Kind::Canvas;
+    } else if (dynamic_cast<CanvasLayer*>(node)) {
+        k = Kind::Layer;
+    } else if (dynamic_cast<WorldEnvironment*>(node)) {
+        k = Kind::Environment;
+    }
+    kinds_.emplace(type, k);
+    return k;
+}
+
+// CanvasItem::get_global_transform and get_global_modulate, in the same
+// order of products, with the ancestors' kinds from the class cache.
+Transform2D SceneCollector::canvas_transform(const CanvasItem& item) {
+    Transform2D t = item.get_transform();
+    for (Node* n = item.get_parent(); n && kind_of(n) == Kind::Canvas; n = n->get_parent())
+        t = static_cast<const CanvasItem*>(n)->get_transform() * t;
+    return t;
+}
+
+Color SceneCollector::canvas_modulate(const CanvasItem& item) {
+    Color c = item.modulate * item.self_modulate;
+    for (Node* n = item.get_parent(); n && kind_of(n) == Kind::Canvas; n = n->get_parent())
+        c = c * static_cast<const CanvasItem*>(n)->modulate;
+    return c;
+}
+
 void SceneCollector::visit(Node* node, bool hidden_3d, int layer, Transform2D layer_xform, bool layer_visible,
                            Clip clip) {
-    if (auto* n3 = dynamic_cast<Node3D*>(node)) {
+    const Kind kind = kind_of(node);
+    if (kind >= Kind::Spatial) {
+        auto* n3 = static_cast<Node3D*>(node);
         if (!n3->is_visible()) hidden_3d = true;
         if (!hidden_3d) {
-            if (auto* mi = dynamic_cast<MeshInstance3D*>(n3)) {
-                add_mesh(*mi);
-            } else if (auto* mmi = dynamic_cast<MultiMeshInstance3D*>(n3)) {
+            if (kind == Kind::Mesh) {
+                add_mesh(*static_cast<MeshInstance3D*>(n3));
+            } else if (kind == Kind::MultiMesh) {
+                auto* mmi = static_cast<MultiMeshInstance3D*>(n3);
                 ++out_->objects_visited;
                 const MultiMesh* mm = mmi->multimesh.get();
                 const Mesh* mesh = mm ? mm->get_mesh().get() : nullptr;
@@ -126,9 +170,10 @@ void SceneCollector::visit(Node* node, bool hidden_3d, int layer, Transform2D la
                         add_items_for(base, m);
                     }
                 }
-            } else if (auto* label = dynamic_cast<Label3D*>(n3)) {
-                add_label(*label);
-            } else if (auto* dl = dynamic_cast<DirectionalLight3D*>(n3)) {
+            } else if (kind == Kind::Label) {
+                add_label(*static_cast<Label3D*>(n3));
+            } else if (kind == Kind::Sun) {
+                auto* dl = static_cast<DirectionalLight3D*>(n3);
                 if (!out_->has_sun) {
                     out_->has_sun = true;
                     DirectionalLightData& s = out_->sun;
@@ -146,7 +191,8 @@ void SceneCollector::visit(Node* node, bool hidden_3d, int layer, Transform2D la
                         s.shadow_16_bits = vp->directional_shadow_16_bits;
                     }
                 }
-            } else if (auto* omni = dynamic_cast<OmniLight3D*>(n3)) {
+            } else if (kind == Kind::Omni) {
+                auto* omni = static_cast<OmniLight3D*>(n3);
                 LocalLightData l;
                 l.position = omni->get_global_position();
                 l.color = omni->light_color;
@@ -154,7 +200,8 @@ void SceneCollector::visit(Node* node, bool hidden_3d, int layer, Transform2D la
                 l.range = omni->omni_range;
                 l.attenuation = omni->omni_attenuation;
                 out_->lights.push_back(l);
-            } else if (auto* spot = dynamic_cast<SpotLight3D*>(n3)) {
+            } else if (kind == Kind::Spot) {
+                auto* spot = static_cast<SpotLight3D*>(n3);
                 LocalLightData l;
                 l.position = spot->get_global_position();
                 l.direction = (-spot->get_global_transform().basis.z).normalized();
@@ -168,13 +215,14 @@ void SceneCollector::visit(Node* node, bool hidden_3d, int layer, Transform2D la
                 out_->lights.push_back(l);
             }
         }
-    } else if (auto* ci = dynamic_cast<CanvasItem*>(node)) {
+    } else if (kind == Kind::Canvas) {
+        auto* ci = static_cast<CanvasItem*>(node);
         // A hidden item hides its whole subtree of items.
         if (!ci->is_visible() || !layer_visible) return;
         Rect2 local;
         if (ci->get_clip_rect(local)) {
             // The local rect's bounding box in window pixels, cut by any outer clip.
-            const Transform2D xform = to_window_ * layer_xform * ci->get_global_transform();
+            const Transform2D xform = to_window_ * layer_xform * canvas_transform(*ci);
             const Vector2 corners[4] = {xform.xform(local.position),
                                         xform.xform(local.position + Vector2(local.size.x, 0)),
                                         xform.xform(local.position + Vector2(0, local.size.y)),
@@ -193,12 +241,14 @@ void SceneCollector::visit(Node* node, bool hidden_3d, int layer, Transform2D la
             clip = Clip{true, own};
         }
         canvas_.push_back(CanvasEntry{layer, static_cast<int>(canvas_.size()), ci, layer_xform, clip});
-    } else if (auto* cl = dynamic_cast<CanvasLayer*>(node)) {
+    } else if (kind == Kind::Layer) {
+        auto* cl = static_cast<CanvasLayer*>(node);
         layer = cl->layer;
         layer_xform = cl->get_transform();
         layer_visible = cl->visible;
         clip = Clip{};
-    } else if (auto* we = dynamic_cast<WorldEnvironment*>(node)) {
+    } else if (kind == Kind::Environment) {
+        auto* we = static_cast<WorldEnvironment*>(node);
         if (!found_environment_ && we->environment) {
             out_->environment = we->environment.get();
             found_environment_ = true;
@@ -269,10 +319,11 @@ void SceneCollector::add_mesh(MeshInstance3D& mi) {
     const Mesh* mesh = mi.get_mesh().get();
     if (!mesh || !(mi.get_layer_mask() & out_->camera.cull_mask)) return;
     const Transform3D own = mi.get_global_transform();
-    Skeleton3D* skeleton = mi.get_skeleton();
     bool any_skinned = false;
     for (int s = 0; s < mesh->get_surface_count() && !any_skinned; ++s)
         any_skinned = !mesh->surface_get_arrays(s).bones.empty();
+    // A path look-up: only meshes with bones need their skeleton.
+    Skeleton3D* skeleton = any_skinned ? mi.get_skeleton() : nullptr;
 
     DrawItem base;
     base.mesh = mesh;

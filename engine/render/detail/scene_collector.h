@@ -1,6 +1,8 @@
 #pragma once
 
 #include <map>
+#include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -42,6 +44,11 @@ private:
         Transform2D layer_xform;
         Clip clip;
     };
+    // What the walk does with a node, by its class; 3D kinds from Spatial on.
+    enum class Kind : uint8_t { Other, Canvas, Layer, Environment, Spatial, Mesh, MultiMesh, Label, Sun, Omni, Spot };
+    Kind kind_of(Node* node);
+    Transform2D canvas_transform(const CanvasItem& item);
+    Color canvas_modulate(const CanvasItem& item);
     void visit(Node* node, bool hidden_3d, int layer, Transform2D layer_xform, bool layer_visible, Clip clip);
     void add_mesh(MeshInstance3D& mi);
     void add_label(Label3D& label);
@@ -58,6 +65,7 @@ private:
     std::vector<Transform3D> skin_scratch_;
     Vector3 camera_position_, camera_forward_{0, 0, -1}, camera_right_{1, 0, 0}, camera_up_{0, 1, 0};
     bool found_environment_ = false;
+    std::unordered_map<const std::type_info*, Kind> kinds_;
 };
 
 }  // namespace engine::detail

@@ -44,7 +44,7 @@ namespace {
 // whatever its colours: such looks share a small class number by their face
 // culling; any other look is a class of its own (its address).
 uintptr_t depth_class(const Material* m) {
-    const auto* s = dynamic_cast<const StandardMaterial3D*>(m);
+    const auto* s = as_standard(m);
     if (!s || s->albedo_texture || s->transparency.get() != StandardMaterial3D::Transparency::Disabled ||
         s->billboard_mode != BillboardMode::Disabled || s->no_depth_test)
         return reinterpret_cast<uintptr_t>(m);
@@ -60,8 +60,8 @@ constexpr uintptr_t kDepthClasses = 16;
 // address. The kind goes first, so the order stays one order.
 int look_kind(const Material* m) {
     if (!m || m->next_pass) return 2;
-    if (dynamic_cast<const StandardMaterial3D*>(m)) return 0;
-    if (dynamic_cast<const ShaderMaterial*>(m)) return 1;
+    if (as_standard(m)) return 0;
+    if (as_shader(m)) return 1;
     return 2;
 }
 
@@ -130,20 +130,72 @@ int compare_depth_looks(const Material* a, const Material* b) {
     return compare_looks(a, b);
 }
 
-// True when the box lies wholly outside the light's orthographic volume.
-bool outside_light_box(const AABB& box, const Transform3D& light_xform, const Projection& light_proj) {
-    const Transform3D to_light = light_xform.affine_inverse();
-    Vector3 lo(1e300, 1e300, 1e300), hi(-1e300, -1e300, -1e300);
-    const Vector3 a = box.position, e = box.get_end();
-    for (int i = 0; i < 8; ++i) {
-        const Vector3 c((i & 1) ? e.x : a.x, (i & 2) ? e.y : a.y, (i & 4) ? e.z : a.z);
-        const Vector3 n = light_proj.xform_point(to_light.xform(c));
-        lo = Vector3(std::min(lo.x, n.x), std::min(lo.y, n.y), std::min(lo.z, n.z));
-        hi = Vector3(std::max(hi.x, n.x), std::max(hi.y, n.y), std::max(hi.z, n.z));
-    }
-    return hi.x < -1.0 || lo.x > 1.0 || hi.y < -1.0 || lo.y > 1.0 || hi.z < -1.0 || lo.z > 1.0;
-}
+// The light's orthographic volume as one affine map from the world to its
+// unit cube; a box wholly outside that cube leaves no mark on the shadow map.
+struct LightBox {
+    double m[3][4];  // rows of the map
+    bool affine = false;
+    Projection full;
 
+    LightBox(const Transform3D& light_xform, const Projection& light_proj)
+        : full(light_proj * Projection::from_transform(light_xform.affine_inverse())) {
+        affine = full.m[0][3] == 0.0 && full.m[1][3] == 0.0 && full.m[2][3] == 0.0 && full.m[3][3] == 1.0;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c) m[r][c] = full.m[c][r];
+    }
+
+    bool outside(const AABB& box) const {
+        if (!affine) return outside_by_corners(box);
+        const Vector3 h = box.size * 0.5, c = box.position + h;
+        for (int r = 0; r < 3; ++r) {
+            const double centre = m[r][0] * c.x + m[r][1] * c.y + m[r][2] * c.z + m[r][3];
+            const double reach = std::abs(m[r][0]) * h.x + std::abs(m[r][1]) * h.y + std::abs(m[r][2]) * h.z;
+            // A hair of slack: a box touching the cube is kept, as the corners kept it.
+            const double slack = 1e-9 * (1.0 + std::abs(centre) + reach);
+            if (centre + reach < -1.0 - slack || centre - reach > 1.0 + slack) return true;
+        }
+        return false;
+    }
+
+    bool outside_by_corners(const AABB& box) const {
+        Vector3 lo(1e300, 1e300, 1e300), hi(-1e300, -1e300, -1e300);
+        const Vector3 a = box.position, e = box.get_end();
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 n = full.xform_point(Vector3((i & 1) ? e.x : a.x, (i & 2) ? e.y : a.y, (i & 4) ? e.z : a.z));
+            lo = Vector3(std::min(lo.x, n.x), std::min(lo.y, n.y), std::min(lo.z, n.z));
+            hi = Vector3(std::max(hi.x, n.x), std::max(hi.y, n.y), std::max(hi.z, n.z));
+        }
+        return hi.x < -1.0 || lo.x > 1.0 || hi.y < -1.0 || lo.y > 1.0 || hi.z < -1.0 || lo.z > 1.0;
+    }
+};
+
+// One distinct look of the frame: its place in the colour pass's and the
+// depth pass's orders (equal looks share a place) and its programs, found
+// once a frame instead of once a draw.
+struct Look {
+    const Material* material = nullptr;
+    uintptr_t depth_class = 0;
+    uint32_t rank = 0;
+    uint32_t depth_rank = 0;
+    gl::Program* programs[4] = {};  // by skinned | depth << 1
+    bool found[4] = {};
+};
+
+// Opaque geometry and shadow casters sort alike: skinned last, then by look
+// (in the order of the pass, `Rank`), then by what they draw.
+template <uint32_t Look::*Rank>
+struct ByState {
+    const std::vector<Look>* looks;
+    bool operator()(const detail::DrawItem* a, const detail::DrawItem* b) const {
+        if (a->skinned != b->skinned) return a->skinned < b->skinned;
+        const uint32_t ra = (*looks)[a->look].*Rank, rb = (*looks)[b->look].*Rank;
+        if (ra != rb) return ra < rb;
+        if (a->mesh != b->mesh) return std::less<const Mesh*>()(a->mesh, b->mesh);
+        if (a->surface != b->surface) return a->surface < b->surface;
+        if (a->mirrored != b->mirrored) return a->mirrored < b->mirrored;
+        return std::less<const Material*>()(a->material, b->material);
+    }
+};
 
 using detail::DrawItem;
 using detail::FrameData;
@@ -226,11 +278,16 @@ private:
     void apply_material(gl::Program& p, const Material* material, bool depth);
     void set_user_uniforms(gl::Program& p, const ShaderMaterial& m, GLint& unit);
     void set_render_state(const Material* material, bool mirrored, bool depth_pass, bool transparent);
+    // Out of line, so a profiler can count the walk alone.
+    [[gnu::noinline]] bool walk_scene(Viewport& viewport);
     void draw_batches(std::vector<Batch>& batches, bool depth_pass, bool transparent);
     // In the depth pass the surfaces of one static mesh whose looks leave the
     // same depth draw as one.
     void join_mesh_casters(std::vector<const DrawItem*>& casters);
-    std::vector<Batch> make_batches(const std::vector<const DrawItem*>& items, bool depth_pass, bool group);
+    // The frame's distinct looks, ranked, and each item's entry among them.
+    void index_looks(FrameData& f);
+    gl::Program* look_program(const DrawItem& it, bool depth_pass);
+    void make_batches(const std::vector<const DrawItem*>& items, bool depth_pass, std::vector<Batch>& batches);
     void close_bone_table(std::vector<Batch>& batches);
     void draw_sky(const FrameData& f);
     void draw_labels(const FrameData& f);
@@ -270,6 +327,16 @@ private:
     std::vector<const DrawItem*> skinned_;
     std::vector<float> instances_;
     gl::FrameBlock block_{};
+    // The walk's lists and batches, kept for submission.
+    std::vector<const DrawItem*> opaque_, over_, transparent_, casters_;
+    std::vector<Batch> shadow_batches_, opaque_batches_, over_batches_, transparent_batches_;
+    std::vector<Look> looks_;
+    std::unordered_map<const Material*, uint32_t> look_index_;
+    std::vector<uint32_t> look_order_;
+    bool want_shadow_ = false, shadow_box_ = false;
+    Transform3D light_xform_;
+    Projection light_proj_;
+    double shadow_texel_ = 0.0;
     bool has_frame_ = false;
 };
 
@@ -435,12 +502,12 @@ gl::Program* GlRenderBackend::scene_program(const Material* material, bool skinn
     // Called for every draw of every frame: the key is a few numbers.
     ProgramKey k;
     k.flags = (skinned ? 1u : 0u) | (depth ? 2u : 0u);
-    if (auto* sm = dynamic_cast<const ShaderMaterial*>(material); sm && sm->get_shader() &&
+    if (auto* sm = as_shader(material); sm && sm->get_shader() &&
                                                                   sm->get_shader()->get_kind() == ShaderKind::Spatial) {
         k.shader = sm->get_shader()->get_instance_id();
         k.version = sm->get_shader()->get_version();
     } else {
-        const auto* st = dynamic_cast<const StandardMaterial3D*>(material);
+        const auto* st = as_standard(material);
         if (!st) st = &default_material();
         k.flags |= (st->unshaded ? 1u : 0u) << 2 | (st->albedo_texture ? 1u : 0u) << 3 |
                    (st->vertex_color_use_as_albedo ? 1u : 0u) << 4 |
@@ -472,7 +539,7 @@ gl::Program* GlRenderBackend::compose_scene_program(const Material* material, bo
     std::vector<std::string> defines;
     std::string key;
     std::string body;
-    if (auto* sm = dynamic_cast<const ShaderMaterial*>(material); sm && sm->get_shader() &&
+    if (auto* sm = as_shader(material); sm && sm->get_shader() &&
                                                                   sm->get_shader()->get_kind() == ShaderKind::Spatial) {
         const Shader& sh = *sm->get_shader();
         const ShaderModes& m = sh.get_modes();
@@ -485,7 +552,7 @@ gl::Program* GlRenderBackend::compose_scene_program(const Material* material, bo
         key = "shader:" + std::to_string(sh.get_instance_id()) + ":" + std::to_string(sh.get_version());
         body = sh.get_body();
     } else {
-        const auto* s = dynamic_cast<const StandardMaterial3D*>(material);
+        const auto* s = as_standard(material);
         if (!s) s = &default_material();
         defines = {"USER_VERTEX"};
         if (!depth) defines.push_back("USER_FRAGMENT");
@@ -554,12 +621,12 @@ void GlRenderBackend::set_user_uniforms(gl::Program& p, const ShaderMaterial& m,
 
 void GlRenderBackend::apply_material(gl::Program& p, const Material* material, bool depth) {
     if (!material) material = &default_material();
-    if (auto* sm = dynamic_cast<const ShaderMaterial*>(material); sm && sm->get_shader()) {
+    if (auto* sm = as_shader(material); sm && sm->get_shader()) {
         GLint unit = kUnitUser;
         set_user_uniforms(p, *sm, unit);
         return;
     }
-    const auto* s = dynamic_cast<const StandardMaterial3D*>(material);
+    const auto* s = as_standard(material);
     if (!s) s = &default_material();
     const Color& a = s->albedo_color;
     glUniform4f(p.location("u_albedo"), float(a.r), float(a.g), float(a.b), float(a.a));
@@ -582,13 +649,13 @@ void GlRenderBackend::set_render_state(const Material* material, bool mirrored, 
     if (!material) material = &default_material();
     CullMode cull = CullMode::Back;
     bool depth_test = true, depth_write = !transparent, additive = false;
-    if (auto* sm = dynamic_cast<const ShaderMaterial*>(material); sm && sm->get_shader()) {
+    if (auto* sm = as_shader(material); sm && sm->get_shader()) {
         const ShaderModes& m = sm->get_shader()->get_modes();
         cull = m.cull;
         depth_test = !m.depth_test_off;
         if (m.depth_write_off) depth_write = false;
         additive = m.blend_add;
-    } else if (auto* s = dynamic_cast<const StandardMaterial3D*>(material)) {
+    } else if (auto* s = as_standard(material)) {
         cull = s->cull_mode;
         depth_test = !s->no_depth_test;
         if (s->no_depth_test) depth_write = false;
@@ -625,13 +692,13 @@ void GlRenderBackend::join_mesh_casters(std::vector<const DrawItem*>& casters) {
     for (size_t i = 0; i < casters.size();) {
         const DrawItem* it = casters[i];
         const int n = it->mesh ? it->mesh->get_surface_count() : 0;
-        const uintptr_t cls = depth_class(it->material);
+        const uintptr_t cls = looks_[it->look].depth_class;
         bool whole = n >= 2 && it->surface == 0 && !it->skinned && !it->multimesh && cls < kDepthClasses &&
                      i + static_cast<size_t>(n) <= casters.size();
         for (int k = 0; whole && k < n; ++k) {
             const DrawItem* o = casters[i + static_cast<size_t>(k)];
             whole = o->mesh == it->mesh && o->surface == k && !o->skinned && !o->multimesh &&
-                    depth_class(o->material) == cls && o->mirrored == it->mirrored &&
+                    looks_[o->look].depth_class == cls && o->mirrored == it->mirrored &&
                     o->world.is_equal_approx(it->world) &&
                     it->mesh->surface_get_primitive_type(k) == PrimitiveType::Triangles;
         }
@@ -647,20 +714,65 @@ void GlRenderBackend::join_mesh_casters(std::vector<const DrawItem*>& casters) {
     casters.resize(out);
 }
 
-std::vector<GlRenderBackend::Batch> GlRenderBackend::make_batches(const std::vector<const DrawItem*>& items,
-                                                                  bool depth_pass, bool group) {
-    std::vector<Batch> batches;
+void GlRenderBackend::index_looks(FrameData& f) {
+    looks_.clear();
+    look_index_.clear();
+    const Material* last = nullptr;
+    uint32_t last_look = 0;
+    for (DrawItem& it : f.items) {
+        // Neighbouring items often share their look (an actor's surfaces, copies).
+        if (it.material != last || looks_.empty()) {
+            const auto [at, added] = look_index_.try_emplace(it.material, static_cast<uint32_t>(looks_.size()));
+            if (added) looks_.push_back(Look{it.material, depth_class(it.material)});
+            last = it.material;
+            last_look = at->second;
+        }
+        it.look = last_look;
+    }
+    // Ranks from one sort of the distinct looks: the items then compare
+    // by numbers, in the same order as by the looks' values.
+    auto rank = [&](auto compare, uint32_t Look::*out) {
+        look_order_.resize(looks_.size());
+        for (uint32_t i = 0; i < looks_.size(); ++i) look_order_[i] = i;
+        std::sort(look_order_.begin(), look_order_.end(), [&](uint32_t a, uint32_t b) {
+            return compare(looks_[a].material, looks_[b].material) < 0;
+        });
+        uint32_t r = 0;
+        for (size_t i = 0; i < look_order_.size(); ++i) {
+            if (i > 0 && compare(looks_[look_order_[i - 1]].material, looks_[look_order_[i]].material) != 0) ++r;
+            looks_[look_order_[i]].*out = r;
+        }
+    };
+    rank(compare_looks, &Look::rank);
+    rank(compare_depth_looks, &Look::depth_rank);
+}
+
+gl::Program* GlRenderBackend::look_program(const DrawItem& it, bool depth_pass) {
+    Look& look = looks_[it.look];
+    const int slot = (it.skinned ? 1 : 0) | (depth_pass ? 2 : 0);
+    if (!look.found[slot]) {
+        gl::Program* p = scene_program(it.material, it.skinned, depth_pass);
+        look.programs[slot] = p ? p : scene_program(nullptr, it.skinned, depth_pass);
+        look.found[slot] = true;
+    }
+    return look.programs[slot];
+}
+
+void GlRenderBackend::make_batches(const std::vector<const DrawItem*>& items, bool depth_pass,
+                                   std::vector<Batch>& batches) {
+    batches.clear();
     auto push_instance = [&](const Transform3D& t, const Color& c) {
         const Basis& b = t.basis;
-        const float rows[16] = {float(b.x.x), float(b.y.x), float(b.z.x), float(t.origin.x),
-                                float(b.x.y), float(b.y.y), float(b.z.y), float(t.origin.y),
-                                float(b.x.z), float(b.y.z), float(b.z.z), float(t.origin.z),
-                                float(c.r),   float(c.g),   float(c.b),   float(c.a)};
-        instances_.insert(instances_.end(), rows, rows + 16);
+        const size_t at = instances_.size();
+        instances_.resize(at + 16);
+        float* rows = instances_.data() + at;
+        rows[0] = float(b.x.x), rows[1] = float(b.y.x), rows[2] = float(b.z.x), rows[3] = float(t.origin.x);
+        rows[4] = float(b.x.y), rows[5] = float(b.y.y), rows[6] = float(b.z.y), rows[7] = float(t.origin.y);
+        rows[8] = float(b.x.z), rows[9] = float(b.y.z), rows[10] = float(b.z.z), rows[11] = float(t.origin.z);
+        rows[12] = float(c.r), rows[13] = float(c.g), rows[14] = float(c.b), rows[15] = float(c.a);
     };
     for (const DrawItem* it : items) {
-        gl::Program* program = scene_program(it->material, it->skinned, depth_pass);
-        if (!program) program = scene_program(nullptr, it->skinned, depth_pass);
+        gl::Program* program = look_program(*it, depth_pass);
         if (!program) continue;
         const uint32_t first = static_cast<uint32_t>(instances_.size() / 16);
         uint32_t count = 0;
@@ -674,14 +786,14 @@ std::vector<GlRenderBackend::Batch> GlRenderBackend::make_batches(const std::vec
         }
         // Consecutive static draws of the same surface and material become
         // one instanced draw.
-        if (group && !batches.empty()) {
+        if (!batches.empty()) {
             Batch& last = batches.back();
             const DrawItem* l = last.item;
+            const Look &a = looks_[l->look], &b = looks_[it->look];
             if (it->skinned == l->skinned && !it->multimesh && !l->multimesh && l->mesh == it->mesh &&
                 l->surface == it->surface &&
                 (l->material == it->material ||
-                 (last.program == program && (depth_pass ? compare_depth_looks(l->material, it->material) == 0
-                                                         : compare_looks(l->material, it->material) == 0))) &&
+                 (last.program == program && (depth_pass ? a.depth_rank == b.depth_rank : a.rank == b.rank))) &&
                 l->mirrored == it->mirrored &&
                 last.first_instance + last.instances == first) {
                 last.instances += count;
@@ -696,7 +808,6 @@ std::vector<GlRenderBackend::Batch> GlRenderBackend::make_batches(const std::vec
         batches.push_back(Batch{it, program, first, count});
     }
     close_bone_table(batches);
-    return batches;
 }
 
 void GlRenderBackend::close_bone_table(std::vector<Batch>& batches) {
@@ -993,21 +1104,20 @@ void GlRenderBackend::draw_canvas(const FrameData& f) {
     if (scissor) glDisable(GL_SCISSOR_TEST);
 }
 
-void GlRenderBackend::draw(Viewport& viewport) {
-    const auto start = Clock::now();
-    ++frame_;
-    ++stats_.frames_drawn;
-    stats_.draw_calls = 0;
-    stats_.primitives = 0;
-    stats_.objects = 0;
-    const uint64_t uploads_before = cache_.instance_uploads();
-
+// The scene walk: collection, culling, sorting and batching, no GL call.
+// False when there is nothing to draw into.
+bool GlRenderBackend::walk_scene(Viewport& viewport) {
     FrameData& f = frame_data_;
     collector_.collect(viewport, f);
-    if (f.width <= 0 || f.height <= 0) return;
+    if (f.width <= 0 || f.height <= 0) return false;
 
     // Sorting and instance data are CPU work of the walk as well.
-    std::vector<const DrawItem*> opaque, over, transparent, casters;
+    index_looks(f);
+    std::vector<const DrawItem*>& opaque = opaque_, &over = over_, &transparent = transparent_, &casters = casters_;
+    opaque.clear();
+    over.clear();
+    transparent.clear();
+    casters.clear();
     for (const DrawItem& it : f.items) {
         if (it.shadows != ShadowCasting::Off && !it.pass_over) casters.push_back(&it);
         if (!it.in_view || it.shadows == ShadowCasting::ShadowsOnly) continue;
@@ -1016,54 +1126,61 @@ void GlRenderBackend::draw(Viewport& viewport) {
         else opaque.push_back(&it);
     }
     join_mesh_casters(casters);
-    auto by_state = [](const DrawItem* a, const DrawItem* b) {
-        if (a->skinned != b->skinned) return a->skinned < b->skinned;
-        if (const int c = compare_looks(a->material, b->material)) return c < 0;
-        if (a->mesh != b->mesh) return a->mesh < b->mesh;
-        if (a->surface != b->surface) return a->surface < b->surface;
-        if (a->mirrored != b->mirrored) return a->mirrored < b->mirrored;
-        return a->material < b->material;
-    };
-    std::sort(opaque.begin(), opaque.end(), by_state);
+    std::sort(opaque.begin(), opaque.end(), ByState<&Look::rank>{&looks_});
     // In the depth pass plain opaque looks that differ only in colour draw
     // alike, so casters group by that class first and may share one draw.
-    std::sort(casters.begin(), casters.end(), [](const DrawItem* a, const DrawItem* b) {
-        if (a->skinned != b->skinned) return a->skinned < b->skinned;
-        if (const int c = compare_depth_looks(a->material, b->material)) return c < 0;
-        if (a->mesh != b->mesh) return a->mesh < b->mesh;
-        if (a->surface != b->surface) return a->surface < b->surface;
-        if (a->mirrored != b->mirrored) return a->mirrored < b->mirrored;
-        return a->material < b->material;
-    });
+    std::sort(casters.begin(), casters.end(), ByState<&Look::depth_rank>{&looks_});
     std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem* a, const DrawItem* b) {
         if (a->render_priority != b->render_priority) return a->render_priority < b->render_priority;
         return a->view_depth > b->view_depth;
     });
     instances_.clear();
-    const bool want_shadow = f.has_camera && f.has_sun && f.sun.shadow && !casters.empty();
-    std::vector<Batch> shadow_batches, opaque_batches, over_batches, transparent_batches;
-    Transform3D light_xform;
-    Projection light_proj;
-    double shadow_texel = 0.0;
-    bool shadow_box = false;
-    if (want_shadow) {
+    want_shadow_ = f.has_camera && f.has_sun && f.sun.shadow && !casters.empty();
+    shadow_batches_.clear();
+    opaque_batches_.clear();
+    over_batches_.clear();
+    transparent_batches_.clear();
+    shadow_texel_ = 0.0;
+    shadow_box_ = false;
+    if (want_shadow_) {
         ensure_shadow(std::clamp(f.sun.shadow_map_size, 256, 8192), f.sun.shadow_16_bits);
-        shadow_box = compute_shadow(f, light_xform, light_proj, shadow_texel);
+        shadow_box_ = compute_shadow(f, light_xform_, light_proj_, shadow_texel_);
         // A caster wholly outside the light's box leaves no mark on the map.
-        if (shadow_box) std::erase_if(casters, [&](const DrawItem* it) {
-            return outside_light_box(it->world_aabb, light_xform, light_proj);
-        });
-        shadow_batches = make_batches(casters, true, true);
+        if (shadow_box_) {
+            const LightBox light(light_xform_, light_proj_);
+            std::erase_if(casters, [&](const DrawItem* it) { return light.outside(it->world_aabb); });
+        }
+        make_batches(casters, true, shadow_batches_);
     }
     if (f.has_camera) {
-        opaque_batches = make_batches(opaque, false, true);
+        make_batches(opaque, false, opaque_batches_);
         // Only neighbours in the drawing order join, and an instanced draw
         // draws its instances in order: blending sees the same order.
-        over_batches = make_batches(over, false, true);
-        transparent_batches = make_batches(transparent, false, true);
+        make_batches(over, false, over_batches_);
+        make_batches(transparent, false, transparent_batches_);
     }
+    return true;
+}
+
+void GlRenderBackend::draw(Viewport& viewport) {
+    const auto start = Clock::now();
+    ++frame_;
+    ++stats_.frames_drawn;
+    stats_.draw_calls = 0;
+    stats_.primitives = 0;
+    stats_.objects = 0;
+    const uint64_t uploads_before = cache_.instance_uploads();
+    if (!walk_scene(viewport)) return;
     stats_.scene_walk_ms = ms_since(start);
     const auto submit_start = Clock::now();
+    const FrameData& f = frame_data_;
+    const bool want_shadow = want_shadow_, shadow_box = shadow_box_;
+    const Transform3D& light_xform = light_xform_;
+    const Projection& light_proj = light_proj_;
+    const double shadow_texel = shadow_texel_;
+    std::vector<Batch>& shadow_batches = shadow_batches_, &opaque_batches = opaque_batches_,
+                      &over_batches = over_batches_, &transparent_batches = transparent_batches_;
+    const std::vector<const DrawItem*>& transparent = transparent_;
 
     // Per-frame buffers.
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
@@ -1172,7 +1289,7 @@ void GlRenderBackend::draw(Viewport& viewport) {
         draw_batches(over_batches, false, false);
         bool reads_screen = false;
         for (const DrawItem* it : transparent)
-            if (auto* sm = dynamic_cast<const ShaderMaterial*>(it->material))
+            if (auto* sm = as_shader(it->material))
                 reads_screen = reads_screen || (sm->get_shader() && sm->get_shader()->reads_screen_texture());
         if (reads_screen) {
             copy_screen();

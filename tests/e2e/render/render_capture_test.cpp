@@ -500,11 +500,9 @@ TEST(RenderCapture, MultimeshInstancesStayOnTheGpuUntilTheyChange) {
 // instanced draw, each with its own bones; a tint on one copy sets it apart
 // and stays on it.
 TEST(RenderCapture, SkinnedCopiesOfOneMeshShareADrawEachInItsOwnPose) {
-    test::CaptureDisplay gl;
-    SceneTree tree(std::make_unique<Window>());
-    auto* root = static_cast<Window*>(tree.get_root());
-    auto platform = gl.open(tree, kWidth, kHeight);
-    if (!platform) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
+    CaptureWindow w;
+    if (!w.platform) GTEST_SKIP() << "no OpenGL display here: " << w.gl.error();
+    Window* root = w.root();
 
     auto* cam = root->add_child<Camera3D>("Camara");
     cam->set_position(Vector3(0, 0, 12));
@@ -524,7 +522,7 @@ TEST(RenderCapture, SkinnedCopiesOfOneMeshShareADrawEachInItsOwnPose) {
         looks.push_back(colour(Color(0.1, 0.9, 0.1, 1), true));
         mi->material_override = looks.back();
     }
-    Application app(tree, std::move(platform));
+    Application app(w.tree, std::move(w.platform));
     const auto poses = [&](double tinted_r, double tinted_g) {
         Image img;
         ASSERT_TRUE(root->capture(img));
@@ -553,11 +551,9 @@ TEST(RenderCapture, SkinnedCopiesOfOneMeshShareADrawEachInItsOwnPose) {
 // share a draw; one parameter changed on one copy sets it apart, and its
 // colour stays on it.
 TEST(RenderCapture, EqualShaderLooksShareADrawAndAChangeStaysOnItsCopy) {
-    test::CaptureDisplay gl;
-    SceneTree tree(std::make_unique<Window>());
-    auto* root = static_cast<Window*>(tree.get_root());
-    auto platform = gl.open(tree, kWidth, kHeight);
-    if (!platform) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
+    CaptureWindow w;
+    if (!w.platform) GTEST_SKIP() << "no OpenGL display here: " << w.gl.error();
+    Window* root = w.root();
 
     auto* cam = root->add_child<Camera3D>("Camara");
     cam->set_position(Vector3(0, 0, 10));
@@ -576,7 +572,7 @@ TEST(RenderCapture, EqualShaderLooksShareADrawAndAChangeStaysOnItsCopy) {
         mi->material_override = looks.back();
         mi->set_position(Vector3(i * 2.0 - 2.0, 0, 0));
     }
-    Application app(tree, std::move(platform));
+    Application app(w.tree, std::move(w.platform));
     for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
     EXPECT_EQ(root->get_monitors().draw_calls, 1);
 
@@ -595,11 +591,9 @@ TEST(RenderCapture, EqualShaderLooksShareADrawAndAChangeStaysOnItsCopy) {
 // A merged static mesh of several plain surfaces draws each surface in view
 // and casts its whole shadow in one depth draw; every part still shadows.
 TEST(RenderCapture, PlainSurfacesOfOneMeshCastOneShadowDraw) {
-    test::CaptureDisplay gl;
-    SceneTree tree(std::make_unique<Window>());
-    auto* root = static_cast<Window*>(tree.get_root());
-    auto platform = gl.open(tree, kWidth, kHeight);
-    if (!platform) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
+    CaptureWindow w;
+    if (!w.platform) GTEST_SKIP() << "no OpenGL display here: " << w.gl.error();
+    Window* root = w.root();
 
     Camera3D* cam = camera_and_sun(root, 40.0);
     auto* ground = root->add_child<MeshInstance3D>("Suelo");
@@ -620,7 +614,7 @@ TEST(RenderCapture, PlainSurfacesOfOneMeshCastOneShadowDraw) {
     }
     root->add_child<MeshInstance3D>("Postes")->set_mesh(posts);
 
-    Application app(tree, std::move(platform));
+    Application app(w.tree, std::move(w.platform));
     for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
     // The ground and the posts in view, and one shadow draw for all posts.
     EXPECT_EQ(root->get_monitors().draw_calls, 1 + kPosts + 1);
@@ -637,11 +631,9 @@ TEST(RenderCapture, PlainSurfacesOfOneMeshCastOneShadowDraw) {
 // Neighbours in the blending order under one look join one draw, in order;
 // a different look between them keeps them apart.
 TEST(RenderCapture, NeighbouringTransparentCopiesShareADraw) {
-    test::CaptureDisplay gl;
-    SceneTree tree(std::make_unique<Window>());
-    auto* root = static_cast<Window*>(tree.get_root());
-    auto platform = gl.open(tree, kWidth, kHeight);
-    if (!platform) GTEST_SKIP() << "no OpenGL display here: " << gl.error();
+    CaptureWindow w;
+    if (!w.platform) GTEST_SKIP() << "no OpenGL display here: " << w.gl.error();
+    Window* root = w.root();
 
     auto* cam = root->add_child<Camera3D>("Camara");
     cam->set_position(Vector3(0, 0, 10));
@@ -658,7 +650,7 @@ TEST(RenderCapture, NeighbouringTransparentCopiesShareADraw) {
         mi->set_position(Vector3(0, 0, i * 0.5));
         panes.push_back(mi);
     }
-    Application app(tree, std::move(platform));
+    Application app(w.tree, std::move(w.platform));
     for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
     EXPECT_EQ(root->get_monitors().draw_calls, 1);
     Image img;

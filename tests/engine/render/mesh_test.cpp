@@ -185,6 +185,44 @@ TEST(ArrayMesh, SurfacesKeepTheirArraysAndRefuseBadOnes) {
     EXPECT_EQ(mesh.get_aabb().size, Vector3(20, 20, 20));
 }
 
+// The box is kept between reads: every change of the surfaces must reach the next read.
+TEST(ArrayMesh, TheBoxFollowsEveryChangeOfTheSurfaces) {
+    const auto segment = [](const Vector3& a, const Vector3& b) {
+        SurfaceArrays s;
+        s.vertices = {a, b};
+        return s;
+    };
+    ArrayMesh mesh;
+    ASSERT_TRUE(mesh.add_surface_from_arrays(PrimitiveType::Lines, segment({0, 0, 0}, {1, 1, 1})));
+    EXPECT_TRUE(mesh.get_aabb().is_equal_approx(AABB(Vector3(0, 0, 0), Vector3(1, 1, 1))));
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        AABB box;
+    };
+    const Step steps[] = {
+        {"a surface added", [&] { mesh.add_surface_from_arrays(PrimitiveType::Lines, segment({-2, 0, 0}, {0, 0, 0})); },
+         AABB(Vector3(-2, 0, 0), Vector3(3, 1, 1))},
+        {"a surface's arrays replaced", [&] { mesh.surface_update_arrays(0, segment({0, 0, 0}, {0, 4, 0})); },
+         AABB(Vector3(-2, 0, 0), Vector3(2, 4, 0))},
+        {"a custom box", [&] { mesh.set_custom_aabb(AABB(Vector3(-9, -9, -9), Vector3(1, 1, 1))); },
+         AABB(Vector3(-9, -9, -9), Vector3(1, 1, 1))},
+        {"the custom box dropped", [&] { mesh.set_custom_aabb(AABB()); }, AABB(Vector3(-2, 0, 0), Vector3(2, 4, 0))},
+        {"a surface removed", [&] { mesh.surface_remove(0); }, AABB(Vector3(-2, 0, 0), Vector3(2, 0, 0))},
+        {"all cleared", [&] { mesh.clear_surfaces(); }, AABB()},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_TRUE(mesh.get_aabb().is_equal_approx(step.box))
+            << step.what << ": " << mesh.get_aabb().position.x << " " << mesh.get_aabb().size.y;
+    }
+
+    SphereMesh sphere;
+    EXPECT_NEAR(sphere.get_aabb().size.x, 1.0, 1e-9);
+    sphere.set_radius(3.0);
+    EXPECT_NEAR(sphere.get_aabb().size.x, 6.0, 1e-9);
+}
+
 TEST(SurfaceTool, AppendUnderTransformCarriesPositionsAndNormals) {
     BoxMesh box;
     SurfaceTool st;

@@ -360,6 +360,13 @@ void Dictionary::rebuild_index() {
 
 bool Dictionary::has(std::string_view key) const { return find(key) != nullptr; }
 
+const Variant* Dictionary::find_value(std::string_view key) const {
+    const Entry* e = find(key);
+    return e ? &e->second : nullptr;
+}
+
+Variant& Dictionary::value_at(std::size_t i) { return entries_[i].second; }
+
 const Variant& Dictionary::get(std::string_view key) const {
     const Entry* e = find(key);
     return e ? e->second : nil_variant();

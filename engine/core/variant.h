@@ -62,6 +62,11 @@ public:
     // Iteration in insertion order.
     std::vector<Entry>::const_iterator begin() const;
     std::vector<Entry>::const_iterator end() const;
+    // The value stored under a key, or null when missing: a read that copies nothing.
+    const Variant* find_value(std::string_view key) const;
+    // The i-th value in insertion order (i < size()), writable in place: keys
+    // and order stay as they are, so a fixed layout is refreshed without lookups.
+    Variant& value_at(std::size_t i);
 
     // Deep equality; order matters only for iteration, not for equality.
     bool operator==(const Dictionary& other) const;

@@ -86,8 +86,6 @@ Basis Basis::rotated_local(const Vector3& axis, double angle) const { return *th
 
 Basis Basis::scaled(const Vector3& s) const { return from_scale(s) * *this; }
 
-Basis Basis::scaled_local(const Vector3& s) const { return {x * s.x, y * s.y, z * s.z}; }
-
 Vector3 Basis::get_scale() const {
     const double sign = determinant() < 0.0 ? -1.0 : 1.0;
     return Vector3(x.length(), y.length(), z.length()) * sign;
@@ -117,30 +115,13 @@ Vector3 Basis::get_euler() const {
     return {ex, std::atan2(-m.x.z, m.x.x), 0.0};
 }
 
-Quaternion Basis::get_rotation_quaternion() const { return rotation_part(*this).rotation_to_quaternion().normalized(); }
-
-Quaternion Basis::rotation_to_quaternion() const {
-    const Basis& m = *this;
-    const double m00 = m.x.x, m11 = m.y.y, m22 = m.z.z;
-    const double m01 = m.y.x, m02 = m.z.x, m10 = m.x.y, m12 = m.z.y, m20 = m.x.z, m21 = m.y.z;
-    const double trace = m00 + m11 + m22;
-    Quaternion q;
-    // Pick the largest of w, x, y, z to divide by, for precision.
-    if (trace > 0.0) {
-        const double s = std::sqrt(trace + 1.0) * 2.0;
-        q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25 * s};
-    } else if (m00 > m11 && m00 > m22) {
-        const double s = std::sqrt(1.0 + m00 - m11 - m22) * 2.0;
-        q = {0.25 * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
-    } else if (m11 > m22) {
-        const double s = std::sqrt(1.0 + m11 - m00 - m22) * 2.0;
-        q = {(m01 + m10) / s, 0.25 * s, (m12 + m21) / s, (m02 - m20) / s};
-    } else {
-        const double s = std::sqrt(1.0 + m22 - m00 - m11) * 2.0;
-        q = {(m02 + m20) / s, (m12 + m21) / s, 0.25 * s, (m10 - m01) / s};
-    }
-    return q;
+double Basis::get_euler_y() const {
+    const Basis m = rotation_part(*this);
+    if (std::fabs(m.z.y) < 1.0 - 1e-9) return std::atan2(m.z.x, m.z.z);
+    return std::atan2(-m.x.z, m.x.x);
 }
+
+Quaternion Basis::get_rotation_quaternion() const { return rotation_part(*this).rotation_to_quaternion().normalized(); }
 
 bool Basis::is_finite() const { return x.is_finite() && y.is_finite() && z.is_finite(); }
 

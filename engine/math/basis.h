@@ -6,11 +6,11 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 
 namespace engine {
 
-struct Quaternion;
 
 // 3x3 matrix stored as its columns: x, y, z are the local axes in the parent frame.
 struct Basis {
@@ -84,21 +84,47 @@ struct Basis {
     // Scaled along the parent axes: diag(s) · this.
     Basis scaled(const Vector3& s) const;
     // Local axes scaled: this · diag(s).
-    Basis scaled_local(const Vector3& s) const;
+    constexpr Basis scaled_local(const Vector3& s) const { return {x * s.x, y * s.y, z * s.z}; }
     // Lengths of the axes, all negated when the basis mirrors.
     Vector3 get_scale() const;
 
     // Euler (x, y, z) with R = Ry(y)·Rx(x)·Rz(z), of the rotation part; x in [-PI/2, PI/2].
     Vector3 get_euler() const;
+    // get_euler().y alone, with the same bits.
+    double get_euler_y() const;
     // Rotation part (scale and mirroring removed).
     Quaternion get_rotation_quaternion() const;
     // The quaternion of a basis already known to be a rotation (orthonormal,
-    // not mirrored), without the clean-up; unit up to rounding.
+    // not mirrored), without the clean-up; unit up to rounding. Inline: the
+    // walk turns dozens of bones a step through it.
     Quaternion rotation_to_quaternion() const;
 
     bool is_finite() const;
     bool is_equal_approx(const Basis& b) const;
     bool is_orthonormal() const;
 };
+
+inline Quaternion Basis::rotation_to_quaternion() const {
+    const Basis& m = *this;
+    const double m00 = m.x.x, m11 = m.y.y, m22 = m.z.z;
+    const double m01 = m.y.x, m02 = m.z.x, m10 = m.x.y, m12 = m.z.y, m20 = m.x.z, m21 = m.y.z;
+    const double trace = m00 + m11 + m22;
+    Quaternion q;
+    // Pick the largest of w, x, y, z to divide by, for precision.
+    if (trace > 0.0) {
+        const double s = std::sqrt(trace + 1.0) * 2.0;
+        q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25 * s};
+    } else if (m00 > m11 && m00 > m22) {
+        const double s = std::sqrt(1.0 + m00 - m11 - m22) * 2.0;
+        q = {0.25 * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+    } else if (m11 > m22) {
+        const double s = std::sqrt(1.0 + m11 - m00 - m22) * 2.0;
+        q = {(m01 + m10) / s, 0.25 * s, (m12 + m21) / s, (m02 - m20) / s};
+    } else {
+        const double s = std::sqrt(1.0 + m22 - m00 - m11) * 2.0;
+        q = {(m02 + m20) / s, (m12 + m21) / s, 0.25 * s, (m10 - m01) / s};
+    }
+    return q;
+}
 
 }  // namespace engine

@@ -19,7 +19,10 @@ struct Transform3D {
     constexpr Vector3 operator*(const Vector3& p) const { return xform(p); }
     // Point in this transform's local frame (exact for any invertible basis).
     Vector3 xform_inv(const Vector3& p) const;
-    constexpr Transform3D operator*(const Transform3D& t) const { return {basis * t.basis, xform(t.origin)}; }
+    // Always inline: nodes and skeletons compose a hundred of these a step.
+    [[gnu::always_inline]] constexpr Transform3D operator*(const Transform3D& t) const {
+        return {basis * t.basis, xform(t.origin)};
+    }
     Transform3D& operator*=(const Transform3D& t) { return *this = *this * t; }
     constexpr bool operator==(const Transform3D&) const = default;
 

@@ -58,8 +58,6 @@ Vector2 Vector2::project(const Vector2& o) const {
     return l2 == 0.0 ? Vector2() : o * (dot(o) / l2);
 }
 
-bool Vector2::is_finite() const { return std::isfinite(x) && std::isfinite(y); }
-
 bool Vector2::is_equal_approx(const Vector2& o) const {
     return math::is_equal_approx(x, o.x) && math::is_equal_approx(y, o.y);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace engine {
 
 struct Vector2 {
@@ -62,7 +64,7 @@ struct Vector2 {
     // Projection onto o; zero when o is zero.
     Vector2 project(const Vector2& o) const;
 
-    bool is_finite() const;
+    bool is_finite() const { return std::isfinite(x) && std::isfinite(y); }
     bool is_equal_approx(const Vector2& o) const;
     bool is_zero_approx() const;
 };

@@ -59,8 +59,6 @@ Vector3 Vector3::project(const Vector3& o) const {
     return l2 == 0.0 ? Vector3() : o * (dot(o) / l2);
 }
 
-bool Vector3::is_finite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
-
 bool Vector3::is_equal_approx(const Vector3& o) const {
     return math::is_equal_approx(x, o.x) && math::is_equal_approx(y, o.y) && math::is_equal_approx(z, o.z);
 }

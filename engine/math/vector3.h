@@ -79,7 +79,8 @@ struct Vector3 {
     // Projection onto o; zero when o is zero.
     Vector3 project(const Vector3& o) const;
 
-    bool is_finite() const;
+    // Inline: every ray, move and pose write checks its vectors.
+    bool is_finite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
     bool is_equal_approx(const Vector3& o) const;
     bool is_zero_approx() const;
 };

@@ -89,6 +89,12 @@ void CollisionObject3D::sync_to_world() {
     w->set_body_transform(body_, now);
 }
 
+// Queries sync only after a mirrored node moved; a clean node was synced
+// by then (the sync reads every global transform).
+void CollisionObject3D::global_transform_dirtied() {
+    if (PhysicsWorld* w = world_.get()) w->request_sync();
+}
+
 void CollisionObject3D::rebuild_body() {
     if (!body_) return;
     destroy_body();
@@ -107,6 +113,7 @@ void CollisionObject3D::create_body() {
         if (other && other->get_world() == w) w->add_collision_exception(body_, other->body_);
     }
     sync_connection_ = w->sync_requested.connect(this, [this] { sync_to_world(); });
+    watch_global_transform(true);
     step_connection_ = w->after_step.connect(this, [this] { sync_from_world(); });
     body_created();
 }

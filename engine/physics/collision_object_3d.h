@@ -53,6 +53,7 @@ protected:
     virtual void sync_from_world() {}
     // Right after the body was made.
     virtual void body_created() {}
+    void global_transform_dirtied() override;
 
     void rebuild_body();
     // The transform last exchanged with the body (to tell code moves apart).

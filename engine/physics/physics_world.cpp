@@ -191,6 +191,49 @@ struct PhysicsWorld::Impl {
     // Reused by every ray cast: walking a compound's tree allocates nothing.
     mutable std::vector<const btDbvtNode*> ray_stack;
 
+    // Changes of bodies on each layer (added, removed, moved, refiltered,
+    // frozen or simulated): a ray's answer stands while no layer it looks at
+    // changed, so walkers probing the same still ground are answered from a table.
+    uint64_t layer_changes[32] = {};
+    // The layers of unfrozen dynamic bodies, which every simulated step may move.
+    uint32_t moving_layers = 0;
+    bool moving_layers_stale = false;
+    struct RayMemo {
+        uint64_t key[6];
+        uint32_t mask = 0;
+        bool used = false;
+        bool hit = false;
+        uint64_t stamp = 0;
+        Vector3 position, normal;
+        BodyId body;
+    };
+    static constexpr std::size_t RAY_MEMO_BITS = 12;
+    mutable std::vector<RayMemo> ray_memo;
+
+    void layers_changed(uint32_t layers) {
+        for (int i = 0; i < 32; ++i)
+            if (layers & (1u << i)) ++layer_changes[i];
+    }
+    void body_changed(const Body& b) {
+        layers_changed(b.layer);
+        if (b.mass != 0) moving_layers_stale = true;
+    }
+    uint64_t stamp(uint32_t mask) const {
+        uint64_t sum = 0;
+        for (int i = 0; i < 32; ++i)
+            if (mask & (1u << i)) sum += layer_changes[i];
+        return sum;
+    }
+    uint32_t dynamic_layers() {
+        if (moving_layers_stale) {
+            moving_layers = 0;
+            for (const auto& [id, b] : bodies)
+                if (b.mass != 0 && !b.frozen) moving_layers |= b.layer;
+            moving_layers_stale = false;
+        }
+        return moving_layers;
+    }
+
     Body* find(BodyId id) {
         auto it = bodies.find(id.value);
         return it == bodies.end() ? nullptr : &it->second;
@@ -212,7 +255,9 @@ struct PhysicsWorld::Impl {
     void set_filter(BodyId id, uint32_t Body::*field, uint32_t value) {
         Body* b = find(id);
         if (!b || b->*field == value) return;
+        body_changed(*b);
         b->*field = value;
+        body_changed(*b);
         refilter(*b);
     }
 
@@ -327,6 +372,7 @@ BodyId PhysicsWorld::add_body(const BodySettings& s) {
     b.body->setUserIndex(int(id));
     auto& stored = impl_->bodies.emplace(id, std::move(b)).first->second;
     if (dynamic) ++impl_->dynamic_bodies;
+    impl_->body_changed(stored);
     impl_->insert(stored);
     return BodyId{id};
 }
@@ -344,6 +390,7 @@ void PhysicsWorld::remove_body(BodyId id) {
     for (auto& [other_id, other] : impl_->bodies)
         if (other.body.get() != gone) other.body->setIgnoreCollisionCheck(gone, false);
     impl_->world.removeRigidBody(gone);
+    impl_->body_changed(it->second);
     if (it->second.mass != 0) --impl_->dynamic_bodies;
     impl_->bodies.erase(it);
 }
@@ -359,6 +406,7 @@ Transform3D PhysicsWorld::get_body_transform(BodyId id) const {
 void PhysicsWorld::set_body_transform(BodyId id, const Transform3D& t) {
     auto* b = impl_->find(id);
     if (!b || !t.is_finite()) return;
+    impl_->body_changed(*b);
     b->body->setWorldTransform(to_bt(t));
     b->body->setInterpolationWorldTransform(b->body->getWorldTransform());
     impl_->world.updateSingleAabb(b->body.get());
@@ -387,6 +435,7 @@ void PhysicsWorld::set_angular_velocity(BodyId id, const Vector3& v) {
 void PhysicsWorld::set_body_frozen(BodyId id, bool frozen) {
     auto* b = impl_->find(id);
     if (!b || b->frozen == frozen || b->mass == 0) return;
+    impl_->body_changed(*b);
     b->frozen = frozen;
     btRigidBody& body = *b->body;
     impl_->world.removeRigidBody(&body);
@@ -559,8 +608,9 @@ struct SlabSegment {
     }
 };
 
-// Segment against an axis-aligned box, clipped to 0..t_max.
-bool crosses_aabb(const SlabSegment& seg, const btVector3& lo, const btVector3& hi, double t_max) {
+// Segment against an axis-aligned box, clipped to 0..t_max (inline: a ray
+// tests dozens of boxes).
+[[gnu::always_inline]] inline bool crosses_aabb(const SlabSegment& seg, const btVector3& lo, const btVector3& hi, double t_max) {
     double t0 = 0.0, t1 = t_max;
     for (int i = 0; i < 3; ++i) {
         const double inv = seg.inverse[i], o = seg.from[i];
@@ -686,7 +736,38 @@ struct PhysicsWorld::RayCaster : btBroadphaseRayCallback {
 
 std::optional<RayHit> PhysicsWorld::cast_ray(const RayQuery& q) const {
     if (!q.from.is_finite() || !q.to.is_finite() || q.from.distance_squared_to(q.to) < 1e-12) return std::nullopt;
-    sync_requested.emit();
+    if (sync_pending_) {
+        sync_pending_ = false;  // before: a handler may ask again
+        sync_requested.emit();
+    }
+    // Only queries without exclusions are kept; the key is the segment's bits.
+    Impl::RayMemo* memo = nullptr;
+    uint64_t stamp = 0;
+    if (q.exclude.empty()) {
+        uint64_t key[6];
+        const double parts[6] = {q.from.x, q.from.y, q.from.z, q.to.x, q.to.y, q.to.z};
+        std::memcpy(key, parts, sizeof(key));
+        uint64_t h = q.collision_mask;
+        for (uint64_t k : key) h = (h ^ k) * 0x9E3779B97F4A7C15ull;
+        if (impl_->ray_memo.empty()) impl_->ray_memo.resize(std::size_t(1) << Impl::RAY_MEMO_BITS);
+        memo = &impl_->ray_memo[h >> (64 - Impl::RAY_MEMO_BITS)];
+        stamp = impl_->stamp(q.collision_mask);
+        if (memo->used && memo->mask == q.collision_mask && memo->stamp == stamp &&
+            std::memcmp(memo->key, key, sizeof(key)) == 0) {
+            if (!memo->hit) return std::nullopt;
+            RayHit hit;
+            hit.position = memo->position;
+            hit.normal = memo->normal;
+            hit.body = memo->body;
+            if (const auto* b = impl_->find(hit.body)) hit.collider = b->owner;
+            return hit;
+        }
+        std::memcpy(memo->key, key, sizeof(key));
+        memo->mask = q.collision_mask;
+        memo->stamp = stamp;
+        memo->used = true;
+        memo->hit = false;
+    }
     RayCaster ray(*impl_, q);
     impl_->broadphase.rayTest(to_bt(q.from), to_bt(q.to), ray);
     if (!ray.best.hit || !ray.best.object) return std::nullopt;
@@ -695,6 +776,12 @@ std::optional<RayHit> PhysicsWorld::cast_ray(const RayQuery& q) const {
     hit.normal = ray.best.normal.normalized();
     hit.body = BodyId{uint32_t(ray.best.object->getUserIndex())};
     if (const auto* b = impl_->find(hit.body)) hit.collider = b->owner;
+    if (memo) {
+        memo->hit = true;
+        memo->position = hit.position;
+        memo->normal = hit.normal;
+        memo->body = hit.body;
+    }
     return hit;
 }
 
@@ -702,6 +789,7 @@ std::optional<RayHit> PhysicsWorld::cast_ray(const RayQuery& q) const {
 
 void PhysicsWorld::step(double delta) {
     if (!simulating_ || !(delta > 0.0) || !std::isfinite(delta)) return;
+    sync_pending_ = false;
     sync_requested.emit();
     // Fixed substeps of exactly delta / n: Bullet's own accumulator would
     // round some steps into one substep fewer.
@@ -709,8 +797,10 @@ void PhysicsWorld::step(double delta) {
     // Only static bodies (the arena's ground while everyone is on foot):
     // nothing can move, so Bullet's own pass is skipped; rays read the
     // static bodies' places, which their moves update at once.
-    if (impl_->dynamic_bodies > 0 || !impl_->joints.empty())
+    if (impl_->dynamic_bodies > 0 || !impl_->joints.empty()) {
         for (int i = 0; i < settings_.substeps; ++i) impl_->world.stepSimulation(sub, 0);
+        impl_->layers_changed(impl_->dynamic_layers());
+    }
     ++step_count_;
     after_step.emit();
 }

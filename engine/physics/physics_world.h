@@ -86,9 +86,12 @@ public:
     static PhysicsWorld* of(const SceneTree* tree);
 
     // For nodes that mirror bodies: `sync_requested` before every step and
-    // every query (to push their moves in), `after_step` after every step.
+    // before a query once request_sync() was called since the last one (to
+    // push their moves in), `after_step` after every step.
     mutable Signal<> sync_requested;
     Signal<> after_step;
+    // A mirrored node may have moved: the next query syncs first.
+    void request_sync() const { sync_pending_ = true; }
 
 private:
     struct Impl;
@@ -96,6 +99,7 @@ private:
     Settings settings_;
     std::unique_ptr<Impl> impl_;
     bool simulating_ = true;
+    mutable bool sync_pending_ = true;
     uint64_t step_count_ = 0;
     ObjectRef<SceneTree> tree_;
     Connection tree_connection_;

@@ -31,6 +31,8 @@ public:
     void set_surface_override_material(int surface, std::shared_ptr<Material> material);
     // The material the surface is drawn with (see above); null for the default look.
     std::shared_ptr<Material> get_active_material(int surface) const;
+    // The same material read without taking a reference (valid while it stays assigned).
+    const Material* get_active_material_ptr(int surface) const;
 
     const std::shared_ptr<Skin>& get_skin() const { return skin_; }
     void set_skin(std::shared_ptr<Skin> skin) { skin_ = std::move(skin); }

@@ -1,5 +1,7 @@
 #include "engine/render/skeleton_3d.h"
 
+#include <cstring>
+
 #include "engine/math/basis.h"
 #include "engine/render/skin.h"
 
@@ -15,6 +17,13 @@ void decompose(const Transform3D& t, Vector3& p, Quaternion& q, Vector3& s) {
     p = t.origin;
     s = t.basis.get_scale();
     q = t.basis.get_rotation_quaternion();
+}
+
+// Bit for bit (tells 0.0 from -0.0): writing a pose a bone already holds
+// changes nothing, so it neither bumps the version nor stales any global.
+template <typename T>
+bool same_bits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 }  // namespace
@@ -41,8 +50,6 @@ std::string Skeleton3D::get_bone_name(int bone) const { return valid(bone) ? bon
 void Skeleton3D::set_bone_name(int bone, std::string name) {
     if (valid(bone)) bones_[bone].name = std::move(name);
 }
-
-int Skeleton3D::get_bone_parent(int bone) const { return valid(bone) ? bones_[bone].parent : -1; }
 
 bool Skeleton3D::set_bone_parent(int bone, int parent) {
     if (!valid(bone)) return false;
@@ -93,37 +100,31 @@ void Skeleton3D::set_bone_global_rest(int bone, const Transform3D& rest) {
     set_bone_rest(bone, parent == -1 ? rest : get_bone_global_rest(parent).affine_inverse() * rest);
 }
 
-Vector3 Skeleton3D::get_bone_pose_position(int bone) const { return valid(bone) ? bones_[bone].position : Vector3(); }
-Quaternion Skeleton3D::get_bone_pose_rotation(int bone) const {
-    return valid(bone) ? bones_[bone].rotation : Quaternion();
-}
-Vector3 Skeleton3D::get_bone_pose_scale(int bone) const {
-    return valid(bone) ? bones_[bone].scale : Vector3(1, 1, 1);
-}
-
 void Skeleton3D::set_bone_pose_position(int bone, const Vector3& p) {
-    if (!valid(bone)) return;
+    if (!valid(bone) || same_bits(bones_[bone].position, p)) return;
     bones_[bone].position = p;
     pose_changed(bone);
 }
 
 void Skeleton3D::set_bone_pose_rotation(int bone, const Quaternion& q) {
     if (!valid(bone)) return;
-    bones_[bone].rotation = q.normalized();
+    const Quaternion unit = q.normalized();
+    if (same_bits(bones_[bone].rotation, unit)) return;
+    bones_[bone].rotation = unit;
     pose_changed(bone);
 }
 
 void Skeleton3D::set_bone_pose_scale(int bone, const Vector3& s) {
-    if (!valid(bone)) return;
+    if (!valid(bone) || same_bits(bones_[bone].scale, s)) return;
     bones_[bone].scale = s;
     pose_changed(bone);
 }
 
-void Skeleton3D::set_bone_pose_parts(int bone, const Vector3& position, const Quaternion& rotation, const Vector3& scale) {
-    if (!valid(bone)) return;
+void Skeleton3D::store_pose(int bone, const Vector3& position, const Quaternion& rotation, const Vector3& scale) {
     Bone& b = bones_[bone];
+    if (same_bits(b.position, position) && same_bits(b.rotation, rotation) && same_bits(b.scale, scale)) return;
     b.position = position;
-    b.rotation = rotation.normalized();
+    b.rotation = rotation;
     b.scale = scale;
     pose_changed(bone);
 }
@@ -136,9 +137,10 @@ Transform3D Skeleton3D::get_bone_pose(int bone) const {
 
 void Skeleton3D::set_bone_pose(int bone, const Transform3D& pose) {
     if (!valid(bone)) return;
-    Bone& b = bones_[bone];
-    decompose(pose, b.position, b.rotation, b.scale);
-    pose_changed(bone);
+    Vector3 p, s;
+    Quaternion q;
+    decompose(pose, p, q, s);
+    store_pose(bone, p, q, s);
 }
 
 void Skeleton3D::reset_bone_pose(int bone) {
@@ -147,11 +149,6 @@ void Skeleton3D::reset_bone_pose(int bone) {
 
 void Skeleton3D::reset_bone_poses() {
     for (int i = 0; i < get_bone_count(); ++i) reset_bone_pose(i);
-}
-
-Transform3D Skeleton3D::get_bone_global_pose(int bone) const {
-    if (!valid(bone)) return Transform3D();
-    return global_pose(bone);
 }
 
 void Skeleton3D::set_bone_global_pose(int bone, const Transform3D& pose) {

@@ -28,7 +28,7 @@ public:
     int find_bone(const std::string& name) const;
     std::string get_bone_name(int bone) const;
     void set_bone_name(int bone, std::string name);
-    int get_bone_parent(int bone) const;
+    int get_bone_parent(int bone) const { return valid(bone) ? bones_[bone].parent : -1; }
     // Refused (false) when it would make a bone its own ancestor.
     bool set_bone_parent(int bone, int parent);
     std::vector<int> get_bone_children(int bone) const;
@@ -41,22 +41,25 @@ public:
     // Sets the local rest so that the global rest becomes `rest`.
     void set_bone_global_rest(int bone, const Transform3D& rest);
 
-    Vector3 get_bone_pose_position(int bone) const;
+    // The three reads are inline: rigs compare whole hands of bones every frame.
+    Vector3 get_bone_pose_position(int bone) const { return valid(bone) ? bones_[bone].position : Vector3(); }
     void set_bone_pose_position(int bone, const Vector3& p);
-    Quaternion get_bone_pose_rotation(int bone) const;
+    Quaternion get_bone_pose_rotation(int bone) const { return valid(bone) ? bones_[bone].rotation : Quaternion(); }
     void set_bone_pose_rotation(int bone, const Quaternion& q);
-    Vector3 get_bone_pose_scale(int bone) const;
+    Vector3 get_bone_pose_scale(int bone) const { return valid(bone) ? bones_[bone].scale : Vector3(1, 1, 1); }
     void set_bone_pose_scale(int bone, const Vector3& s);
     // The three setters above in one call (one dirty mark): for code that
     // writes whole poses of many bones every frame.
-    void set_bone_pose_parts(int bone, const Vector3& position, const Quaternion& rotation, const Vector3& scale);
+    void set_bone_pose_parts(int bone, const Vector3& position, const Quaternion& rotation, const Vector3& scale) {
+        if (valid(bone)) store_pose(bone, position, rotation.normalized(), scale);
+    }
     // Local pose: translate(position) · rotate(rotation) · scale(scale).
     Transform3D get_bone_pose(int bone) const;
     void set_bone_pose(int bone, const Transform3D& pose);
     void reset_bone_pose(int bone);
     void reset_bone_poses();
 
-    Transform3D get_bone_global_pose(int bone) const;
+    Transform3D get_bone_global_pose(int bone) const { return valid(bone) ? global_pose(bone) : Transform3D(); }
     // Sets the local pose so that the global pose becomes `pose`.
     void set_bone_global_pose(int bone, const Transform3D& pose);
 
@@ -85,6 +88,8 @@ private:
         ++version_;
         layout_dirty_ = true;
     }
+    // A pose that differs from the bone's (bit for bit) replaces it.
+    void store_pose(int bone, const Vector3& position, const Quaternion& rotation, const Vector3& scale);
     // Only this bone's pose changed: its subtree is stale.
     void pose_changed(int bone);
     void pose_changed_below(int bone) const;
@@ -101,6 +106,14 @@ private:
     mutable std::vector<std::vector<int>> children_;
     mutable bool layout_dirty_ = true;
     uint64_t version_ = 1;
+
+public:
+    // Calls f(position, rotation, scale) with every bone's pose in bone order:
+    // one pass over the bones for readers that take them all.
+    template <typename F>
+    void for_each_bone_pose(F&& f) const {
+        for (const Bone& b : bones_) f(b.position, b.rotation, b.scale);
+    }
 };
 
 }  // namespace engine

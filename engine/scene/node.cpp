@@ -413,6 +413,8 @@ Variant Node::get_meta(std::string_view key, const Variant& fallback) const { re
 
 bool Node::has_meta(std::string_view key) const { return meta_.has(key); }
 
+const Variant* Node::find_meta(std::string_view key) const { return meta_.find_value(key); }
+
 void Node::remove_meta(std::string_view key) {
     meta_.erase(key);
     count_change();

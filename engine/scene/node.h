@@ -139,6 +139,8 @@ public:
     void set_meta(std::string_view key, Variant value);
     Variant get_meta(std::string_view key, const Variant& fallback = Variant()) const;
     bool has_meta(std::string_view key) const;
+    // The stored value, or null when missing; nothing is copied.
+    const Variant* find_meta(std::string_view key) const;
     void remove_meta(std::string_view key);
     std::vector<std::string> get_meta_list() const;
 

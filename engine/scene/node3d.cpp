@@ -23,6 +23,7 @@ void Node3D::mark_global_dirty() {
     if (global_dirty_) return;
     global_dirty_ = true;
     count_change();
+    if (watch_global_) global_transform_dirtied();
     for (const auto& c : children_) {
         if (!c->is_node3d_) continue;
         auto* child = static_cast<Node3D*>(c.get());
@@ -110,12 +111,10 @@ void Node3D::set_quaternion(const Quaternion& q) {
 
 // --- global
 
-const Transform3D& Node3D::get_global_transform() const {
-    if (global_dirty_) {
-        const Node3D* p = top_level_ ? nullptr : parent_3d();
-        global_ = p ? p->get_global_transform() * local_ : local_;
-        global_dirty_ = false;
-    }
+const Transform3D& Node3D::recompute_global() const {
+    const Node3D* p = top_level_ ? nullptr : parent_3d();
+    global_ = p ? p->get_global_transform() * local_ : local_;
+    global_dirty_ = false;
     return global_;
 }
 

@@ -36,7 +36,8 @@ public:
     void set_quaternion(const Quaternion& q);
 
     // --- global
-    const Transform3D& get_global_transform() const;
+    // Inline while up to date: read many times a step.
+    const Transform3D& get_global_transform() const { return global_dirty_ ? recompute_global() : global_; }
     void set_global_transform(const Transform3D& t);
     Vector3 get_global_position() const { return get_global_transform().origin; }
     void set_global_position(const Vector3& p);
@@ -84,10 +85,15 @@ public:
 
 protected:
     void parent_changed() override;
+    // Called when the global transform goes out of date, once
+    // watch_global_transform(true) was set (off by default: it is hot).
+    virtual void global_transform_dirtied() {}
+    void watch_global_transform(bool on) { watch_global_ = on; }
     void reparent_impl(Node* new_parent, bool keep_global_transform) override;
 
 private:
     Node3D* parent_3d() const;
+    const Transform3D& recompute_global() const;
     void transform_changed();  // local transform replaced: caches out of date
     void mark_global_dirty();
     void ensure_rotation_scale() const;
@@ -102,6 +108,7 @@ private:
     mutable bool rotation_scale_valid_ = true;
     bool visible_ = true;
     bool top_level_ = false;
+    bool watch_global_ = false;
 };
 
 }  // namespace engine

@@ -246,6 +246,21 @@ TEST(Basis, QuaternionsAndProductsGiveTheBitsOfThePlainFormulas) {
     EXPECT_TRUE(same_bits(Basis(Quaternion(0.0, 0.0, 0.0, 0.0)), Basis()));
 }
 
+// Turned, scaled, mirrored and gimbal-locked bases: the yaw alone has the
+// bits of the whole Euler read's y.
+TEST(Basis, TheYawAloneIsTheEulerReadsY) {
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> u(-3.5, 3.5);
+    for (int i = 0; i < 5000; ++i) {
+        const Vector3 e(i % 9 == 0 ? (i % 2 ? 1.0 : -1.0) * math::PI * 0.5 : u(rng), u(rng), u(rng));
+        Basis b = Basis::from_euler(e).scaled_local(Vector3(0.5 + std::fabs(u(rng)), 1.0, 0.2 + std::fabs(u(rng))));
+        if (i % 4 == 0) b = b.rotated(Vector3(0, 1, 0), u(rng));
+        if (i % 6 == 0) b.x = -b.x;
+        const double whole = b.get_euler().y, alone = b.get_euler_y();
+        ASSERT_EQ(std::memcmp(&whole, &alone, sizeof(double)), 0) << i;
+    }
+}
+
 TEST(Basis, ZeroAnglesGiveTheBitsOfTheTrigonometry) {
     for (const Vector3 axis : {Vector3(0.0, 1.0, 0.0), Vector3(-0.3, 0.2, -0.9), Vector3(-1.0, -0.0, 0.0)})
         for (const double angle : {0.0, -0.0}) {

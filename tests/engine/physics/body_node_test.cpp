@@ -170,3 +170,27 @@ TEST(BodyNodesWithoutWorld, BodiesAreInertAndWorldMayGoFirst) {
     box->queue_free();
     harness.step_physics(1);
 }
+
+// Queries sync only after a mirrored node moved: every way of moving one
+// between two rays, without a step, is seen by the second ray.
+TEST_F(BodyNodes, EveryMoveBetweenTwoRaysIsSeen) {
+    auto* base = add<Node3D>("Base");
+    auto* tabla = base->add_child(std::make_unique<StaticBody3D>("Tabla"));
+    tabla->add_shape(CollisionShape::box({1, 0.2, 1}));
+    tabla->set_position({0, 1, 0});
+    auto top_at = [&](const Vector3& p) {
+        const auto hit = world.cast_ray(down_from(p));
+        return hit && hit->collider.get() == tabla ? hit->position.y : -1.0;
+    };
+    EXPECT_NEAR(top_at({0, 0, 0}), 1.1, 1e-4);
+    base->set_position({3, 0, 0});  // the parent moves
+    EXPECT_NEAR(top_at({3, 0, 0}), 1.1, 1e-4);
+    EXPECT_LT(top_at({0, 0, 0}), 0.5);
+    tabla->set_position({0, 2, 0});  // moved twice before a ray
+    tabla->set_global_transform(Transform3D({}, {5, 2, 0}));
+    EXPECT_NEAR(top_at({5, 0, 0}), 2.1, 1e-4);
+    base->set_position({-3, 0, 0});
+    tabla->set_global_position({7, 1, 0});  // the node is already out of date
+    EXPECT_NEAR(top_at({7, 0, 0}), 1.1, 1e-4);
+    EXPECT_LT(top_at({5, 0, 0}), 0.5);
+}

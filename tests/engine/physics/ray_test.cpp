@@ -121,6 +121,43 @@ TEST_F(RayScene, MovedAndRemovedBodies) {
     EXPECT_EQ(hit->body, ground);
 }
 
+// The same segment asked again is answered from a table while nothing on
+// its layers changed: every change below must show in the next answer.
+TEST_F(RayScene, ARepeatedRayFollowsEveryChangeOnItsLayers) {
+    const RayQuery q{{0, 5, 0}, {0, -5, 0}, 0xFFFFFFFFu, {}};
+    auto top = [&] {
+        auto hit = world.cast_ray(q);
+        return hit ? hit->position.y : -100.0;
+    };
+    EXPECT_NEAR(top(), 1.0, 1e-4);
+    EXPECT_NEAR(top(), 1.0, 1e-4);
+    world.set_body_transform(crate, Transform3D(engine::Basis(), {0, 2.5, 0}));
+    EXPECT_NEAR(top(), 3.0, 1e-4);
+    world.set_collision_layer(crate, 16);
+    EXPECT_FALSE(world.cast_ray(RayQuery{q.from, q.to, 4u, {}}).has_value());
+    EXPECT_NEAR(top(), 3.0, 1e-4);
+    world.remove_body(crate);
+    EXPECT_NEAR(top(), 0.0, 1e-4);
+    const BodyId lid = world.add_body(static_box({1, 0.2, 1}, {0, 4, 0}, 2));
+    EXPECT_NEAR(top(), 4.1, 1e-4);
+    // A mask that does not see the new body keeps its own answer.
+    auto ground_only = world.cast_ray(RayQuery{q.from, q.to, 1u, {}});
+    ASSERT_TRUE(ground_only.has_value());
+    EXPECT_EQ(ground_only->body, ground);
+    world.remove_body(lid);
+    EXPECT_NEAR(top(), 0.0, 1e-4);
+    // A falling body moves at every simulated step.
+    const BodyId ball =
+        world.add_body(physics_test::dynamic_body(CollisionShape::box({1, 1, 1}), {0, 3, 0}));
+    const double before = top();
+    physics_test::run(world, 10);
+    EXPECT_LT(top(), before - 1e-3);
+    world.set_body_frozen(ball, true);
+    const double frozen = top();
+    physics_test::run(world, 10);
+    EXPECT_EQ(top(), frozen);
+}
+
 TEST_F(RayScene, NonFiniteRayHitsNothing) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_FALSE(world.cast_ray(RayQuery{{nan, 5, 0}, {0, -5, 0}, 0xFFFFFFFFu, {}}).has_value());

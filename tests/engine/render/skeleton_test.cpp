@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/math/basis.h"
@@ -33,6 +34,49 @@ TEST_F(Limb, FindsBonesAndParents) {
     // A bone may not become its own ancestor.
     EXPECT_FALSE(skeleton.set_bone_parent(upper, lower));
     EXPECT_EQ(skeleton.get_bone_parent(upper), -1);
+}
+
+// Names are looked up from an index: it follows renames, new bones and a
+// clear, and a name two bones share gives the first of them.
+TEST_F(Limb, FindBoneFollowsRenamesNewBonesAndClears) {
+    EXPECT_EQ(skeleton.find_bone("brazo"), upper);
+    skeleton.set_bone_name(upper, "hombro");
+    EXPECT_EQ(skeleton.find_bone("brazo"), -1);
+    EXPECT_EQ(skeleton.find_bone("hombro"), upper);
+    const int mano = skeleton.add_bone("mano", lower);
+    EXPECT_EQ(skeleton.find_bone("mano"), mano);
+    skeleton.add_bone("hombro");
+    EXPECT_EQ(skeleton.find_bone("hombro"), upper);
+    skeleton.set_bone_name(upper, "brazo");
+    EXPECT_EQ(skeleton.find_bone("hombro"), 3);
+    skeleton.clear_bones();
+    EXPECT_EQ(skeleton.find_bone("brazo"), -1);
+    EXPECT_EQ(skeleton.add_bone("brazo"), 0);
+    EXPECT_EQ(skeleton.find_bone("brazo"), 0);
+}
+
+// A write of the pose a bone already holds changes nothing; any other bits
+// (even a zero's sign) are a change.
+TEST_F(Limb, OnlyAWriteThatChangesBitsBumpsTheVersion) {
+    const Quaternion q = Quaternion::from_axis_angle(kZ, 0.4);
+    skeleton.set_bone_pose_parts(lower, Vector3(0, 1, 0), q, Vector3(1, 1, 1));
+    const Transform3D global = skeleton.get_bone_global_pose(lower);
+    const uint64_t v = skeleton.get_version();
+    skeleton.set_bone_pose_parts(lower, Vector3(0, 1, 0), q, Vector3(1, 1, 1));
+    skeleton.set_bone_pose_position(lower, Vector3(0, 1, 0));
+    skeleton.set_bone_pose_rotation(lower, q);
+    skeleton.set_bone_pose_scale(lower, Vector3(1, 1, 1));
+    EXPECT_EQ(skeleton.get_version(), v);
+    const Transform3D pose(Basis::from_axis_angle(kZ, 0.3), Vector3(0, 1, 0));
+    skeleton.set_bone_pose(lower, pose);
+    const uint64_t after_pose = skeleton.get_version();
+    EXPECT_GT(after_pose, v);
+    skeleton.set_bone_pose(lower, pose);
+    EXPECT_EQ(skeleton.get_version(), after_pose);
+    skeleton.set_bone_pose_position(lower, Vector3(-0.0, 1, 0));
+    EXPECT_TRUE(std::signbit(skeleton.get_bone_pose_position(lower).x));
+    EXPECT_GT(skeleton.get_version(), after_pose);
+    EXPECT_FALSE(skeleton.get_bone_global_pose(lower).is_equal_approx(global));
 }
 
 TEST_F(Limb, GlobalPoseFollowsTheChain) {

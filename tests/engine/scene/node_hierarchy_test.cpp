@@ -54,6 +54,42 @@ TEST(NodeNames, RenameStaysUniqueAndSignals) {
     EXPECT_EQ(a->get_name(), "x_y");
 }
 
+// Adding, renaming, removing and moving children away give the same names
+// and lookups whether a parent has a few children or hundreds.
+TEST(NodeNames, ManySiblingsKeepNamesAndLookupsExact) {
+    for (int extra : {0, 5, 40, 200}) {
+        SCOPED_TRACE(extra);
+        auto parent = std::make_unique<Node>("P");
+        for (int i = 0; i < extra; ++i) parent->add_child<Node>("R" + std::to_string(i));
+        Node* a = parent->add_child<Node>("Bala");
+        Node* b = parent->add_child<Node>("Bala");
+        EXPECT_EQ(b->get_name(), "Bala2");
+        EXPECT_EQ(parent->get_node_or_null("Bala"), a);
+        EXPECT_EQ(parent->get_node_or_null("Bala2"), b);
+        b->set_name("Otra");  // the old name is free again
+        EXPECT_EQ(parent->get_node_or_null("Bala2"), nullptr);
+        EXPECT_EQ(parent->get_node_or_null("Otra"), b);
+        EXPECT_EQ(parent->add_child<Node>("Bala")->get_name(), "Bala2");
+        std::unique_ptr<Node> fuera = parent->remove_child(a);
+        EXPECT_EQ(parent->get_node_or_null("Bala"), nullptr);
+        EXPECT_EQ(parent->add_child<Node>("Bala")->get_name(), "Bala");
+        EXPECT_EQ(fuera->get_name(), "Bala");
+        b->set_name("Bala");  // taken: one past the highest in use
+        EXPECT_EQ(b->get_name(), "Bala3");
+        if (extra > 0) {
+            EXPECT_EQ(parent->get_node_or_null("R0")->get_name(), "R0");
+            parent->add_child<Node>("R0");
+            EXPECT_EQ(parent->get_node_or_null("R" + std::to_string(extra))->get_name(), "R" + std::to_string(extra));
+        }
+        // Moved to another parent: looked up there, not here.
+        auto otro = std::make_unique<Node>("Q");
+        b->reparent(otro.get());
+        EXPECT_EQ(parent->get_node_or_null("Bala3"), nullptr);
+        EXPECT_EQ(otro->get_node_or_null("Bala3"), b);
+        EXPECT_EQ(parent->add_child<Node>("Bala3")->get_name(), "Bala3");
+    }
+}
+
 TEST(NodeHierarchy, AddRemoveMoveKeepIndices) {
     Node parent("P");
     Node* a = parent.add_child<Node>("A");

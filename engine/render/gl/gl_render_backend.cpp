@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -229,6 +230,30 @@ const StandardMaterial3D& default_material() {
     return m;
 }
 
+// How a look draws in the colour pass.
+struct ColourState {
+    CullMode cull = CullMode::Back;
+    bool depth_test = true, depth_write = true, additive = false;
+};
+
+ColourState colour_state(const Material* material, bool transparent) {
+    if (!material) material = &default_material();
+    ColourState st;
+    st.depth_write = !transparent;
+    if (auto* sm = as_shader(material); sm && sm->get_shader()) {
+        const ShaderModes& m = sm->get_shader()->get_modes();
+        st.cull = m.cull;
+        st.depth_test = !m.depth_test_off;
+        if (m.depth_write_off) st.depth_write = false;
+        st.additive = m.blend_add;
+    } else if (auto* s = as_standard(material)) {
+        st.cull = s->cull_mode;
+        st.depth_test = !s->no_depth_test;
+        if (s->no_depth_test) st.depth_write = false;
+    }
+    return st;
+}
+
 class GlRenderBackend : public RenderBackend {
 public:
     bool init(std::string* error);
@@ -252,6 +277,8 @@ private:
         // Skinned and instanced: the texel of the bones buffer where the
         // instances' first bones are listed; -1 otherwise.
         int bone_table = -1;
+        // Opaque colour pass: the farthest view depth of its items' boxes.
+        double far_depth = 0.0;
     };
     // What picks a scene program, as numbers: found without building a text key.
     struct ProgramKey {
@@ -288,6 +315,9 @@ private:
     void index_looks(FrameData& f);
     gl::Program* look_program(const DrawItem& it, bool depth_pass);
     void make_batches(const std::vector<const DrawItem*>& items, bool depth_pass, std::vector<Batch>& batches);
+    // Opaque batches nearest first, so the depth test rejects hidden
+    // fragments before they are shaded.
+    void order_front_to_back(std::vector<Batch>& batches, const detail::CameraData& camera);
     void close_bone_table(std::vector<Batch>& batches);
     void draw_sky(const FrameData& f);
     void draw_labels(const FrameData& f);
@@ -646,20 +676,7 @@ void GlRenderBackend::apply_material(gl::Program& p, const Material* material, b
 }
 
 void GlRenderBackend::set_render_state(const Material* material, bool mirrored, bool depth_pass, bool transparent) {
-    if (!material) material = &default_material();
-    CullMode cull = CullMode::Back;
-    bool depth_test = true, depth_write = !transparent, additive = false;
-    if (auto* sm = as_shader(material); sm && sm->get_shader()) {
-        const ShaderModes& m = sm->get_shader()->get_modes();
-        cull = m.cull;
-        depth_test = !m.depth_test_off;
-        if (m.depth_write_off) depth_write = false;
-        additive = m.blend_add;
-    } else if (auto* s = as_standard(material)) {
-        cull = s->cull_mode;
-        depth_test = !s->no_depth_test;
-        if (s->no_depth_test) depth_write = false;
-    }
+    auto [cull, depth_test, depth_write, additive] = colour_state(material, transparent);
     if (depth_pass) {
         depth_test = true;
         depth_write = true;
@@ -808,6 +825,33 @@ void GlRenderBackend::make_batches(const std::vector<const DrawItem*>& items, bo
         batches.push_back(Batch{it, program, first, count});
     }
     close_bone_table(batches);
+}
+
+void GlRenderBackend::order_front_to_back(std::vector<Batch>& batches, const detail::CameraData& camera) {
+    // By the far end of each box: a batch wholly in front of another goes
+    // first, and wide ones (the ground, merged scenery) go last. A look that
+    // skips the depth test or write would show what is drawn after it
+    // differently, so those come after the rest, in their own order.
+    const Vector3 eye = camera.transform.origin;
+    const Vector3 fwd = (-camera.transform.basis.z).normalized();
+    const Vector3 reach(std::abs(fwd.x), std::abs(fwd.y), std::abs(fwd.z));
+    for (Batch& b : batches) b.far_depth = -std::numeric_limits<double>::infinity();
+    size_t at = 0;
+    for (Batch& b : batches) {
+        // The batches hold the items in order: a batch's items follow its first.
+        while (at < opaque_.size() && opaque_[at] != b.item) ++at;
+        const size_t n = b.item->multimesh ? 1 : b.instances;
+        for (size_t k = at; k < opaque_.size() && k < at + n; ++k) {
+            const AABB& box = opaque_[k]->world_aabb;
+            const Vector3 h = box.size * 0.5;
+            b.far_depth = std::max(b.far_depth, (box.position + h - eye).dot(fwd) + reach.dot(h));
+        }
+        at += n;
+        const ColourState st = colour_state(b.item->material, false);
+        if (!st.depth_test || !st.depth_write) b.far_depth = std::numeric_limits<double>::infinity();
+    }
+    std::stable_sort(batches.begin(), batches.end(),
+                     [](const Batch& a, const Batch& b) { return a.far_depth < b.far_depth; });
 }
 
 void GlRenderBackend::close_bone_table(std::vector<Batch>& batches) {
@@ -1154,6 +1198,7 @@ bool GlRenderBackend::walk_scene(Viewport& viewport) {
     }
     if (f.has_camera) {
         make_batches(opaque, false, opaque_batches_);
+        order_front_to_back(opaque_batches_, f.camera);
         // Only neighbours in the drawing order join, and an instanced draw
         // draws its instances in order: blending sees the same order.
         make_batches(over, false, over_batches_);

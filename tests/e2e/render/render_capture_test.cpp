@@ -120,6 +120,14 @@ struct CaptureWindow {
     Window* root() { return static_cast<Window*>(tree.get_root()); }
 };
 
+// A camera 10 m out on +z, looking down -z at the origin.
+Camera3D* front_camera(Node* root) {
+    auto* cam = root->add_child<Camera3D>("Camara");
+    cam->set_position(Vector3(0, 0, 10));
+    cam->set_perspective(60.0, 0.1, 100.0);
+    return cam;
+}
+
 // The camera over the origin and a shadowing sun leaning toward +x.
 Camera3D* camera_and_sun(Node* root, double shadow_distance) {
     auto* cam = root->add_child<Camera3D>("Camara");
@@ -328,9 +336,7 @@ TEST(RenderCapture, ShaderMaterialsInstancesLightsAndBlending) {
     if (!w.platform) GTEST_SKIP() << "no OpenGL display here: " << w.gl.error();
     Window* root = w.root();
 
-    auto* cam = root->add_child<Camera3D>("Camara");
-    cam->set_position(Vector3(0, 0, 10));
-    cam->set_perspective(60.0, 0.1, 100.0);
+    Camera3D* cam = front_camera(root);
 
     // A sky program paints the background from the view ray.
     auto env = std::make_shared<Environment>();
@@ -443,9 +449,7 @@ TEST(RenderCapture, MultimeshInstancesStayOnTheGpuUntilTheyChange) {
     auto platform = test::open_test_window(tree, kWidth, kHeight, error);
     if (!platform) GTEST_SKIP() << "no OpenGL display here: " << error;
 
-    auto* cam = root->add_child<Camera3D>("Camara");
-    cam->set_position(Vector3(0, 0, 10));
-    cam->set_perspective(60.0, 0.1, 100.0);
+    Camera3D* cam = front_camera(root);
     auto mm = std::make_shared<MultiMesh>();
     auto box = std::make_shared<BoxMesh>();
     box->set_size(Vector3(1, 1, 1));
@@ -555,9 +559,7 @@ TEST(RenderCapture, EqualShaderLooksShareADrawAndAChangeStaysOnItsCopy) {
     if (!w.platform) GTEST_SKIP() << "no OpenGL display here: " << w.gl.error();
     Window* root = w.root();
 
-    auto* cam = root->add_child<Camera3D>("Camara");
-    cam->set_position(Vector3(0, 0, 10));
-    cam->set_perspective(60.0, 0.1, 100.0);
+    Camera3D* cam = front_camera(root);
     const auto shader = Shader::from_source(
         "#pragma mode unshaded\nuniform vec4 tinte = vec4(1.0);\nvoid fragment() { ALBEDO = tinte.rgb; }");
     auto box = std::make_shared<BoxMesh>();
@@ -635,9 +637,7 @@ TEST(RenderCapture, NeighbouringTransparentCopiesShareADraw) {
     if (!w.platform) GTEST_SKIP() << "no OpenGL display here: " << w.gl.error();
     Window* root = w.root();
 
-    auto* cam = root->add_child<Camera3D>("Camara");
-    cam->set_position(Vector3(0, 0, 10));
-    cam->set_perspective(60.0, 0.1, 100.0);
+    Camera3D* cam = front_camera(root);
     auto glass = colour(Color(1, 0, 0, 0.5), true);
     glass->transparency = StandardMaterial3D::Transparency::Alpha;
     auto quad = std::make_shared<QuadMesh>();
@@ -668,6 +668,35 @@ TEST(RenderCapture, NeighbouringTransparentCopiesShareADraw) {
     const Sample s = at(img, cam->unproject_position(Vector3(0, 0, 0)));
     EXPECT_NEAR(s.r, 0.5 + 0.5 * 0.375, 0.03);
     EXPECT_NEAR(s.b, 0.25, 0.03);
+}
+
+// Opaque draws go nearest first; a look that writes no depth still shows
+// over the wider, farther one behind it, which would otherwise paint over it.
+TEST(RenderCapture, AnOpaqueLookWithoutDepthWritesStaysOverWhatIsBehindIt) {
+    CaptureWindow w;
+    if (!w.platform) GTEST_SKIP() << "no OpenGL display here: " << w.gl.error();
+    Window* root = w.root();
+
+    Camera3D* cam = front_camera(root);
+    add_box(root, Vector3(12, 12, 0.2), Vector3(0, 0, -3), colour(Color(0, 1, 0, 1), true));
+    auto near_look = std::make_shared<ShaderMaterial>();
+    near_look->set_shader(
+        Shader::from_source("#pragma mode unshaded depth_write_off\nvoid fragment() { ALBEDO = vec3(1.0, 0.0, 0.0); }"));
+    add_box(root, Vector3(1, 1, 1), Vector3(-2, 0, 0), near_look);
+    // A plain near box as well: nearest first, it hides the wall behind it.
+    add_box(root, Vector3(1, 1, 1), Vector3(2, 0, 0), colour(Color(0, 0, 1, 1), true));
+
+    Application app(w.tree, std::move(w.platform));
+    for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+    Image img;
+    ASSERT_TRUE(root->capture(img));
+    const Sample red = at(img, cam->unproject_position(Vector3(-2, 0, 0.5)));
+    EXPECT_NEAR(red.r, 1.0, 0.05);
+    EXPECT_NEAR(red.g, 0.0, 0.05);
+    const Sample blue = at(img, cam->unproject_position(Vector3(2, 0, 0.5)));
+    EXPECT_NEAR(blue.b, 1.0, 0.05);
+    EXPECT_NEAR(blue.g, 0.0, 0.05);
+    EXPECT_NEAR(at(img, cam->unproject_position(Vector3(0, 3, -2.9))).g, 1.0, 0.05);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 #include "engine/math/basis.h"
@@ -69,7 +70,11 @@ public:
 
 namespace vectores {
 // Unit vector, or zero for a (near) zero or non-finite one: never NaN.
-engine::Vector3 normalizado(const engine::Vector3& v, double minimo_cuadrado = 1e-12);
+inline engine::Vector3 normalizado(const engine::Vector3& v, double minimo_cuadrado = 1e-12) {
+    const double l2 = v.length_squared();
+    if (!std::isfinite(l2) || l2 <= minimo_cuadrado) return engine::Vector3();
+    return v / std::sqrt(l2);
+}
 // v without its component along the unit vector u.
 engine::Vector3 sin_componente(const engine::Vector3& v, const engine::Vector3& u);
 }  // namespace vectores

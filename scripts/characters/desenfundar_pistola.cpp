@@ -23,11 +23,6 @@ using engine::Vector3;
 namespace m = engine::math;
 
 namespace vectores {
-Vector3 normalizado(const Vector3& v, double minimo_cuadrado) {
-    const double l2 = v.length_squared();
-    if (!std::isfinite(l2) || l2 <= minimo_cuadrado) return Vector3();
-    return v / std::sqrt(l2);
-}
 Vector3 sin_componente(const Vector3& v, const Vector3& u) { return v - u * v.dot(u); }
 }  // namespace vectores
 

@@ -44,39 +44,24 @@ bool MapaPoses::operator==(const MapaPoses& otro) const {
     return true;
 }
 
-void MapaPoses::poner(int hueso, const Transform3D& pose) {
-    if (hueso < 0 || hueso >= static_cast<int>(valores_.size())) return;
-    valores_[hueso] = pose;
-    presente_[hueso] = 1;
-}
-
 // --- binding ---------------------------------------------------------------
 
-Transform3D marcha_robot::rig_world() const {
-    if (marcos_) return marcos_->rig;
+Transform3D marcha_robot::_read_rig_world() const {
     const engine::Skeleton3D* s = rig.get();
     return s ? s->get_global_transform() : Transform3D();
 }
 
-Transform3D marcha_robot::_rig_inverse() const {
-    if (marcos_) return marcos_->a_rig;
-    return giro_rigido::inversa(rig_world());
-}
-
-Vector3 marcha_robot::root_position() const {
-    if (marcos_) return marcos_->raiz;
+Vector3 marcha_robot::_read_root_position() const {
     const engine::Node3D* n = model.get();
     return n ? n->get_global_position() : Vector3();
 }
 
-Vector3 marcha_robot::model_forward() const {
-    if (marcos_) return marcos_->adelante;
+Vector3 marcha_robot::_read_model_forward() const {
     const engine::Node3D* n = model.get();
     return n ? (-n->get_global_basis().z).normalized() : Vector3(0.0, 0.0, -1.0);
 }
 
-Vector3 marcha_robot::model_right() const {
-    if (marcos_) return marcos_->derecha;
+Vector3 marcha_robot::_read_model_right() const {
     const engine::Node3D* n = model.get();
     return n ? n->get_global_basis().x.normalized() : Vector3(1.0, 0.0, 0.0);
 }

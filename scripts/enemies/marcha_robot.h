@@ -27,7 +27,11 @@ public:
     }
     bool tiene(int hueso) const { return hueso >= 0 && hueso < static_cast<int>(presente_.size()) && presente_[hueso]; }
     const engine::Transform3D& valor(int hueso) const { return valores_[hueso]; }
-    void poner(int hueso, const engine::Transform3D& pose);
+    void poner(int hueso, const engine::Transform3D& pose) {
+        if (hueso < 0 || hueso >= static_cast<int>(valores_.size())) return;
+        valores_[hueso] = pose;
+        presente_[hueso] = 1;
+    }
 
 private:
     std::vector<engine::Transform3D> valores_;
@@ -151,9 +155,10 @@ public:
     engine::Vector3 _robot_local_rest(int index) const;
 
     // Skeleton space <-> world, with the skeleton's current world transform.
-    engine::Transform3D rig_world() const;
-    engine::Vector3 model_forward() const;
-    engine::Vector3 model_right() const;
+    // Inside update() these are the frames read once (inline); outside, read now.
+    engine::Transform3D rig_world() const { return marcos_ ? marcos_->rig : _read_rig_world(); }
+    engine::Vector3 model_forward() const { return marcos_ ? marcos_->adelante : _read_model_forward(); }
+    engine::Vector3 model_right() const { return marcos_ ? marcos_->derecha : _read_model_right(); }
     void _write_bone(int index, const engine::Transform3D& desired);
     void _set_bone_global(int index, const engine::Transform3D& parent_global, const engine::Transform3D& desired);
 
@@ -188,8 +193,12 @@ private:
     void _reground_planted();
     void _solve_leg(const Pierna& leg);
     double _crouch_for(double h) const;
-    engine::Vector3 root_position() const;
-    engine::Transform3D _rig_inverse() const;
+    engine::Vector3 root_position() const { return marcos_ ? marcos_->raiz : _read_root_position(); }
+    engine::Transform3D _rig_inverse() const { return marcos_ ? marcos_->a_rig : giro_rigido::inversa(_read_rig_world()); }
+    engine::Transform3D _read_rig_world() const;
+    engine::Vector3 _read_model_forward() const;
+    engine::Vector3 _read_model_right() const;
+    engine::Vector3 _read_root_position() const;
 
     MapaPoses locals_;
     giro_rigido::Guardado lean_, torsion_;

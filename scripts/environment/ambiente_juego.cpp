@@ -116,27 +116,26 @@ void AmbienteJuego::restaurar_reloj(const engine::Dictionary& datos) {
 namespace {
 
 struct Tipo {
-    std::string_view clave;  // compared by length first: this is looked up many times a frame
+    std::string_view clave;
     bool* activo;
     bool* aleatorio;
     double* porcentaje;
 };
 
-const std::vector<Tipo>& tipos() {
-    using A = AmbienteJuego;
-    static const std::vector<Tipo> tabla = {
-        {"lluvia", &A::lluvia_activa, &A::lluvia_aleatoria, &A::porcentaje_lluvia},
-        {"tormenta", &A::tormenta_activa, &A::tormenta_aleatoria, &A::porcentaje_tormenta},
-        {"arena", &A::arena_activa, &A::arena_aleatoria, &A::porcentaje_arena},
-        {"niebla", &A::niebla_activa, &A::niebla_aleatoria, &A::porcentaje_niebla},
-        {"calor", &A::calor_activo, &A::calor_aleatorio, &A::porcentaje_calor},
-    };
-    return tabla;
-}
+using A = AmbienteJuego;
+constexpr Tipo tabla_tipos[] = {
+    {"lluvia", &A::lluvia_activa, &A::lluvia_aleatoria, &A::porcentaje_lluvia},
+    {"tormenta", &A::tormenta_activa, &A::tormenta_aleatoria, &A::porcentaje_tormenta},
+    {"arena", &A::arena_activa, &A::arena_aleatoria, &A::porcentaje_arena},
+    {"niebla", &A::niebla_activa, &A::niebla_aleatoria, &A::porcentaje_niebla},
+    {"calor", &A::calor_activo, &A::calor_aleatorio, &A::porcentaje_calor},
+};
 
+// Looked up many times a frame: length and first letter sort out the others
+// before a whole compare.
 const Tipo* tipo(const std::string& clave) {
-    for (const Tipo& t : tipos())
-        if (clave == t.clave) return &t;
+    for (const Tipo& t : tabla_tipos)
+        if (clave.size() == t.clave.size() && clave[0] == t.clave[0] && std::string_view(clave) == t.clave) return &t;
     return nullptr;
 }
 
@@ -163,13 +162,13 @@ double AmbienteJuego::porcentaje(const std::string& clave) {
 
 std::vector<std::string> AmbienteJuego::fuentes_meteorologicas_aleatorias() {
     std::vector<std::string> fuentes;
-    for (const Tipo& t : tipos())
+    for (const Tipo& t : tabla_tipos)
         if (*t.activo && *t.aleatorio) fuentes.emplace_back(t.clave);
     return fuentes;
 }
 
 bool AmbienteJuego::manual_principal_activo(const std::vector<std::string>& permitidos) {
-    for (const Tipo& t : tipos()) {
+    for (const Tipo& t : tabla_tipos) {
         if (!manual(t)) continue;
         if (t.clave != "arena") return true;
         if (permitidos.empty() || std::find(permitidos.begin(), permitidos.end(), "arena") != permitidos.end())
@@ -248,7 +247,7 @@ void AmbienteJuego::sanear_ajustes() {
     sanear(porcentaje_viento, 40.0, 0.0, 100.0);
     if (!std::isfinite(direccion_viento_manual)) direccion_viento_manual = 20.0;
     direccion_viento_manual = DireccionViento::envolver(direccion_viento_manual);
-    for (const Tipo& t : tipos()) sanear(*t.porcentaje, 50.0, 0.0, 100.0);
+    for (const Tipo& t : tabla_tipos) sanear(*t.porcentaje, 50.0, 0.0, 100.0);
 }
 
 void AmbienteJuego::reiniciar() {

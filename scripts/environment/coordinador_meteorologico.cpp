@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "scripts/environment/configuracion_meteorologia.h"
+#include "scripts/environment/valores_en_sitio.h"
 
 using C = ConfiguracionMeteorologia;
 
@@ -166,48 +167,26 @@ namespace {
 constexpr std::string_view CLAVES_RESULTADO[] = {"fase",       "activo",    "calma",  "inactivo", "principal",
                                                  "secundario", "nubosidad", "viento", "restante", "episodios"};
 
-// Each writes only a value that differs (a real bit for bit), so the
-// dictionary ends as a fresh one would be without a new Variant per key.
-void poner(engine::Variant& v, bool x) {
-    if (!(v.is_bool() && v.as_bool() == x)) v = engine::Variant(x);
-}
-void poner(engine::Variant& v, int64_t x) {
-    if (!(v.is_int() && v.as_int() == x)) v = engine::Variant(x);
-}
-void poner(engine::Variant& v, double x) {
-    if (!(v.is_real() && std::bit_cast<uint64_t>(v.as_real()) == std::bit_cast<uint64_t>(x))) v = engine::Variant(x);
-}
-void poner(engine::Variant& v, const std::string& x) {
-    const std::string* actual = v.string_ptr();
-    if (!(actual && *actual == x)) v = engine::Variant(x);
-}
-
 }  // namespace
 
 void CoordinadorMeteorologico::escribir_resultado(engine::Dictionary& destino) const {
-    bool mismas = destino.size() == std::size(CLAVES_RESULTADO);
-    std::size_t i = 0;
-    for (auto it = destino.begin(); mismas && it != destino.end(); ++it, ++i) mismas = it->first == CLAVES_RESULTADO[i];
-    if (!mismas) {
+    using valores_en_sitio::poner;
+    if (!valores_en_sitio::mismas_claves(destino, CLAVES_RESULTADO)) {
         destino = resultado();
         return;
     }
-    // The dictionary lends no writable walk: its entries are its own, not const.
-    engine::Variant* v[std::size(CLAVES_RESULTADO)];
-    i = 0;
-    for (auto it = destino.begin(); it != destino.end(); ++it, ++i) v[i] = const_cast<engine::Variant*>(&it->second);
     const bool activo = fase == Fase::EPISODIO;
     static const std::string vacio;
-    poner(*v[0], static_cast<int64_t>(fase));
-    poner(*v[1], activo);
-    poner(*v[2], fase == Fase::CALMA);
-    poner(*v[3], fase == Fase::INACTIVO);
-    poner(*v[4], activo ? principal : vacio);
-    poner(*v[5], activo ? secundario : vacio);
-    poner(*v[6], activo ? nubosidad_episodio : 0.0);
-    poner(*v[7], activo ? viento_episodio : 0.0);
-    poner(*v[8], restante);
-    poner(*v[9], episodios);
+    poner(destino.value_at(0), static_cast<int64_t>(fase));
+    poner(destino.value_at(1), activo);
+    poner(destino.value_at(2), fase == Fase::CALMA);
+    poner(destino.value_at(3), fase == Fase::INACTIVO);
+    poner(destino.value_at(4), activo ? principal : vacio);
+    poner(destino.value_at(5), activo ? secundario : vacio);
+    poner(destino.value_at(6), activo ? nubosidad_episodio : 0.0);
+    poner(destino.value_at(7), activo ? viento_episodio : 0.0);
+    poner(destino.value_at(8), restante);
+    poner(destino.value_at(9), episodios);
 }
 
 double CoordinadorMeteorologico::factor(const std::string& tipo) const {

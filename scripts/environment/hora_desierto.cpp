@@ -17,6 +17,7 @@
 #include "scripts/environment/efecto_meteorologico.h"
 #include "scripts/environment/posicion_solar.h"
 #include "scripts/environment/transicion_ambiental.h"
+#include "scripts/environment/valores_en_sitio.h"
 #include "scripts/environment/variacion_meteorologica.h"
 
 using engine::Color;
@@ -313,6 +314,28 @@ Dictionary hora_desierto::capturar_estado() const {
             {"arena", fuerza_arena()},
             {"niebla", fuerza_niebla()},
             {"direccion_viento", direccion_viento->actual}};
+}
+
+namespace {
+// The keys of capturar_estado(), in its order.
+constexpr std::string_view CLAVES_ESTADO[] = {"hora",  "direccion", "nubosidad", "lluvia",
+                                              "viento", "arena",    "niebla",    "direccion_viento"};
+}  // namespace
+
+void hora_desierto::capturar_estado(Dictionary& destino) const {
+    using valores_en_sitio::poner;
+    if (!valores_en_sitio::mismas_claves(destino, CLAVES_ESTADO)) {
+        destino = capturar_estado();
+        return;
+    }
+    poner(destino.value_at(0), hora);
+    poner(destino.value_at(1), aplicado ? direccion_actual : direccion_ecuatorial(hora));
+    poner(destino.value_at(2), clima->nubosidad());
+    poner(destino.value_at(3), lluvia->valor);
+    poner(destino.value_at(4), viento->valor);
+    poner(destino.value_at(5), fuerza_arena());
+    poner(destino.value_at(6), fuerza_niebla());
+    poner(destino.value_at(7), direccion_viento->actual);
 }
 
 void hora_desierto::restaurar_estado(const Dictionary& datos) {

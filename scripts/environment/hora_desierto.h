@@ -83,6 +83,8 @@ public:
     const std::vector<std::string>& permitidos() const;
 
     engine::Dictionary capturar_estado() const;
+    // The same state written into `destino` in place (a previous capture keeps its buffers).
+    void capturar_estado(engine::Dictionary& destino) const;
     void restaurar_estado(const engine::Dictionary& datos);
     engine::Dictionary capturar_variaciones() const override;
     void restaurar_variaciones(const engine::Dictionary& datos) override;

@@ -265,12 +265,27 @@ const std::vector<uint64_t>& terreno_interactivo::cercanos(Vector2 lo, Vector2 h
         if (const std::size_t resto = blockers.size() % 64; resto != 0) cercanos_.back() = (uint64_t{1} << resto) - 1;
         return cercanos_;
     }
-    cercanos_ = siempre_;
-    for (int j = j0; j <= j1; ++j)
-        for (int k = i0; k <= i1; ++k) {
-            const uint64_t* celda = &celdas_[static_cast<std::size_t>(j * LADO_INDICE + k) * palabras_];
-            for (std::size_t w = 0; w < palabras_; ++w) cercanos_[w] |= celda[w];
+    // The cells of a row lie side by side; locals keep the stores into the
+    // bits from reloading the word count (both are 64-bit words).
+    const std::size_t n = palabras_;
+    const std::size_t ancho = static_cast<std::size_t>(i1 - i0 + 1);
+    const auto fila = [&](int j) { return &celdas_[static_cast<std::size_t>(j * LADO_INDICE + i0) * n]; };
+    if (n == 1) {  // up to 64 blockers: one word, no copies
+        uint64_t o = siempre_[0];
+        for (int j = j0; j <= j1; ++j) {
+            const uint64_t* celda = fila(j);
+            for (std::size_t k = 0; k < ancho; ++k) o |= celda[k];
         }
+        cercanos_.push_back(o);
+        return cercanos_;
+    }
+    cercanos_ = siempre_;
+    uint64_t* bits = cercanos_.data();
+    for (int j = j0; j <= j1; ++j) {
+        const uint64_t* celda = fila(j);
+        for (std::size_t k = 0; k < ancho; ++k, celda += n)
+            for (std::size_t w = 0; w < n; ++w) bits[w] |= celda[w];
+    }
     return cercanos_;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string_view>
 
 #include "engine/audio/audio_player.h"
 #include "engine/core/format.h"
@@ -62,8 +64,15 @@ void enemigo_esfera::enlazar_jugador() {
 }
 
 void enemigo_esfera::girar_hacia(double rumbo, double giro, double delta) {
-    const double diferencia = engine::math::angle_difference(get_rotation().y, rumbo);
+    // After a turn the node holds no angles and get_rotation() would read them
+    // all back from this same basis: its yaw alone gives the same bits.
+    const engine::Basis& base = get_basis();
+    const double actual =
+        girada_ && std::memcmp(&base, &base_girada_, sizeof(base)) == 0 ? base.get_euler_y() : get_rotation().y;
+    const double diferencia = engine::math::angle_difference(actual, rumbo);
     rotate_y(engine::math::clamp(diferencia, -giro * delta, giro * delta));
+    base_girada_ = get_basis();
+    girada_ = true;
 }
 
 void enemigo_esfera::respawn_base() {
@@ -89,9 +98,15 @@ void enemigo_esfera::update_label() {
 engine::Node3D* enemigo_esfera::marca_objetivo() {
     // The player selects every enemy each step: keep the marker found once,
     // and look again only when it is gone, renamed or moved elsewhere.
+    // The name is checked with a fixed-length compare the compiler inlines.
+    static constexpr std::string_view nombre = "Objetivo";
     engine::Node3D* marca = marca_.get();
-    if (marca && marca->get_parent() == this && marca->get_name() == "Objetivo") return marca;
-    marca = dynamic_cast<engine::Node3D*>(get_node_or_null("Objetivo"));
+    if (marca && marca->get_parent() == this) {
+        const std::string& actual = marca->get_name();
+        if (actual.size() == nombre.size() && std::memcmp(actual.data(), nombre.data(), nombre.size()) == 0)
+            return marca;
+    }
+    marca = dynamic_cast<engine::Node3D*>(get_node_or_null(nombre));
     marca_ = marca;
     return marca;
 }

@@ -9,6 +9,7 @@
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/signal.h"
+#include "engine/math/basis.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/node3d.h"
 #include "scripts/characters/objetivo_enemigo.h"
@@ -106,4 +107,8 @@ protected:
 private:
     engine::Node3D* marca_objetivo();
     engine::ObjectRef<engine::Node3D> marca_;
+    // The basis this node's last own turn left: while it stands, the node
+    // would read its angles back from it, and only the yaw is needed.
+    engine::Basis base_girada_;
+    bool girada_ = false;
 };

@@ -287,6 +287,34 @@ TEST_F(HoraDesierto, ReplaySnapshotsShowWithoutDisturbingTheLiveState) {
     EXPECT_TRUE(vuelta.has("direccion_viento"));
 }
 
+// The replay writes each sample's state into a dictionary a sample used
+// before: whatever that held (an older state, other keys, other types), it
+// ends equal to a fresh capture, key order included.
+TEST_F(HoraDesierto, ASnapshotWrittenInPlaceEqualsAFreshOne) {
+    Escena e;
+    e.arena->intensidad = 0.3;
+    e.hora->restaurar_estado({{"hora", 18.5}, {"nubosidad", 0.62}, {"lluvia", 0.4}});
+    const engine::Dictionary fresca = e.hora->capturar_estado();
+    auto claves = [](const engine::Dictionary& d) {
+        std::vector<std::string> k;
+        for (const auto& [clave, valor] : d) k.push_back(clave);
+        return k;
+    };
+    engine::Dictionary otra_hora = fresca;
+    otra_hora.set("hora", 3.0);
+    otra_hora.set("direccion", Vector3(1, 0, 0));
+    engine::Dictionary tipos = fresca;
+    tipos.set("lluvia", "mucha");
+    tipos.set("arena", int64_t{1});
+    const engine::Dictionary previas[] = {engine::Dictionary(), otra_hora, tipos, {{"otra", 1.0}}, fresca};
+    for (const engine::Dictionary& previa : previas) {
+        engine::Dictionary d = previa;
+        e.hora->capturar_estado(d);
+        EXPECT_EQ(d, fresca);
+        EXPECT_EQ(claves(d), claves(fresca));
+    }
+}
+
 TEST_F(HoraDesierto, DiscardSnapshotPutsTheDrawsBackAndARandomStormThroughItsFactor) {
     Escena e;
     A::tormenta_activa = true;

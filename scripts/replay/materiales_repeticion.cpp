@@ -38,12 +38,17 @@ bool mismos_uniformes(const engine::ShaderMaterial& m, const materiales_repetici
     return true;
 }
 
+// Each uniform's value as mismos_uniformes reads it: a set parameter, else
+// this uniform's own default (found in step with the list, not by name).
 ValoresShader leer_uniformes(const engine::ShaderMaterial& m) {
     ValoresShader valores;
     if (const auto& shader = m.get_shader()) {
+        const auto& parametros = m.get_parameters();
         valores.reserve(shader->get_uniform_list().size());
-        for (const engine::ShaderUniform& u : shader->get_uniform_list())
-            valores.emplace_back(u.name, m.get_shader_parameter(u.name));
+        for (const engine::ShaderUniform& u : shader->get_uniform_list()) {
+            auto it = parametros.find(u.name);
+            valores.emplace_back(u.name, it != parametros.end() ? it->second : u.default_value);
+        }
     }
     return valores;
 }

@@ -71,31 +71,46 @@ bool visible_en_repeticion(const Node3D* n) {
     return !padre || padre->is_visible_in_tree();
 }
 
+// Whether original k carries "oculta_primera_persona", read again only after
+// the node counted a change (setting or removing metadata counts one).
+bool oculta_primera_persona(const repeticion_muerte::Pista& pista, size_t k, const Node* n) {
+    if (pista.cambios_meta.size() != pista.originales.size()) {
+        pista.cambios_meta.assign(pista.originales.size(), UINT64_MAX);
+        pista.oculta.assign(pista.originales.size(), 0);
+    }
+    if (pista.cambios_meta[k] != n->get_change_count()) {
+        pista.oculta[k] = n->has_meta("oculta_primera_persona");
+        pista.cambios_meta[k] = n->get_change_count();
+    }
+    return pista.oculta[k] != 0;
+}
+
 double opacidad_de(const Node* actor) {
-    return actor->has_meta("opacidad_repeticion") ? actor->get_meta("opacidad_repeticion").as_real(1.0) : 1.0;
+    const engine::Variant* v = actor->find_meta("opacidad_repeticion");
+    return v ? v->as_real(1.0) : 1.0;
 }
 
 void leer_poses(const engine::Skeleton3D& esq, std::vector<repeticion_muerte::PoseHueso>& poses) {
-    if (esq.has_meta("poses_fisicas")) {
-        const engine::Variant fisicas = esq.get_meta("poses_fisicas");
-        if (fisicas.is_array()) {
+    if (const engine::Variant* fisicas = esq.find_meta("poses_fisicas")) {
+        if (const engine::Array* lista = fisicas->array_ptr()) {
             poses.clear();
-            for (const engine::Variant& v : fisicas.as_array()) {
-                const engine::Array& m = v.as_array();
-                if (m.size() < 4) continue;
-                const engine::Basis base(m[0].as_vector3(), m[1].as_vector3(), m[2].as_vector3());
-                poses.push_back({m[3].as_vector3(), base.get_rotation_quaternion(), base.get_scale()});
+            for (const engine::Variant& v : *lista) {
+                const engine::Array* m = v.array_ptr();
+                if (!m || m->size() < 4) continue;
+                const engine::Basis base((*m)[0].as_vector3(), (*m)[1].as_vector3(), (*m)[2].as_vector3());
+                poses.push_back({(*m)[3].as_vector3(), base.get_rotation_quaternion(), base.get_scale()});
             }
             return;
         }
     }
     poses.resize(static_cast<size_t>(esq.get_bone_count()));
-    for (int b = 0; b < esq.get_bone_count(); ++b) {
-        repeticion_muerte::PoseHueso& pose = poses[static_cast<size_t>(b)];
-        pose.posicion = esq.get_bone_pose_position(b);
-        pose.rotacion = esq.get_bone_pose_rotation(b);
-        pose.escala = esq.get_bone_pose_scale(b);
-    }
+    repeticion_muerte::PoseHueso* pose = poses.data();
+    esq.for_each_bone_pose([&](const Vector3& posicion, const engine::Quaternion& rotacion, const Vector3& escala) {
+        pose->posicion = posicion;
+        pose->rotacion = rotacion;
+        pose->escala = escala;
+        ++pose;
+    });
 }
 
 // A particle system's copy keeps the source's culling box: its instances may
@@ -112,12 +127,7 @@ bool mismos_materiales(const engine::MeshInstance3D& m, const repeticion_muerte:
     if (!previo.con_materiales || previo.materiales.size() != superficies) return false;
     const engine::Material* comun = m.material_override.get();
     for (size_t s = 0; s < superficies; ++s) {
-        std::shared_ptr<engine::Material> propio;
-        const engine::Material* material = comun;
-        if (!material) {
-            propio = m.get_active_material(static_cast<int>(s));
-            material = propio.get();
-        }
+        const engine::Material* material = comun ? comun : m.get_active_material_ptr(static_cast<int>(s));
         // The same chain of passes, each with no change counted since its state.
         const materiales_repeticion::Estado* estado = previo.materiales[s].get();
         for (; material && estado; material = material->next_pass.get(), estado = estado->siguiente.get())
@@ -127,11 +137,13 @@ bool mismos_materiales(const engine::MeshInstance3D& m, const repeticion_muerte:
     return true;
 }
 
-// What a material and its next passes are, as change counts; a zero pair ends the chain.
+// What a material and its next passes are, as change counts; a zero pair ends
+// the chain. False as soon as `anotar` answers false.
 template <typename Anotar>
-void anotar_material(const engine::Material* material, Anotar& anotar) {
-    for (; material; material = material->next_pass.get()) anotar(material->get_instance_id(), material->get_change_count());
-    anotar(0, 0);
+bool anotar_material(const engine::Material* material, Anotar& anotar) {
+    for (; material; material = material->next_pass.get())
+        if (!anotar(material->get_instance_id(), material->get_change_count())) return false;
+    return anotar(0, 0);
 }
 
 std::unique_ptr<Node3D> copiar_visual(const Visual& visual) {
@@ -325,6 +337,32 @@ repeticion_muerte::Pista* repeticion_muerte::_asegurar(Node* actor) {
     return &guardada;
 }
 
+void repeticion_muerte::ver_grupo(GrupoVisto& visto, std::vector<Node*> nodos) {
+    // The same nodes as last time, each still its track's live actor: the same tracks.
+    bool mismo = nodos == visto.nodos;
+    for (size_t i = 0; mismo && i < visto.pistas.size(); ++i)
+        mismo = !visto.pistas[i] || visto.pistas[i]->actor.get() == nodos[i];
+    if (mismo) return;
+    // Groups mostly gain nodes at the end and lose a few anywhere: a node
+    // found a little further on in the last list keeps its track unlooked-up.
+    constexpr size_t ADELANTE = 8;
+    grupo_nuevo_.assign(nodos.size(), nullptr);
+    size_t j = 0;
+    for (size_t i = 0; i < nodos.size(); ++i) {
+        Node* n = nodos[i];
+        Pista* p = nullptr;
+        for (size_t h = j; h < visto.nodos.size() && h < j + ADELANTE; ++h)
+            if (visto.nodos[h] == n) {
+                if (visto.pistas[h] && visto.pistas[h]->actor.get() == n) p = visto.pistas[h];
+                j = h + 1;
+                break;
+            }
+        grupo_nuevo_[i] = p ? p : _asegurar(n);
+    }
+    visto.pistas.swap(grupo_nuevo_);
+    visto.nodos = std::move(nodos);
+}
+
 // The last record's detail when it still holds, so unchanged labels and lights share one.
 void repeticion_muerte::compartir_detalle(EstadoNodo& e, const RegistroActor* previo, size_t k, DetalleNodo d) {
     const std::shared_ptr<const DetalleNodo>* antes =
@@ -336,11 +374,13 @@ void repeticion_muerte::compartir_detalle(EstadoNodo& e, const RegistroActor* pr
     e.detalle = std::make_shared<const DetalleNodo>(std::move(d));
 }
 
-// Original k's change count with its kind's own values; its materials, as
-// (id, change count) pairs, go to `anotar` (a mesh's (mesh id, surfaces) first).
+// Original k's change count with its kind's own values into `cuenta`; its
+// materials, as (id, change count) pairs, go to `anotar` (a mesh's (mesh id,
+// surfaces) first), which may stop the reading by answering false: then false.
 template <typename Anotar>
-uint64_t repeticion_muerte::leer_nodo(const Pista& pista, size_t k, Node* nodo, Anotar&& anotar) {
+bool repeticion_muerte::leer_nodo(const Pista& pista, size_t k, Node* nodo, uint64_t& cuenta, Anotar&& anotar) {
     uint64_t c = nodo->get_change_count();
+    bool seguir = true;
     switch (pista.tipos[k]) {
         case TipoVisual::Esqueleto: c += static_cast<engine::Skeleton3D*>(nodo)->get_version(); break;
         case TipoVisual::Etiqueta: c += static_cast<engine::Label3D*>(nodo)->get_values_changes(); break;
@@ -350,37 +390,39 @@ uint64_t repeticion_muerte::leer_nodo(const Pista& pista, size_t k, Node* nodo, 
             auto* m = static_cast<engine::MeshInstance3D*>(nodo);
             const engine::Mesh* malla = m->get_mesh().get();
             const int superficies = malla ? malla->get_surface_count() : 0;
-            anotar(malla ? malla->get_instance_id() : 0, static_cast<uint64_t>(superficies));
+            seguir = anotar(malla ? malla->get_instance_id() : 0, static_cast<uint64_t>(superficies));
             // The override, when set, serves every surface (read without a reference count).
-            if (const engine::Material* comun = m->material_override.get())
-                for (int s = 0; s < superficies; ++s) anotar_material(comun, anotar);
-            else
-                for (int s = 0; s < superficies; ++s) anotar_material(m->get_active_material(s).get(), anotar);
+            const engine::Material* comun = m->material_override.get();
+            for (int s = 0; seguir && s < superficies; ++s)
+                seguir = anotar_material(comun ? comun : m->get_active_material_ptr(s), anotar);
             break;
         }
         case TipoVisual::Multimalla:
-            anotar_material(static_cast<engine::MultiMeshInstance3D*>(nodo)->material_override.get(), anotar);
+            seguir = anotar_material(static_cast<engine::MultiMeshInstance3D*>(nodo)->material_override.get(), anotar);
             break;
     }
-    return c;
+    cuenta = c;
+    return seguir;
 }
 
 bool repeticion_muerte::sin_cambios(const Pista& pista) {
     const size_t n = pista.originales.size();
     if (!pista.ultimo || pista.cambios.size() != n || pista.ultimo->estados.size() != n) return false;
-    const auto& antes = pista.materiales_leidos;
-    size_t j = 0;
-    bool iguales = true;
+    // The materials must come in the order they were last read: stop at the first that differs.
+    const std::pair<uint64_t, uint64_t>* antes = pista.materiales_leidos.data();
+    const std::pair<uint64_t, uint64_t>* const fin = antes + pista.materiales_leidos.size();
     auto comparar = [&](uint64_t id, uint64_t cambios) {
-        iguales = iguales && j < antes.size() && antes[j].first == id && antes[j].second == cambios;
-        ++j;
+        if (antes == fin || antes->first != id || antes->second != cambios) return false;
+        ++antes;
+        return true;
     };
     for (size_t k = 0; k < n; ++k) {
         Node* nodo = pista.originales[k].get();
-        const uint64_t c = nodo ? leer_nodo(pista, k, nodo, comparar) : UINT64_MAX;
-        if (!iguales || c != pista.cambios[k]) return false;
+        uint64_t c = UINT64_MAX;  // max: a freed original
+        if (nodo && !leer_nodo(pista, k, nodo, c, comparar)) return false;
+        if (c != pista.cambios[k]) return false;
     }
-    return j == antes.size();
+    return antes == fin;
 }
 
 bool repeticion_muerte::leer_cambios(Pista& pista) {
@@ -391,11 +433,15 @@ bool repeticion_muerte::leer_cambios(Pista& pista) {
     const bool previo = pista.ultimo && pista.cambios.size() == n && pista.ultimo->estados.size() == n;
     bool todos = previo;
     size_t j = 0;  // where node k's materials were in the last reading
-    auto anotar = [this](uint64_t id, uint64_t cambios) { materiales_leidos_.emplace_back(id, cambios); };
+    auto anotar = [this](uint64_t id, uint64_t cambios) {
+        materiales_leidos_.emplace_back(id, cambios);
+        return true;
+    };
     for (size_t k = 0; k < n; ++k) {
         Node* nodo = pista.originales[k].get();
         const size_t desde = materiales_leidos_.size();
-        const uint64_t c = nodo ? leer_nodo(pista, k, nodo, anotar) : UINT64_MAX;  // max: a freed original
+        uint64_t c = UINT64_MAX;  // max: a freed original
+        if (nodo) leer_nodo(pista, k, nodo, c, anotar);
         cambios_[k] = c;
         const size_t largo = materiales_leidos_.size() - desde;
         const bool misma_cuenta = previo && pista.cambios[k] == c;
@@ -474,19 +520,26 @@ void repeticion_muerte::leer_cadena(Pista& pista, Node3D* actor, RegistroActor& 
 }
 
 Transform3D repeticion_muerte::RegistroActor::global(size_t k) const {
-    std::vector<Transform3D> g;
-    globales(g);
-    return k < g.size() ? g[k] : Transform3D();
+    if (!cadena) return k < estados.size() ? estados[k].transform : Transform3D();
+    const int32_t i = k < cadena->de_original.size() ? cadena->de_original[k] : -1;
+    if (i < 0 || static_cast<size_t>(i) >= cadena->eslabones.size() || static_cast<size_t>(i) >= locales.size())
+        return Transform3D();
+    // Only the links above k's, composed from the top down as globales() does (the same bits).
+    std::vector<int32_t> camino;
+    for (int32_t j = i; j >= 0; j = cadena->eslabones[static_cast<size_t>(j)].padre) camino.push_back(j);
+    Transform3D t = locales[static_cast<size_t>(camino.back())];
+    for (size_t c = camino.size() - 1; c-- > 0;) t = t * locales[static_cast<size_t>(camino[c])];
+    return t;
 }
 
-void repeticion_muerte::RegistroActor::globales(std::vector<Transform3D>& salida) const {
+void repeticion_muerte::RegistroActor::globales(std::vector<Transform3D>& salida, std::vector<Transform3D>& enlaces) const {
     salida.resize(estados.size());
     if (!cadena) {
         for (size_t k = 0; k < estados.size(); ++k) salida[k] = estados[k].transform;
         return;
     }
     // Links are in parent-first order, so one pass composes them all.
-    std::vector<Transform3D> enlaces(cadena->eslabones.size());
+    enlaces.assign(cadena->eslabones.size(), Transform3D());
     for (size_t i = 0; i < enlaces.size() && i < locales.size(); ++i) {
         const int32_t p = cadena->eslabones[i].padre;
         enlaces[i] = p < 0 ? locales[i] : enlaces[static_cast<size_t>(p)] * locales[i];
@@ -537,7 +590,7 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
         } else {
             // What visible_en_repeticion says, from the links' visibility.
             visible = visibles_cadena_[static_cast<size_t>(i)] ||
-                      (!n->is_visible() && visibles_cadena_[static_cast<size_t>(padre)] && n->has_meta("oculta_primera_persona"));
+                      (!n->is_visible() && visibles_cadena_[static_cast<size_t>(padre)] && oculta_primera_persona(pista, k, n));
         }
         // A hidden mesh, label or light shows nothing: it keeps the state it
         // was last recorded with (a skeleton may still pose visible meshes).
@@ -627,12 +680,22 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
     }
 }
 
-std::map<uint64_t, engine::Dictionary> repeticion_muerte::capturar_ambiente() const {
-    std::map<uint64_t, engine::Dictionary> estados;
-    if (!get_tree()) return estados;
-    for (Node* n : get_tree()->get_nodes_in_group(AmbienteJuego::GRUPO_CONTROLES))
-        if (auto* control = dynamic_cast<hora_desierto*>(n)) estados[n->get_instance_id()] = control->capturar_estado();
-    return estados;
+void repeticion_muerte::capturar_ambiente(std::map<uint64_t, engine::Dictionary>& estados) const {
+    size_t vistos = 0;
+    if (get_tree())
+        for (Node* n : get_tree()->get_nodes_in_group(AmbienteJuego::GRUPO_CONTROLES))
+            if (auto* control = dynamic_cast<hora_desierto*>(n)) {
+                control->capturar_estado(estados[n->get_instance_id()]);
+                ++vistos;
+            }
+    if (vistos == estados.size()) return;
+    // A control left since this sample was last used: keep only those seen now.
+    std::map<uint64_t, engine::Dictionary> quedan;
+    if (get_tree())
+        for (Node* n : get_tree()->get_nodes_in_group(AmbienteJuego::GRUPO_CONTROLES))
+            if (dynamic_cast<hora_desierto*>(n))
+                if (auto it = estados.find(n->get_instance_id()); it != estados.end()) quedan.insert(estados.extract(it));
+    estados = std::move(quedan);
 }
 
 void repeticion_muerte::restaurar_ambiente(const std::map<uint64_t, engine::Dictionary>& estados) const {
@@ -652,24 +715,21 @@ void repeticion_muerte::_capturar() {
         if (Pista* p = _asegurar(n)) p->elegida = muestra;
     };
     // Tracks are made of 3D nodes only (_asegurar checks once, when it makes one).
-    for (Node* n : arbol->get_nodes_in_group("enemigos_prueba")) elegir(n);
+    // The enemies' group is seen last among grupos_vistos_.
+    grupos_vistos_.resize(std::size(GRUPOS_GRABADOS) + 1);
+    {
+        GrupoVisto& enemigos = grupos_vistos_.back();
+        ver_grupo(enemigos, arbol->get_nodes_in_group("enemigos_prueba"));
+        for (Pista* p : enemigos.pistas)
+            if (p) p->elegida = muestra;
+    }
     if (Node* j = jugador_.get()) elegir(j);
     if (atacante_id_ != 0)
         if (auto it = pistas_.find(atacante_id_); it != pistas_.end()) it->second.elegida = muestra;
-    grupos_vistos_.resize(std::size(GRUPOS_GRABADOS));
     for (size_t g = 0; g < std::size(GRUPOS_GRABADOS); ++g) {
         const char* grupo = GRUPOS_GRABADOS[g];
         GrupoVisto& visto = grupos_vistos_[g];
-        std::vector<Node*> nodos = arbol->get_nodes_in_group(grupo);
-        // The same nodes as last time, each still its track's live actor: the same tracks.
-        bool mismo = nodos == visto.nodos;
-        for (size_t i = 0; mismo && i < visto.pistas.size(); ++i)
-            mismo = !visto.pistas[i] || visto.pistas[i]->actor.get() == nodos[i];
-        if (!mismo) {
-            visto.pistas.assign(nodos.size(), nullptr);
-            for (size_t i = 0; i < nodos.size(); ++i) visto.pistas[i] = _asegurar(nodos[i]);
-            visto.nodos = std::move(nodos);
-        }
+        ver_grupo(visto, arbol->get_nodes_in_group(grupo));
         const bool llegadas = std::string_view(grupo) == "teletransportes_repeticion";
         for (size_t i = 0; i < visto.nodos.size(); ++i) {
             Pista* p = visto.pistas[i];
@@ -702,7 +762,7 @@ void repeticion_muerte::_capturar() {
         if (!iguales || pista.enemigo) {
             if (!pista.borrador) {
                 if (pista.libres.empty()) {
-                    pista.borrador = std::make_shared<RegistroActor>();
+                    pista.borrador = registro_suelto(pista.tipos);
                 } else {
                     pista.borrador = std::move(pista.libres.back());
                     pista.libres.pop_back();
@@ -729,7 +789,7 @@ void repeticion_muerte::_capturar() {
     // Forgetting unseen materials only frees memory: every fourth sample is enough.
     if (muestra % 4 == 0) materiales_->depurar_no_vistos();
 
-    m.ambiente = capturar_ambiente();
+    capturar_ambiente(m.ambiente);
     m.sonidos = std::make_shared<const sonidos_repeticion::Registro>(sonidos_->capturar(*arbol));
     m.t = reloj_;
     m.divisas = EstadoPartida::divisas;
@@ -787,11 +847,54 @@ void repeticion_muerte::soltar_pistas() {
     std::erase_if(orden_pistas_, [&](Pista* p) {
         if (p->ultima_muestra >= desde) return false;
         for (uint64_t v : p->ids_visuales) propietarios_.erase(v);
+        guardar_sueltos(*p);
         if (Node3D* raiz = p->raiz.get()) raiz->queue_free();
         pistas_.erase(p->id);
         grupos_vistos_.clear();  // they may point at this track
         return true;
     });
+}
+
+void repeticion_muerte::guardar_sueltos(Pista& pista) {
+    auto it = sueltos_.find(pista.tipos);
+    if (it == sueltos_.end()) {
+        if (sueltos_.size() >= MAXIMO_TIPOS_SUELTOS) return;
+        it = sueltos_.try_emplace(pista.tipos).first;
+    }
+    std::vector<std::shared_ptr<RegistroActor>>& lista = it->second;
+    auto guardar = [&](std::shared_ptr<RegistroActor> r) {
+        if (!r || lista.size() >= MAXIMO_SUELTOS) return;
+        // Back to a new record's values, keeping only its buffers: it holds
+        // nothing shared, and drafts like a record made afresh.
+        r->posicion = Vector3();
+        r->cadena.reset();
+        r->locales.clear();
+        for (EstadoNodo& e : r->estados) {
+            e.transform = Transform3D();
+            e.poses.clear();
+            e.materiales.clear();
+            e.detalle.reset();
+            e.existe = e.visible = e.con_materiales = false;
+        }
+        r->opacidad = 1.0;
+        r->enemigo = false;
+        r->vida = 0.0;
+        r->max_vida = 40.0;
+        r->vivo = false;
+        r->punto_vida = Vector3();
+        lista.push_back(std::move(r));
+    };
+    guardar(std::move(pista.borrador));
+    for (std::shared_ptr<RegistroActor>& r : pista.libres) guardar(std::move(r));
+    if (pista.ultimo.use_count() == 1) guardar(std::const_pointer_cast<RegistroActor>(std::move(pista.ultimo)));
+}
+
+std::shared_ptr<repeticion_muerte::RegistroActor> repeticion_muerte::registro_suelto(const std::vector<TipoVisual>& tipos) {
+    auto it = sueltos_.find(tipos);
+    if (it == sueltos_.end() || it->second.empty()) return std::make_shared<RegistroActor>();
+    std::shared_ptr<RegistroActor> r = std::move(it->second.back());
+    it->second.pop_back();
+    return r;
 }
 
 repeticion_muerte::ActoresMuestra::const_iterator repeticion_muerte::ActoresMuestra::find(uint64_t id) const {

@@ -103,8 +103,9 @@ public:
         bool operator==(const RegistroActor&) const = default;
         // Original k's global transform, composed as the engine composes it.
         engine::Transform3D global(size_t k) const;
-        // Every original's global transform (by original), into `salida`.
-        void globales(std::vector<engine::Transform3D>& salida) const;
+        // Every original's global transform (by original), into `salida`,
+        // composing the links in `enlaces` (a caller's buffer, kept for its capacity).
+        void globales(std::vector<engine::Transform3D>& salida, std::vector<engine::Transform3D>& enlaces) const;
     };
     // An actor that did not change between samples shares one record.
     using RegistroPtr = std::shared_ptr<const RegistroActor>;
@@ -181,6 +182,9 @@ public:
         std::vector<engine::Node3D*> nodos_cadena;  // one per link, valid while the chain is
         uint64_t version_cadena = 0;  // the actor's subtree version it was built at
         bool cadena_fuera = false;    // a link lies outside the actor's subtree: built every sample
+        // Each original's first-person mark, as read at its change count (a cache).
+        mutable std::vector<uint64_t> cambios_meta;
+        mutable std::vector<uint8_t> oculta;
     };
 
     repeticion_muerte();
@@ -225,6 +229,9 @@ private:
     bool opcion_activa() const;
     void _capturar();
     Pista* _asegurar(engine::Node* actor);
+    struct GrupoVisto;
+    // A group's nodes now, and their tracks (made where missing) into `visto`.
+    void ver_grupo(GrupoVisto& visto, std::vector<engine::Node*> nodos);
     // Fills `r` in place, so the draft keeps its buffers.
     // `nodos_iguales[k]`: original k has not changed since `ultimo` (its state is copied).
     // With `por_cadena`, leer_cadena has filled r's chain and the links' visibility.
@@ -236,14 +243,20 @@ private:
     // The same answer as leer_cambios, read without writing anything.
     static bool sin_cambios(const Pista& pista);
     template <typename Anotar>
-    static uint64_t leer_nodo(const Pista& pista, size_t k, engine::Node* nodo, Anotar&& anotar);
+    static bool leer_nodo(const Pista& pista, size_t k, engine::Node* nodo, uint64_t& cuenta, Anotar&& anotar);
     static void construir_cadena(Pista& pista, engine::Node3D* actor);
     // Reads the links' locals into r and their visibility into visibles_cadena_.
     void leer_cadena(Pista& pista, engine::Node3D* actor, RegistroActor& r);
     static void compartir_detalle(EstadoNodo& e, const RegistroActor* previo, size_t k, DetalleNodo d);
     Muestra nueva_muestra();
     void soltar_pistas();
-    std::map<uint64_t, engine::Dictionary> capturar_ambiente() const;
+    // A released track's drafts and unheld records, kept (reset) for a later
+    // track with the same kinds of visuals: short-lived moving actors (shots,
+    // sparks) then need no new record every sample.
+    void guardar_sueltos(Pista& pista);
+    std::shared_ptr<RegistroActor> registro_suelto(const std::vector<TipoVisual>& tipos);
+    // Into a recycled sample's states, kept where the same controls are seen.
+    void capturar_ambiente(std::map<uint64_t, engine::Dictionary>& estados) const;
     void restaurar_ambiente(const std::map<uint64_t, engine::Dictionary>& estados) const;
 
     void _mostrar(double tau);
@@ -273,12 +286,16 @@ private:
         std::vector<Pista*> pistas;
     };
     std::vector<GrupoVisto> grupos_vistos_;
+    std::vector<Pista*> grupo_nuevo_;  // ver_grupo's scratch
+    static constexpr size_t MAXIMO_SUELTOS = 8;        // records kept per kinds of visuals
+    static constexpr size_t MAXIMO_TIPOS_SUELTOS = 32;  // kinds of visuals kept
+    std::map<std::vector<TipoVisual>, std::vector<std::shared_ptr<RegistroActor>>> sueltos_;
     // Scratch of leer_cambios, kept for its buffers.
     std::vector<uint64_t> cambios_;
     std::vector<std::pair<uint64_t, uint64_t>> materiales_leidos_;
     std::vector<uint8_t> nodos_iguales_;
     std::vector<uint8_t> visibles_cadena_;
-    std::vector<engine::Transform3D> globales_a_, globales_b_;  // playback scratch
+    std::vector<engine::Transform3D> globales_a_, globales_b_, enlaces_;  // playback scratch
     engine::ObjectRef<engine::Node3D> visuales_;
     engine::ObjectRef<engine::Node> camara_;
     std::unique_ptr<materiales_repeticion> materiales_;

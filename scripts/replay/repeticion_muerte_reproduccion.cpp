@@ -76,7 +76,8 @@ bool repeticion_muerte::iniciar() {
         return false;
     }
     _capturar();
-    ambiente_anterior_ = capturar_ambiente();
+    ambiente_anterior_.clear();
+    capturar_ambiente(ambiente_anterior_);
     pausa_anterior_ = arbol->is_paused();
     sonidos_->pausar_originales(*arbol);
 
@@ -199,8 +200,8 @@ void repeticion_muerte::mostrar_pista(Pista& pista, const RegistroActor& a, cons
         f.material->transparency = opaco ? engine::StandardMaterial3D::Transparency::Disabled
                                          : engine::StandardMaterial3D::Transparency::Alpha;
     }
-    a.globales(globales_a_);
-    if (b) b->globales(globales_b_);
+    a.globales(globales_a_, enlaces_);
+    if (b) b->globales(globales_b_, enlaces_);
     for (size_t k = 0; k < pista.copias.size() && k < a.estados.size(); ++k) {
         Node3D* copia = pista.copias[k].get();
         if (!copia) continue;

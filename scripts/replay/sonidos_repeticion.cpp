@@ -20,25 +20,30 @@ constexpr const char* GRUPOS[] = {"fx_activos", "fx_motores", "fx_ambiente"};
 
 // The game's sound players of the three groups, in group order, once each.
 // A node's cast is kept by its instance id while it stays in a group (ids are
-// never reused), and forgotten once it is in none.
-std::vector<sonidos_repeticion::Molde*> sonidos_repeticion::jugadores(engine::SceneTree& arbol) {
-    ++ronda_;
-    std::vector<Molde*> lista;
+// never reused), and forgotten once it is in none. The same members as last
+// time (by address and id, in order) give the same list, kept.
+const std::vector<sonidos_repeticion::Molde*>& sonidos_repeticion::jugadores(engine::SceneTree& arbol) {
+    miembros_nuevos_.clear();
     for (const char* grupo : GRUPOS)
-        for (engine::Node* n : arbol.get_nodes_in_group(grupo)) {
-            auto [it, nuevo] = moldes_.try_emplace(n->get_instance_id());
-            Molde& m = it->second;
-            if (nuevo) {
-                m.jugador = dynamic_cast<engine::AudioPlayer*>(n);
-                m.nodo_3d = dynamic_cast<engine::Node3D*>(n);
-            }
-            if (m.ronda == ronda_) continue;  // in an earlier group already
-            m.ronda = ronda_;
-            if (m.jugador) lista.push_back(&m);
+        for (engine::Node* n : arbol.get_nodes_in_group(grupo)) miembros_nuevos_.emplace_back(n, n->get_instance_id());
+    if (miembros_nuevos_ == miembros_) return lista_;
+    ++ronda_;
+    lista_.clear();
+    for (const auto& [n, id] : miembros_nuevos_) {
+        auto [it, nuevo] = moldes_.try_emplace(id);
+        Molde& m = it->second;
+        if (nuevo) {
+            m.jugador = dynamic_cast<engine::AudioPlayer*>(n);
+            m.nodo_3d = dynamic_cast<engine::Node3D*>(n);
         }
-    // Element pointers in `lista` stay valid: only entries not met this round go.
+        if (m.ronda == ronda_) continue;  // in an earlier group already
+        m.ronda = ronda_;
+        if (m.jugador) lista_.push_back(&m);
+    }
+    // Element pointers in `lista_` stay valid: only entries not met this round go.
     std::erase_if(moldes_, [&](const auto& par) { return par.second.ronda != ronda_; });
-    return lista;
+    miembros_.swap(miembros_nuevos_);
+    return lista_;
 }
 
 bool sonidos_repeticion::posicional(const Fuente& f) {
@@ -53,8 +58,8 @@ sonidos_repeticion::Registro sonidos_repeticion::capturar(engine::SceneTree& arb
         if (!p->is_playing() || p->get_stream_paused() || !p->get_stream()) continue;
         // Read again only after the node counted a change (its metadata among them).
         if (molde->cambios != nodo->get_change_count()) {
-            const engine::Variant fx = nodo->get_meta("fx_id");
-            const std::string* id_fx = fx.string_ptr();
+            const engine::Variant* fx = nodo->find_meta("fx_id");
+            const std::string* id_fx = fx ? fx->string_ptr() : nullptr;
             molde->excluido = id_fx && (*id_fx == "boton" || *id_fx == "mejora");
             molde->cambios = nodo->get_change_count();
         }

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -58,7 +59,7 @@ private:
         uint64_t cambios = UINT64_MAX;
         bool excluido = false;
     };
-    std::vector<Molde*> jugadores(engine::SceneTree& arbol);
+    const std::vector<Molde*>& jugadores(engine::SceneTree& arbol);
 
     struct Pausado {
         engine::ObjectRef<engine::Node> nodo;
@@ -69,4 +70,7 @@ private:
     std::vector<Pausado> pausados_;
     std::unordered_map<uint64_t, Molde> moldes_;
     uint64_t ronda_ = 0;
+    // The groups' members (node, id) the list was made from, and the list.
+    std::vector<std::pair<engine::Node*, uint64_t>> miembros_, miembros_nuevos_;
+    std::vector<Molde*> lista_;
 };

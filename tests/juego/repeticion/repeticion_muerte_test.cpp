@@ -4,6 +4,7 @@
 // the full restore each show in a few steps.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -253,6 +254,41 @@ TEST_F(RepeticionTest, AnEnemysPartsAreRecordedWhereTheyAreThroughEveryParent) {
     for (size_t k = 0; k < pista.copias.size(); ++k)
         if (pista.copias[k] && primera.estados[k].visible)
             EXPECT_TRUE(cerca(pista.copias[k]->get_global_transform(), primera.global(k))) << "copy " << k;
+}
+
+// One part's global, composed alone along its links, has the same bits as the
+// whole record's globals that playback composes into a reused buffer.
+TEST_F(RepeticionTest, OnePartsGlobalHasTheBitsOfTheWholeRecordsGlobals) {
+    auto nuevo = std::make_unique<diana_practica>();
+    nuevo->set_name("Robot");
+    diana_practica* robot = nuevo.get();
+    auto* pivote = robot->add_child<engine::Node3D>("Pivote");
+    auto* brazo = pivote->add_child<engine::MeshInstance3D>("Brazo");
+    brazo->set_mesh(std::make_shared<engine::BoxMesh>());
+    auto* mano = brazo->add_child<engine::MeshInstance3D>("Mano");
+    mano->set_mesh(std::make_shared<engine::BoxMesh>());
+    auto* suelta = pivote->add_child<engine::MeshInstance3D>("Suelta");
+    suelta->set_mesh(std::make_shared<engine::BoxMesh>());
+    suelta->set_as_top_level(true);
+    partida->add_child(std::move(nuevo));
+    const uint64_t id = robot->get_instance_id();
+    std::vector<engine::Transform3D> todas, enlaces;
+    for (int i = 0; i < 6; ++i) {
+        robot->set_position(Vector3(1.0 + 0.37 * i, 0.1, -0.23 * i));
+        robot->set_rotation(Vector3(0.0, 0.41 * i, 0.0));
+        pivote->set_rotation(Vector3(0.13 * i, 0.0, 0.27));
+        brazo->set_position(Vector3(0.5, 0.1 * i, 0.0));
+        mano->set_rotation(Vector3(0.0, 0.0, 0.31 * i));
+        frames(3);
+        const auto& registro = *repeticion->historial().back().actores.at(id);
+        ASSERT_NE(registro.cadena, nullptr);
+        registro.globales(todas, enlaces);
+        ASSERT_EQ(todas.size(), registro.estados.size());
+        for (size_t k = 0; k < todas.size(); ++k) {
+            const engine::Transform3D uno = registro.global(k);
+            EXPECT_EQ(std::memcmp(&uno, &todas[k], sizeof(uno)), 0) << "sample " << i << ", part " << k;
+        }
+    }
 }
 
 // Every change of what the recorder reads is in the history at the sample it

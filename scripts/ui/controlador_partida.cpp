@@ -35,14 +35,20 @@ controlador_partida::controlador_partida(std::string name) : engine::CanvasLayer
 
 controlador_partida::~controlador_partida() = default;
 
-bool controlador_partida::lleva_a(std::string_view ruta, const engine::Node* nodo) const {
-    if (ruta.empty() || ruta.front() == '/') return false;
-    if (ruta.find('/') == std::string_view::npos && ruta != "." && ruta != "..")
-        return nodo->get_parent() == this && nodo->get_name() == ruta;
-    // Leading "..", then names: the shapes the layer's paths take.
-    constexpr int MAXIMO = 8;
+namespace {
+
+// A relative path's leading ".." and then its names ("." and empty parts
+// skipped): the shapes the layer's paths take.
+struct RutaRelativa {
+    static constexpr int MAXIMO = 8;
     std::string_view nombres[MAXIMO];
-    int n = 0, subidas = 0;
+    int n = 0;
+    int subidas = 0;
+};
+
+// False for any other shape (absolute, ".." after a name, over MAXIMO names).
+bool leer_ruta(std::string_view ruta, RutaRelativa& r) {
+    if (ruta.empty() || ruta.front() == '/') return false;
     std::size_t pos = 0;
     while (pos < ruta.size()) {
         std::size_t fin = ruta.find('/', pos);
@@ -51,32 +57,71 @@ bool controlador_partida::lleva_a(std::string_view ruta, const engine::Node* nod
         pos = fin + 1;
         if (parte.empty() || parte == ".") continue;
         if (parte == "..") {
-            if (n > 0) return false;
-            ++subidas;
+            if (r.n > 0) return false;
+            ++r.subidas;
         } else {
-            if (n == MAXIMO) return false;
-            nombres[n++] = parte;
+            if (r.n == RutaRelativa::MAXIMO) return false;
+            r.nombres[r.n++] = parte;
         }
     }
+    return true;
+}
+
+// Leading ".." of a path of those shapes; -1 for any other.
+int subidas_iniciales(std::string_view ruta) {
+    RutaRelativa r;
+    return leer_ruta(ruta, r) ? r.subidas : -1;
+}
+
+}  // namespace
+
+bool controlador_partida::lleva_a(std::string_view ruta, const engine::Node* nodo) const {
+    if (ruta.empty() || ruta.front() == '/') return false;
+    if (ruta.find('/') == std::string_view::npos && ruta != "." && ruta != "..")
+        return nodo->get_parent() == this && nodo->get_name() == ruta;
+    RutaRelativa r;
+    if (!leer_ruta(ruta, r)) return false;
     // Sibling names are unique: the node is the one the path names when its
     // own name and its ancestors' match and they hang from the right place.
     const engine::Node* actual = nodo;
-    for (int i = n - 1; i >= 0; --i) {
-        if (!actual || actual->get_name() != nombres[i]) return false;
+    for (int i = r.n - 1; i >= 0; --i) {
+        if (!actual || actual->get_name() != r.nombres[i]) return false;
         actual = actual->get_parent();
     }
-    const engine::Node* origen = this;
-    for (int i = 0; i < subidas && origen; ++i) origen = origen->get_parent();
+    const engine::Node* origen = ancestro(r.subidas);
     return origen && actual == origen;
+}
+
+const engine::Node* controlador_partida::ancestro(int subidas) const {
+    const engine::Node* n = this;
+    for (int i = 0; i < subidas && n; ++i) n = n->get_parent();
+    return n;
+}
+
+template <class T>
+void controlador_partida::recordar_version(Enlace<T>& enlace) const {
+    const engine::Node* origen = enlace.subidas >= 0 ? ancestro(enlace.subidas) : nullptr;
+    enlace.origen = engine::ObjectRef<engine::Node>(origen);
+    enlace.version = origen ? origen->get_subtree_version() : 0;
 }
 
 template <class T>
 T* controlador_partida::enlazar(Enlace<T>& enlace, std::string_view ruta) const {
-    if (engine::Node* n = enlace.nodo.get(); n && enlace.ruta == ruta && lleva_a(ruta, n)) return enlace.tipado;
+    if (engine::Node* n = enlace.nodo.get(); n && enlace.ruta == ruta) {
+        const engine::Node* origen = enlace.origen.get();
+        if (origen && origen == ancestro(enlace.subidas) && origen->get_subtree_version() == enlace.version)
+            return enlace.tipado;
+        if (lleva_a(ruta, n)) {
+            recordar_version(enlace);
+            return enlace.tipado;
+        }
+    }
     engine::Node* n = get_node_or_null(ruta);
     enlace.nodo = engine::ObjectRef<engine::Node>(n);
     enlace.tipado = dynamic_cast<T*>(n);
     enlace.ruta = ruta;
+    enlace.subidas = subidas_iniciales(ruta);
+    recordar_version(enlace);
     return enlace.tipado;
 }
 

@@ -77,17 +77,27 @@ private:
     // A node found by a path from this layer, kept while the path still
     // leads to it: every panel is asked for several times a frame.
     // The cast is kept with it: a live node never changes its class.
+    // While the node the path starts from reads the same subtree version
+    // (nothing below it added, removed, moved or renamed), the path still
+    // leads there without a check.
     template <class T>
     struct Enlace {
         engine::ObjectRef<engine::Node> nodo;
         T* tipado = nullptr;
         std::string ruta;
+        engine::ObjectRef<engine::Node> origen;
+        uint64_t version = 0;
+        int subidas = -1;  // leading ".." of the path; -1: not kept by version
     };
     template <class T>
     T* enlazar(Enlace<T>& enlace, std::string_view ruta) const;
     // Whether `ruta` from this layer leads to `nodo`, checked from the node
     // up; false also for path shapes it does not check (they are looked up).
     bool lleva_a(std::string_view ruta, const engine::Node* nodo) const;
+    // The node `subidas` parents up from this layer, or null.
+    const engine::Node* ancestro(int subidas) const;
+    template <class T>
+    void recordar_version(Enlace<T>& enlace) const;
 
     BonosPartida* bonos() const;
     engine::Node* personaje() const;

@@ -56,4 +56,30 @@ TEST_F(ControladorEnlaces, ElPanelDeAyudaSigueASuRuta) {
     EXPECT_TRUE(nueva->is_visible());
 }
 
+TEST_F(ControladorEnlaces, UnaRutaQueSubeSigueAlPadreDeAhora) {
+    auto* otra = raiz()->add_child<engine::Node>("Otra");
+    auto* vieja = partida->add_child<engine::Control>("Ayuda");
+    auto* nueva = otra->add_child<engine::Control>("Ayuda");
+    nueva->hide();
+    capa->ruta_depuracion = "../Ayuda";
+    EstadoPartida::panel_depuracion = true;
+    frames();
+    EXPECT_TRUE(vieja->is_visible());
+    EXPECT_FALSE(nueva->is_visible());
+
+    capa->reparent(otra);  // the same path now starts from another parent
+    vieja->hide();
+    frames();
+    EXPECT_TRUE(nueva->is_visible());
+    EXPECT_FALSE(vieja->is_visible());
+
+    nueva->set_name("Vieja");  // renamed below the start of the path
+    auto* tercera = otra->add_child<engine::Control>("Ayuda");
+    tercera->hide();
+    EstadoPartida::panel_depuracion = false;
+    frames();
+    EXPECT_FALSE(tercera->is_visible());
+    EXPECT_TRUE(nueva->is_visible());
+}
+
 }  // namespace

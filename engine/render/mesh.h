@@ -47,6 +47,8 @@ public:
     virtual const SurfaceArrays& surface_get_arrays(int surface) const = 0;
     virtual PrimitiveType surface_get_primitive_type(int surface) const { return PrimitiveType::Triangles; }
     virtual std::shared_ptr<Material> surface_get_material(int surface) const = 0;
+    // The same material without taking a reference (valid while it stays assigned).
+    virtual const Material* surface_get_material_ptr(int surface) const { return surface_get_material(surface).get(); }
     virtual void surface_set_material(int surface, std::shared_ptr<Material> material) = 0;
 
     // The custom box when one is set (non-zero size), else the union of the
@@ -83,6 +85,9 @@ public:
     const SurfaceArrays& surface_get_arrays(int surface) const override;
     PrimitiveType surface_get_primitive_type(int surface) const override;
     std::shared_ptr<Material> surface_get_material(int surface) const override;
+    const Material* surface_get_material_ptr(int surface) const override {
+        return in_range(surface) ? surfaces_[static_cast<size_t>(surface)].material.get() : nullptr;
+    }
     void surface_set_material(int surface, std::shared_ptr<Material> material) override;
     std::string surface_get_name(int surface) const;
     void surface_set_name(int surface, std::string name);

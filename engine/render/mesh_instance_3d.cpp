@@ -35,13 +35,7 @@ std::shared_ptr<Material> MeshInstance3D::get_active_material(int surface) const
     return mesh_ ? mesh_->surface_get_material(surface) : nullptr;
 }
 
-const Material* MeshInstance3D::get_active_material_ptr(int surface) const {
-    if (material_override) return material_override.get();
-    if (surface >= 0 && static_cast<size_t>(surface) < surface_overrides_.size())
-        if (const Material* m = surface_overrides_[static_cast<size_t>(surface)].get()) return m;
-    // The mesh keeps its own reference, so the pointer outlives the temporary.
-    return mesh_ ? mesh_->surface_get_material(surface).get() : nullptr;
-}
+const Material* MeshInstance3D::mesh_surface_material(int surface) const { return mesh_->surface_get_material_ptr(surface); }
 
 Skeleton3D* MeshInstance3D::get_skeleton() const {
     if (skeleton_path_.empty()) return nullptr;

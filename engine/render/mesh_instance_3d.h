@@ -32,7 +32,12 @@ public:
     // The material the surface is drawn with (see above); null for the default look.
     std::shared_ptr<Material> get_active_material(int surface) const;
     // The same material read without taking a reference (valid while it stays assigned).
-    const Material* get_active_material_ptr(int surface) const;
+    const Material* get_active_material_ptr(int surface) const {
+        if (material_override) return material_override.get();
+        if (surface >= 0 && static_cast<size_t>(surface) < surface_overrides_.size())
+            if (const Material* m = surface_overrides_[static_cast<size_t>(surface)].get()) return m;
+        return mesh_ ? mesh_surface_material(surface) : nullptr;
+    }
 
     const std::shared_ptr<Skin>& get_skin() const { return skin_; }
     void set_skin(std::shared_ptr<Skin> skin) { skin_ = std::move(skin); }
@@ -47,6 +52,7 @@ public:
 private:
     std::shared_ptr<Mesh> mesh_;
     std::vector<std::shared_ptr<Material>> surface_overrides_;
+    const Material* mesh_surface_material(int surface) const;
     std::shared_ptr<Skin> skin_;
     std::string skeleton_path_ = "..";
 };

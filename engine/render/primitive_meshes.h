@@ -15,6 +15,7 @@ public:
     int get_surface_count() const override { return 1; }
     const SurfaceArrays& surface_get_arrays(int surface) const override;
     std::shared_ptr<Material> surface_get_material(int surface) const override;
+    const Material* surface_get_material_ptr(int surface) const override { return surface == 0 ? material_.get() : nullptr; }
     void surface_set_material(int surface, std::shared_ptr<Material> material) override;
     uint64_t get_version() const override { return version_; }
 

@@ -126,13 +126,14 @@ public:
 bool mismos_materiales(const engine::MeshInstance3D& m, const repeticion_muerte::EstadoNodo& previo, size_t superficies) {
     if (!previo.con_materiales || previo.materiales.size() != superficies) return false;
     const engine::Material* comun = m.material_override.get();
+    const materiales_repeticion::EstadoPtr* estados = previo.materiales.data();  // read once, for the same reason
     for (size_t s = 0; s < superficies; ++s) {
         const engine::Material* material = comun ? comun : m.get_active_material_ptr(static_cast<int>(s));
         // The same chain of passes, each with no change counted since its state.
-        const materiales_repeticion::Estado* estado = previo.materiales[s].get();
+        const materiales_repeticion::Estado* estado = estados[s].get();
         for (; material && estado; material = material->next_pass.get(), estado = estado->siguiente.get())
             if (estado->id != material->get_instance_id() || estado->cambios != material->get_change_count()) return false;
-        if (material || estado || !previo.materiales[s]) return false;
+        if (material || estado || !estados[s]) return false;
     }
     return true;
 }
@@ -416,11 +417,14 @@ bool repeticion_muerte::sin_cambios(const Pista& pista) {
         ++antes;
         return true;
     };
+    // Read once: the virtual calls below would make the compiler load them again every time.
+    const engine::ObjectRef<Node>* originales = pista.originales.data();
+    const uint64_t* cambios = pista.cambios.data();
     for (size_t k = 0; k < n; ++k) {
-        Node* nodo = pista.originales[k].get();
+        Node* nodo = originales[k].get();
         uint64_t c = UINT64_MAX;  // max: a freed original
         if (nodo && !leer_nodo(pista, k, nodo, c, comparar)) return false;
-        if (c != pista.cambios[k]) return false;
+        if (c != cambios[k]) return false;
     }
     return antes == fin;
 }
@@ -502,17 +506,21 @@ void repeticion_muerte::leer_cadena(Pista& pista, Node3D* actor, RegistroActor& 
         r.locales.resize(n);
         visibles_cadena_.resize(n);
         bool valida = true;
+        // Read once: the stores below could alias them for the compiler.
+        Node3D* const* const nodos = pista.nodos_cadena.data();
+        const Cadena::Eslabon* const eslabones = cadena.eslabones.data();
+        Transform3D* const locales = r.locales.data();
+        uint8_t* const visibles = visibles_cadena_.data();
         for (size_t i = 0; i < n; ++i) {
-            const Node3D* nodo = pista.nodos_cadena[i];
-            const Cadena::Eslabon& e = cadena.eslabones[i];
+            const Node3D* nodo = nodos[i];
+            const Cadena::Eslabon& e = eslabones[i];
             if (nodo->is_set_as_top_level() != e.suelto) {
                 valida = false;
                 break;
             }
             // The actor's global, then locals: nothing below the actor is composed here.
-            r.locales[i] = i == 0 ? nodo->get_global_transform() : nodo->get_transform();
-            visibles_cadena_[i] = e.padre_visible < 0 ? nodo->is_visible_in_tree()
-                                                      : nodo->is_visible() && visibles_cadena_[static_cast<size_t>(e.padre_visible)];
+            locales[i] = i == 0 ? nodo->get_global_transform() : nodo->get_transform();
+            visibles[i] = e.padre_visible < 0 ? nodo->is_visible_in_tree() : nodo->is_visible() && visibles[e.padre_visible];
         }
         if (valida) break;
     }
@@ -569,32 +577,41 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
     // Every record of a track has a state per original.
     const EstadoNodo* previos = previo && previo->estados.size() == total ? previo->estados.data() : nullptr;
     const Cadena* cadena = por_cadena ? r.cadena.get() : nullptr;
+    // Read once: the calls in the loop would make the compiler load them again for every original.
+    EstadoNodo* const estados = r.estados.data();
+    const engine::ObjectRef<Node>* const originales = pista.originales.data();
+    const TipoVisual* const tipos = pista.tipos.data();
+    const uint8_t* const iguales = nodos_iguales.data();
+    const uint8_t* const visibles = visibles_cadena_.data();
+    const int32_t* const de_original = cadena ? cadena->de_original.data() : nullptr;
+    const Cadena::Eslabon* const eslabones = cadena ? cadena->eslabones.data() : nullptr;
+    const bool desmontaje = pista.desmontaje;
     for (size_t k = 0; k < total; ++k) {
-        EstadoNodo& e = r.estados[k];
+        EstadoNodo& e = estados[k];
         const EstadoNodo* antes = previos ? previos + k : nullptr;
         // Unchanged since the last record: its state again (shared buffers stay shared).
-        if (!cadena && nodos_iguales[k] == (IGUAL_NODO | IGUALES_MATERIALES)) {
+        if (!cadena && iguales[k] == (IGUAL_NODO | IGUALES_MATERIALES)) {
             e = *antes;
             continue;
         }
-        auto* n = static_cast<Node3D*>(pista.originales[k].get());
+        auto* n = static_cast<Node3D*>(originales[k].get());
         if (!n) {
             if (e.existe) e = EstadoNodo();
             continue;
         }
         bool visible = false;
-        const int32_t i = cadena ? cadena->de_original[k] : -1;
-        const int32_t padre = i >= 0 ? cadena->eslabones[static_cast<size_t>(i)].padre_visible : -1;
+        const int32_t i = cadena ? de_original[k] : -1;
+        const int32_t padre = i >= 0 ? eslabones[i].padre_visible : -1;
         if (padre < 0) {
             visible = visible_en_repeticion(n);
         } else {
             // What visible_en_repeticion says, from the links' visibility.
-            visible = visibles_cadena_[static_cast<size_t>(i)] ||
-                      (!n->is_visible() && visibles_cadena_[static_cast<size_t>(padre)] && oculta_primera_persona(pista, k, n));
+            visible = visibles[i] ||
+                      (!n->is_visible() && visibles[padre] && oculta_primera_persona(pista, k, n));
         }
         // A hidden mesh, label or light shows nothing: it keeps the state it
         // was last recorded with (a skeleton may still pose visible meshes).
-        if (!visible && pista.tipos[k] != TipoVisual::Esqueleto && antes && antes->existe) {
+        if (!visible && tipos[k] != TipoVisual::Esqueleto && antes && antes->existe) {
             // Compared first: an equal draft keeps its shared buffers without
             // touching their counts (along a chain the transform is unused).
             if (!(e.existe && (cadena || e.transform == antes->transform) && e.materiales == antes->materiales &&
@@ -606,18 +623,18 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
         e.existe = true;
         if (!por_cadena) e.transform = n->get_global_transform();
         e.visible = visible;
-        switch (pista.tipos[k]) {
+        switch (tipos[k]) {
             case TipoVisual::Esqueleto: leer_poses(*static_cast<engine::Skeleton3D*>(n), e.poses); break;
             case TipoVisual::Malla: {
                 auto* m = static_cast<engine::MeshInstance3D*>(n);
                 const engine::Mesh* malla = m->get_mesh().get();
-                e.con_materiales = malla && !pista.desmontaje;
+                e.con_materiales = malla && !desmontaje;
                 if (!e.con_materiales) {
                     e.materiales.clear();
                     break;
                 }
                 const size_t superficies = static_cast<size_t>(malla->get_surface_count());
-                if (antes && (((!cadena && (nodos_iguales[k] & IGUALES_MATERIALES)) && antes->con_materiales) ||
+                if (antes && (((!cadena && (iguales[k] & IGUALES_MATERIALES)) && antes->con_materiales) ||
                               mismos_materiales(*m, *antes, superficies))) {
                     if (e.materiales != antes->materiales) e.materiales = antes->materiales;
                     break;
@@ -633,7 +650,7 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
             case TipoVisual::Multimalla: {
                 auto* mm = static_cast<engine::MultiMeshInstance3D*>(n);
                 e.con_materiales = mm->material_override != nullptr;
-                if (!cadena && (nodos_iguales[k] & IGUALES_MATERIALES) && antes->con_materiales == e.con_materiales) {
+                if (!cadena && (iguales[k] & IGUALES_MATERIALES) && antes->con_materiales == e.con_materiales) {
                     if (e.materiales != antes->materiales) e.materiales = antes->materiales;
                     break;
                 }

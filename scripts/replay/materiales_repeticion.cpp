@@ -20,26 +20,8 @@ materiales_repeticion::ValoresEstandar leer_estandar(const engine::StandardMater
     return {m.albedo_color, m.emission, static_cast<int64_t>(m.transparency.get()), m.emission_energy_multiplier};
 }
 
-// The same program, and every uniform it declares at the value `estado`
-// read (a set parameter, else the program's default), compared in place.
-bool mismos_uniformes(const engine::ShaderMaterial& m, const materiales_repeticion::Estado& estado) {
-    const auto& shader = m.get_shader();
-    if (shader != estado.shader) return false;
-    if (!shader) return estado.valores.empty();
-    const auto& uniformes = shader->get_uniform_list();
-    if (uniformes.size() != estado.valores.size()) return false;
-    const auto& parametros = m.get_parameters();
-    for (size_t i = 0; i < uniformes.size(); ++i) {
-        const engine::ShaderUniform& u = uniformes[i];
-        if (estado.valores[i].first != u.name) return false;
-        auto it = parametros.find(u.name);
-        if (!(estado.valores[i].second == (it != parametros.end() ? it->second : u.default_value))) return false;
-    }
-    return true;
-}
-
-// Each uniform's value as mismos_uniformes reads it: a set parameter, else
-// this uniform's own default (found in step with the list, not by name).
+// Each uniform's value: a set parameter, else this uniform's own default
+// (found in step with the list, not by name).
 ValoresShader leer_uniformes(const engine::ShaderMaterial& m) {
     ValoresShader valores;
     if (const auto& shader = m.get_shader()) {
@@ -87,20 +69,27 @@ const materiales_repeticion::EstadoPtr& materiales_repeticion::capturar(
     const uint64_t cambios = material->get_change_count();
     if (c.estado && c.cambios == cambios && c.estado->siguiente == siguiente) return c.estado;
     c.cambios = cambios;
+    // The values are read once: compared with the last state, and kept when they differ.
+    ValoresEstandar estandar_ahora;
+    ValoresShader uniformes_ahora;
+    if (estandar) estandar_ahora = leer_estandar(*estandar);
+    else if (de_shader) uniformes_ahora = leer_uniformes(*de_shader);
     if (c.estado) {
         const Estado& a = *c.estado;
         const bool igual = a.siguiente == siguiente &&
-                           (estandar ? a.estandar && a.valores_estandar == leer_estandar(*estandar)
-                                     : !a.estandar && (de_shader ? mismos_uniformes(*de_shader, a) : a.valores.empty()));
+                           (estandar ? a.estandar && a.valores_estandar == estandar_ahora
+                                     : !a.estandar && (de_shader ? a.shader == de_shader->get_shader() &&
+                                                                       a.valores == uniformes_ahora
+                                                                 : a.valores.empty()));
         if (igual) return c.estado;
     }
     auto estado = std::make_shared<Estado>();
     estado->id = material->get_instance_id();
     estado->cambios = cambios;
     estado->estandar = estandar != nullptr;
-    if (estandar) estado->valores_estandar = leer_estandar(*estandar);
+    if (estandar) estado->valores_estandar = estandar_ahora;
     else if (de_shader) {
-        estado->valores = leer_uniformes(*de_shader);
+        estado->valores = std::move(uniformes_ahora);
         estado->shader = de_shader->get_shader();
     }
     estado->siguiente = std::move(siguiente);

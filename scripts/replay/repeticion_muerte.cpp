@@ -408,7 +408,9 @@ bool repeticion_muerte::leer_nodo(const Pista& pista, size_t k, Node* nodo, uint
 
 bool repeticion_muerte::sin_cambios(const Pista& pista) {
     const size_t n = pista.originales.size();
-    if (!pista.ultimo || pista.cambios.size() != n || pista.ultimo->estados.size() != n) return false;
+    // A track's records all hold a state per original, so the record itself
+    // need not be loaded to tell.
+    if (!pista.ultimo || pista.cambios.size() != n) return false;
     // The materials must come in the order they were last read: stop at the first that differs.
     const std::pair<uint64_t, uint64_t>* antes = pista.materiales_leidos.data();
     const std::pair<uint64_t, uint64_t>* const fin = antes + pista.materiales_leidos.size();

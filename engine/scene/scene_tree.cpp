@@ -261,6 +261,12 @@ std::vector<Node*> SceneTree::get_nodes_in_group(std::string_view group) {
     return g ? g->nodes : std::vector<Node*>{};
 }
 
+const std::vector<Node*>& SceneTree::nodes_in_group(std::string_view group) {
+    static const std::vector<Node*> none;
+    Group* g = find_group(group);
+    return g ? g->nodes : none;
+}
+
 Node* SceneTree::get_first_node_in_group(std::string_view group) {
     Group* g = find_group(group);
     return g && !g->nodes.empty() ? g->nodes.front() : nullptr;

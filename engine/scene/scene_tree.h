@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -73,6 +74,11 @@ public:
 
     // --- groups, in tree order (pre-order)
     std::vector<Node*> get_nodes_in_group(std::string_view group);
+    // The same members without a copy, for a reader that only walks or
+    // compares them at once (a copy of its own is kept where it must stay).
+    // Lent: valid until a node joins or leaves that group or the tree order
+    // changes; the same empty list for a group with no members.
+    const std::vector<Node*>& nodes_in_group(std::string_view group);
     Node* get_first_node_in_group(std::string_view group);
     int get_node_count_in_group(std::string_view group) const;
     bool has_group(std::string_view group) const;
@@ -179,7 +185,13 @@ private:
     std::unique_ptr<Node> pending_scene_;
     std::string pending_scene_path_;
 
-    std::map<std::string, Group, std::less<>> groups_;
+    // Looked up by name several times a step: hashed, and by string_view
+    // without building a string.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, Group, NameHash, std::equal_to<>> groups_;
     ProcessList lists_[static_cast<int>(ListKind::Count)];
     Dictionary meta_;
 

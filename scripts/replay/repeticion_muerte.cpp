@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "engine/render/camera_3d.h"
 #include "engine/render/label_3d.h"
@@ -13,6 +15,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_instance_3d.h"
 #include "engine/render/skeleton_3d.h"
+#include "engine/render/visual_instance_3d.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/scene/script_registry.h"
 #include "scripts/characters/apuntar_objetivo.h"
@@ -43,18 +46,24 @@ constexpr const char* GRUPOS_GRABADOS[] = {
 // What kind of visual a node is, looked up once per node; none for other nodes.
 std::optional<repeticion_muerte::TipoVisual> tipo_visual(const Node* n) {
     using T = repeticion_muerte::TipoVisual;
-    if (dynamic_cast<const engine::MeshInstance3D*>(n)) return T::Malla;
-    if (dynamic_cast<const engine::MultiMeshInstance3D*>(n)) return T::Multimalla;
+    // The commonest exact types answer without walking the class tree.
+    const std::type_info& exacto = typeid(*n);
+    if (exacto == typeid(Node3D)) return std::nullopt;
+    if (exacto == typeid(engine::MeshInstance3D)) return T::Malla;
+    if (exacto == typeid(engine::Skeleton3D)) return T::Esqueleto;
+    if (exacto == typeid(engine::Label3D)) return T::Etiqueta;
+    if (exacto == typeid(engine::OmniLight3D)) return T::Luz;
+    // Meshes, multimeshes and labels are all visual instances.
+    const bool instancia = dynamic_cast<const engine::VisualInstance3D*>(n) != nullptr;
+    if (instancia && dynamic_cast<const engine::MeshInstance3D*>(n)) return T::Malla;
+    if (instancia && dynamic_cast<const engine::MultiMeshInstance3D*>(n)) return T::Multimalla;
     if (dynamic_cast<const engine::Skeleton3D*>(n)) return T::Esqueleto;
-    if (dynamic_cast<const engine::Label3D*>(n)) return T::Etiqueta;
+    if (instancia && dynamic_cast<const engine::Label3D*>(n)) return T::Etiqueta;
     if (dynamic_cast<const engine::Light3D*>(n)) return T::Luz;
     return std::nullopt;
 }
 
-struct Visual {
-    Node* nodo;
-    repeticion_muerte::TipoVisual tipo;
-};
+using Visual = repeticion_muerte::Visual;
 
 // The actor itself when visual, then every visual node below it, in tree order.
 void visuales_de(Node* n, std::vector<Visual>& salida) {
@@ -275,20 +284,24 @@ repeticion_muerte::Pista* repeticion_muerte::_asegurar(Node* actor) {
     auto* actor3d = dynamic_cast<Node3D*>(actor);
     if (!actor3d) return nullptr;
 
-    Pista pista;
+    // Made in place: map nodes do not move.
+    Pista& pista = pistas_.try_emplace(id).first->second;
     pista.actor = actor3d;
     pista.desmontaje = actor->has_meta("registro_desmontaje");
     pista.objetivo = objetivos::como_enemigo(actor);
-    pista.robot = dynamic_cast<enemigo_esfera*>(actor);
+    pista.robot = pista.objetivo ? dynamic_cast<enemigo_esfera*>(actor) : nullptr;
     pista.enemigo = pista.objetivo != nullptr;
-    auto* raiz = visuales_->add_child<Node3D>("P" + std::to_string(id));
+    // The copies hang below the root before it enters the tree: the whole
+    // subtree enters at once.
+    auto raiz_propia = std::make_unique<Node3D>("P" + std::to_string(id));
+    Node3D* raiz = raiz_propia.get();
     pista.raiz = raiz;
 
-    std::vector<Visual> fuentes;
-    visuales_de(actor, fuentes);
+    fuentes_nuevas_.clear();
+    visuales_de(actor, fuentes_nuevas_);
     std::unordered_map<uint64_t, std::shared_ptr<engine::StandardMaterial3D>> fundidos;
     const double opacidad = std::max(0.00001, opacidad_de(actor));
-    for (const Visual& visual : fuentes) {
+    for (const Visual& visual : fuentes_nuevas_) {
         Node* fuente = visual.nodo;
         const uint64_t fid = fuente->get_instance_id();
         if (!propietarios_.try_emplace(fid, id).second) continue;
@@ -314,43 +327,51 @@ repeticion_muerte::Pista* repeticion_muerte::_asegurar(Node* actor) {
         pista.ids_visuales.push_back(fid);
         pista.copias.emplace_back(raiz->add_child(std::move(copia)));
     }
+    visuales_->add_child(std::move(raiz_propia));
     pista.id = id;
-    auto& guardada = pistas_[id] = std::move(pista);
     // Kept in id order, so each sample's records come out sorted.
     orden_pistas_.insert(std::upper_bound(orden_pistas_.begin(), orden_pistas_.end(), id,
                                           [](uint64_t clave, const Pista* p) { return clave < p->id; }),
-                         &guardada);
+                         &pista);
 
     // Skinned copies draw with the copy of their skeleton, in this track or the one that owns it.
-    for (size_t k = 0; k < guardada.originales.size(); ++k) {
-        if (guardada.tipos[k] != TipoVisual::Malla) continue;
-        auto* m = static_cast<engine::MeshInstance3D*>(guardada.originales[k].get());
-        engine::Skeleton3D* esq = m ? m->get_skeleton() : nullptr;
-        if (!esq) continue;
-        auto dueno = propietarios_.find(esq->get_instance_id());
+    for (size_t k = 0; k < pista.originales.size(); ++k) {
+        if (pista.tipos[k] != TipoVisual::Malla) continue;
+        auto* m = static_cast<engine::MeshInstance3D*>(pista.originales[k].get());
+        if (!m) continue;
+        // The node at the skeleton path (mostly the parent); only a recorded
+        // one can be linked, and a recorded skeleton is known by its kind.
+        const std::string& ruta = m->get_skeleton_path();
+        Node* destino = ruta == ".." ? m->get_parent() : m->get_node_or_null(ruta);
+        if (!destino) continue;
+        auto dueno = propietarios_.find(destino->get_instance_id());
         if (dueno == propietarios_.end()) continue;
-        const Pista& otra = pistas_[dueno->second];
-        for (size_t j = 0; j < otra.originales.size(); ++j)
-            if (otra.originales[j].instance_id() == esq->get_instance_id() && otra.copias[j])
-                static_cast<engine::MeshInstance3D*>(guardada.copias[k].get())
-                    ->set_skeleton_path("../../" + otra.raiz->get_name() + "/" + otra.copias[j]->get_name());
+        const Pista& otra = pistas_.at(dueno->second);
+        for (size_t j = 0; j < otra.originales.size(); ++j) {
+            if (otra.originales[j].instance_id() != destino->get_instance_id() || !otra.copias[j]) continue;
+            if (otra.tipos[j] != TipoVisual::Esqueleto && !dynamic_cast<engine::Skeleton3D*>(destino)) break;
+            static_cast<engine::MeshInstance3D*>(pista.copias[k].get())
+                ->set_skeleton_path("../../" + otra.raiz->get_name() + "/" + otra.copias[j]->get_name());
+        }
     }
-    return &guardada;
+    return &pista;
 }
 
-void repeticion_muerte::ver_grupo(GrupoVisto& visto, std::vector<Node*> nodos) {
+void repeticion_muerte::ver_grupo(GrupoVisto& visto, const std::vector<Node*>& nodos) {
     // The same nodes as last time, each still its track's live actor: the same tracks.
-    bool mismo = nodos == visto.nodos;
+    bool mismo = !visto.revisar && nodos == visto.nodos;
     for (size_t i = 0; mismo && i < visto.pistas.size(); ++i)
         mismo = !visto.pistas[i] || visto.pistas[i]->actor.get() == nodos[i];
     if (mismo) return;
+    // Copied first: making a track changes the tree, and the lent list with it.
+    nodos_nuevos_.assign(nodos.begin(), nodos.end());
     // Groups mostly gain nodes at the end and lose a few anywhere: a node
     // found a little further on in the last list keeps its track unlooked-up.
     constexpr size_t ADELANTE = 8;
-    grupo_nuevo_.assign(nodos.size(), nullptr);
+    grupo_nuevo_.assign(nodos_nuevos_.size(), nullptr);
     size_t j = 0;
-    for (size_t i = 0; i < nodos.size(); ++i) {
-        Node* n = nodos[i];
+    for (size_t i = 0; i < nodos_nuevos_.size(); ++i) {
+        Node* n = nodos_nuevos_[i];
         Pista* p = nullptr;
         for (size_t h = j; h < visto.nodos.size() && h < j + ADELANTE; ++h)
             if (visto.nodos[h] == n) {
@@ -361,7 +382,8 @@ void repeticion_muerte::ver_grupo(GrupoVisto& visto, std::vector<Node*> nodos) {
         grupo_nuevo_[i] = p ? p : _asegurar(n);
     }
     visto.pistas.swap(grupo_nuevo_);
-    visto.nodos = std::move(nodos);
+    visto.nodos.swap(nodos_nuevos_);
+    visto.revisar = false;
 }
 
 // The last record's detail when it still holds, so unchanged labels and lights share one.
@@ -738,7 +760,7 @@ void repeticion_muerte::_capturar() {
     grupos_vistos_.resize(std::size(GRUPOS_GRABADOS) + 1);
     {
         GrupoVisto& enemigos = grupos_vistos_.back();
-        ver_grupo(enemigos, arbol->get_nodes_in_group("enemigos_prueba"));
+        ver_grupo(enemigos, arbol->nodes_in_group("enemigos_prueba"));
         for (Pista* p : enemigos.pistas)
             if (p) p->elegida = muestra;
     }
@@ -748,7 +770,7 @@ void repeticion_muerte::_capturar() {
     for (size_t g = 0; g < std::size(GRUPOS_GRABADOS); ++g) {
         const char* grupo = GRUPOS_GRABADOS[g];
         GrupoVisto& visto = grupos_vistos_[g];
-        ver_grupo(visto, arbol->get_nodes_in_group(grupo));
+        ver_grupo(visto, arbol->nodes_in_group(grupo));
         const bool llegadas = std::string_view(grupo) == "teletransportes_repeticion";
         for (size_t i = 0; i < visto.nodos.size(); ++i) {
             Pista* p = visto.pistas[i];
@@ -868,11 +890,48 @@ void repeticion_muerte::soltar_pistas() {
         for (uint64_t v : p->ids_visuales) propietarios_.erase(v);
         guardar_sueltos(*p);
         if (Node3D* raiz = p->raiz.get()) raiz->queue_free();
+        // A group that saw it forgets it and is matched again.
+        for (GrupoVisto& visto : grupos_vistos_)
+            for (Pista*& q : visto.pistas)
+                if (q == p) {
+                    q = nullptr;
+                    visto.revisar = true;
+                }
         pistas_.erase(p->id);
-        grupos_vistos_.clear();  // they may point at this track
         return true;
     });
 }
+
+namespace {
+// Back to a new record's values, keeping only its buffers: it then holds
+// nothing shared, and drafts like a record made afresh. Made again in place,
+// so a new record's own defaults give every value.
+void a_estrenar(repeticion_muerte::EstadoNodo& e) {
+    std::vector<repeticion_muerte::PoseHueso> poses;
+    std::vector<materiales_repeticion::EstadoPtr> materiales;
+    poses.swap(e.poses);
+    materiales.swap(e.materiales);
+    poses.clear();
+    materiales.clear();
+    std::destroy_at(&e);
+    std::construct_at(&e);
+    e.poses.swap(poses);
+    e.materiales.swap(materiales);
+}
+
+void a_estrenar(repeticion_muerte::RegistroActor& r) {
+    std::vector<Transform3D> locales;
+    std::vector<repeticion_muerte::EstadoNodo> estados;
+    locales.swap(r.locales);
+    estados.swap(r.estados);
+    locales.clear();
+    for (repeticion_muerte::EstadoNodo& e : estados) a_estrenar(e);
+    std::destroy_at(&r);
+    std::construct_at(&r);
+    r.locales.swap(locales);
+    r.estados.swap(estados);
+}
+}  // namespace
 
 void repeticion_muerte::guardar_sueltos(Pista& pista) {
     auto it = sueltos_.find(pista.tipos);
@@ -883,29 +942,18 @@ void repeticion_muerte::guardar_sueltos(Pista& pista) {
     std::vector<std::shared_ptr<RegistroActor>>& lista = it->second;
     auto guardar = [&](std::shared_ptr<RegistroActor> r) {
         if (!r || lista.size() >= MAXIMO_SUELTOS) return;
-        // Back to a new record's values, keeping only its buffers: it holds
-        // nothing shared, and drafts like a record made afresh.
-        r->posicion = Vector3();
-        r->cadena.reset();
-        r->locales.clear();
-        for (EstadoNodo& e : r->estados) {
-            e.transform = Transform3D();
-            e.poses.clear();
-            e.materiales.clear();
-            e.detalle.reset();
-            e.existe = e.visible = e.con_materiales = false;
-        }
-        r->opacidad = 1.0;
-        r->enemigo = false;
-        r->vida = 0.0;
-        r->max_vida = 40.0;
-        r->vivo = false;
-        r->punto_vida = Vector3();
+        a_estrenar(*r);
         lista.push_back(std::move(r));
     };
     guardar(std::move(pista.borrador));
     for (std::shared_ptr<RegistroActor>& r : pista.libres) guardar(std::move(r));
     if (pista.ultimo.use_count() == 1) guardar(std::const_pointer_cast<RegistroActor>(std::move(pista.ultimo)));
+}
+
+size_t repeticion_muerte::HashTipos::operator()(const std::vector<TipoVisual>& tipos) const {
+    size_t h = tipos.size();
+    for (TipoVisual t : tipos) h = h * 31 + static_cast<size_t>(t);
+    return h;
 }
 
 std::shared_ptr<repeticion_muerte::RegistroActor> repeticion_muerte::registro_suelto(const std::vector<TipoVisual>& tipos) {

@@ -147,6 +147,11 @@ public:
         double alfa = 1.0;
     };
     enum class TipoVisual : uint8_t { Malla, Multimalla, Esqueleto, Etiqueta, Luz };
+    // A node a track copies, and its kind.
+    struct Visual {
+        engine::Node* nodo;
+        TipoVisual tipo;
+    };
     struct Pista {
         uint64_t id = 0;  // the actor's instance id
         engine::ObjectRef<engine::Node3D> actor;
@@ -172,7 +177,8 @@ public:
         std::vector<Fundido> fundidos;
         bool desmontaje = false;
         bool enemigo = false;
-        // The actor seen as an enemy and as a robot, looked up once (valid while `actor` is).
+        // The actor seen as an enemy and, for an enemy, as a robot, looked up
+        // once (valid while `actor` is).
         ObjetivoEnemigo* objetivo = nullptr;
         enemigo_esfera* robot = nullptr;
         std::vector<uint64_t> ids_visuales;
@@ -230,8 +236,9 @@ private:
     void _capturar();
     Pista* _asegurar(engine::Node* actor);
     struct GrupoVisto;
-    // A group's nodes now, and their tracks (made where missing) into `visto`.
-    void ver_grupo(GrupoVisto& visto, std::vector<engine::Node*> nodos);
+    // A group's nodes now (the tree's lent list, read before any track is
+    // made), and their tracks (made where missing) into `visto`.
+    void ver_grupo(GrupoVisto& visto, const std::vector<engine::Node*>& nodos);
     // Fills `r` in place, so the draft keeps its buffers.
     // `nodos_iguales[k]`: original k has not changed since `ultimo` (its state is copied).
     // With `por_cadena`, leer_cadena has filled r's chain and the links' visibility.
@@ -280,16 +287,23 @@ private:
     std::vector<Pista*> orden_pistas_;  // the tracks by id, oldest actor first (map nodes do not move)
     std::unordered_map<uint64_t, uint64_t> propietarios_;
     // Each recorded group's nodes and their tracks at the last sample: a
-    // group that reads the same finds its tracks without a lookup.
+    // group that reads the same finds its tracks without a lookup. A released
+    // track's entries are nulled, and `revisar` has its group matched again.
     struct GrupoVisto {
         std::vector<engine::Node*> nodos;
         std::vector<Pista*> pistas;
+        bool revisar = false;
     };
     std::vector<GrupoVisto> grupos_vistos_;
-    std::vector<Pista*> grupo_nuevo_;  // ver_grupo's scratch
+    std::vector<Pista*> grupo_nuevo_;         // ver_grupo's scratch
+    std::vector<engine::Node*> nodos_nuevos_;  // ver_grupo's scratch
+    std::vector<Visual> fuentes_nuevas_;       // _asegurar's scratch
     static constexpr size_t MAXIMO_SUELTOS = 8;        // records kept per kinds of visuals
     static constexpr size_t MAXIMO_TIPOS_SUELTOS = 32;  // kinds of visuals kept
-    std::map<std::vector<TipoVisual>, std::vector<std::shared_ptr<RegistroActor>>> sueltos_;
+    struct HashTipos {
+        size_t operator()(const std::vector<TipoVisual>& tipos) const;
+    };
+    std::unordered_map<std::vector<TipoVisual>, std::vector<std::shared_ptr<RegistroActor>>, HashTipos> sueltos_;
     // Scratch of leer_cambios, kept for its buffers.
     std::vector<uint64_t> cambios_;
     std::vector<std::pair<uint64_t, uint64_t>> materiales_leidos_;

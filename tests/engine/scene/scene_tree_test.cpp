@@ -286,6 +286,30 @@ TEST_F(TreeServices, GroupsInTreeOrder) {
     EXPECT_EQ(tree().get_first_node_in_group("enemigos_prueba"), nullptr);
 }
 
+// The lent list is the copy's content at every point: sorted again after
+// out-of-order joins and moves, empty once the group has no members.
+TEST_F(TreeServices, LentGroupListReadsAsTheCopy) {
+    auto lent = [&] { return tree().nodes_in_group("g"); };
+    EXPECT_TRUE(lent().empty());
+    Node* a = add<Node>("A");
+    Node* b = add<Node>("B");
+    Node* a1 = a->add_child<Node>("A1");
+    b->add_to_group("g");
+    a1->add_to_group("g");
+    EXPECT_EQ(lent(), (std::vector<Node*>{a1, b}));
+    a->add_to_group("g");
+    EXPECT_EQ(lent(), (std::vector<Node*>{a, a1, b}));
+    root()->move_child(b, 0);
+    EXPECT_EQ(lent(), (std::vector<Node*>{b, a, a1}));
+    EXPECT_EQ(lent(), tree().get_nodes_in_group("g"));
+    a1->free_now();
+    EXPECT_EQ(lent(), (std::vector<Node*>{b, a}));
+    a->remove_from_group("g");
+    b->remove_from_group("g");
+    EXPECT_TRUE(lent().empty());
+    EXPECT_TRUE(tree().nodes_in_group("nunca").empty());
+}
+
 TEST_F(TreeServices, CallGroupSkipsMembersFreedOnTheWay) {
     std::vector<Node*> members;
     for (int i = 0; i < 3; ++i) {

@@ -534,12 +534,13 @@ Transform3D repeticion_muerte::RegistroActor::global(size_t k) const {
     const int32_t i = k < cadena->de_original.size() ? cadena->de_original[k] : -1;
     if (i < 0 || static_cast<size_t>(i) >= cadena->eslabones.size() || static_cast<size_t>(i) >= locales.size())
         return Transform3D();
-    // Only the links above k's, composed from the top down as globales() does (the same bits).
-    std::vector<int32_t> camino;
-    for (int32_t j = i; j >= 0; j = cadena->eslabones[static_cast<size_t>(j)].padre) camino.push_back(j);
-    Transform3D t = locales[static_cast<size_t>(camino.back())];
-    for (size_t c = camino.size() - 1; c-- > 0;) t = t * locales[static_cast<size_t>(camino[c])];
-    return t;
+    // Only the links above k's, composed from the top down as globales() does
+    // (the same bits); parents come first, so the recursion ends.
+    const auto componer = [&](const auto& self, int32_t j) -> Transform3D {
+        const int32_t p = cadena->eslabones[static_cast<size_t>(j)].padre;
+        return p < 0 ? locales[static_cast<size_t>(j)] : self(self, p) * locales[static_cast<size_t>(j)];
+    };
+    return componer(componer, i);
 }
 
 void repeticion_muerte::RegistroActor::globales(std::vector<Transform3D>& salida, std::vector<Transform3D>& enlaces) const {

@@ -243,16 +243,19 @@ void SceneTree::group_remove(std::string_view name, Node* node) {
     auto& nodes = it->second.nodes;
     auto pos = std::find(nodes.begin(), nodes.end(), node);
     if (pos != nodes.end()) nodes.erase(pos);
-    if (nodes.empty()) groups_.erase(it);
+    if (nodes.empty() && !it->second.held) groups_.erase(it);
+}
+
+void SceneTree::sort_group(Group& group) {
+    if (group.sorted) return;
+    std::sort(group.nodes.begin(), group.nodes.end(), tree_order_less);
+    group.sorted = true;
 }
 
 SceneTree::Group* SceneTree::find_group(std::string_view name) {
     auto it = groups_.find(name);
     if (it == groups_.end()) return nullptr;
-    if (!it->second.sorted) {
-        std::sort(it->second.nodes.begin(), it->second.nodes.end(), tree_order_less);
-        it->second.sorted = true;
-    }
+    sort_group(it->second);
     return &it->second;
 }
 
@@ -261,10 +264,26 @@ std::vector<Node*> SceneTree::get_nodes_in_group(std::string_view group) {
     return g ? g->nodes : std::vector<Node*>{};
 }
 
+namespace {
+const std::vector<Node*> no_members;
+}  // namespace
+
 const std::vector<Node*>& SceneTree::nodes_in_group(std::string_view group) {
-    static const std::vector<Node*> none;
     Group* g = find_group(group);
-    return g ? g->nodes : none;
+    return g ? g->nodes : no_members;
+}
+
+SceneTree::GroupHandle SceneTree::group_handle(std::string_view name) {
+    auto it = groups_.find(name);
+    if (it == groups_.end()) it = groups_.emplace(std::string(name), Group{}).first;
+    it->second.held = true;
+    return GroupHandle(&it->second);
+}
+
+const std::vector<Node*>& SceneTree::nodes_in_group(GroupHandle group) {
+    if (!group.group_) return no_members;
+    sort_group(*group.group_);
+    return group.group_->nodes;
 }
 
 Node* SceneTree::get_first_node_in_group(std::string_view group) {

@@ -31,6 +31,8 @@ struct InputEvent;
 // (in order; calls queued meanwhile run in the same flush) and queued frees
 // happen. A pending scene change is applied only at the end of a frame.
 class SceneTree : public Object {
+    struct Group;
+
 public:
     // `root` lets a layer above supply its own root type (a viewport); it is
     // renamed "root". It enters the tree (and gets ready) here.
@@ -79,6 +81,21 @@ public:
     // Lent: valid until a node joins or leaves that group or the tree order
     // changes; the same empty list for a group with no members.
     const std::vector<Node*>& nodes_in_group(std::string_view group);
+    // A group found once by name and read every step without a lookup:
+    // valid for this tree's whole life (the group's entry stays while empty).
+    class GroupHandle {
+    public:
+        GroupHandle() = default;
+        explicit operator bool() const { return group_ != nullptr; }
+
+    private:
+        friend class SceneTree;
+        explicit GroupHandle(Group* group) : group_(group) {}
+        Group* group_ = nullptr;
+    };
+    GroupHandle group_handle(std::string_view group);
+    // As nodes_in_group(name); an empty handle lends the empty list.
+    const std::vector<Node*>& nodes_in_group(GroupHandle group);
     Node* get_first_node_in_group(std::string_view group);
     int get_node_count_in_group(std::string_view group) const;
     bool has_group(std::string_view group) const;
@@ -142,6 +159,7 @@ private:
     struct Group {
         std::vector<Node*> nodes;
         bool sorted = true;
+        bool held = false;  // a handle points at it: kept while empty
     };
     struct DeferredCall {
         std::function<void()> fn;
@@ -172,6 +190,7 @@ private:
 
     std::shared_ptr<const NodeList> list(ListKind kind);
     Group* find_group(std::string_view group);
+    static void sort_group(Group& group);
     void advance_timers(bool physics, double raw_delta, double scaled_delta);
     void step_tweens(bool physics, double raw_delta, double scaled_delta);
     void flush_deferred();

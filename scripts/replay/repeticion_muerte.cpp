@@ -15,7 +15,6 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_instance_3d.h"
 #include "engine/render/skeleton_3d.h"
-#include "engine/render/visual_instance_3d.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/scene/script_registry.h"
 #include "scripts/characters/apuntar_objetivo.h"
@@ -43,32 +42,34 @@ constexpr const char* GRUPOS_GRABADOS[] = {
     "botin_pendiente",        "chispas_impacto",    "numeros_dano",       "teletransportes_repeticion",
 };
 
-// What kind of visual a node is, looked up once per node; none for other nodes.
-std::optional<repeticion_muerte::TipoVisual> tipo_visual(const Node* n) {
+// What kind of visual a node is; none for other nodes.
+std::optional<repeticion_muerte::TipoVisual> tipo_por_clase(const Node* n) {
     using T = repeticion_muerte::TipoVisual;
-    // The commonest exact types answer without walking the class tree.
-    const std::type_info& exacto = typeid(*n);
-    if (exacto == typeid(Node3D)) return std::nullopt;
-    if (exacto == typeid(engine::MeshInstance3D)) return T::Malla;
-    if (exacto == typeid(engine::Skeleton3D)) return T::Esqueleto;
-    if (exacto == typeid(engine::Label3D)) return T::Etiqueta;
-    if (exacto == typeid(engine::OmniLight3D)) return T::Luz;
-    // Meshes, multimeshes and labels are all visual instances.
-    const bool instancia = dynamic_cast<const engine::VisualInstance3D*>(n) != nullptr;
-    if (instancia && dynamic_cast<const engine::MeshInstance3D*>(n)) return T::Malla;
-    if (instancia && dynamic_cast<const engine::MultiMeshInstance3D*>(n)) return T::Multimalla;
+    if (dynamic_cast<const engine::MeshInstance3D*>(n)) return T::Malla;
+    if (dynamic_cast<const engine::MultiMeshInstance3D*>(n)) return T::Multimalla;
     if (dynamic_cast<const engine::Skeleton3D*>(n)) return T::Esqueleto;
-    if (instancia && dynamic_cast<const engine::Label3D*>(n)) return T::Etiqueta;
+    if (dynamic_cast<const engine::Label3D*>(n)) return T::Etiqueta;
     if (dynamic_cast<const engine::Light3D*>(n)) return T::Luz;
     return std::nullopt;
+}
+
+// The same answer, which only the node's class decides: cast once per class,
+// then kept by its type.
+std::optional<repeticion_muerte::TipoVisual> tipo_visual(const Node* n, repeticion_muerte::ClasesVisuales& clases) {
+    constexpr uint8_t NINGUNO = 0xff;
+    auto [it, nueva] = clases.try_emplace(&typeid(*n), NINGUNO);
+    if (nueva)
+        if (auto tipo = tipo_por_clase(n)) it->second = static_cast<uint8_t>(*tipo);
+    if (it->second == NINGUNO) return std::nullopt;
+    return static_cast<repeticion_muerte::TipoVisual>(it->second);
 }
 
 using Visual = repeticion_muerte::Visual;
 
 // The actor itself when visual, then every visual node below it, in tree order.
-void visuales_de(Node* n, std::vector<Visual>& salida) {
-    if (auto tipo = tipo_visual(n)) salida.push_back({n, *tipo});
-    for (int i = 0; i < n->get_child_count(); ++i) visuales_de(n->get_child(i), salida);
+void visuales_de(Node* n, std::vector<Visual>& salida, repeticion_muerte::ClasesVisuales& clases) {
+    if (auto tipo = tipo_visual(n, clases)) salida.push_back({n, *tipo});
+    for (int i = 0; i < n->get_child_count(); ++i) visuales_de(n->get_child(i), salida, clases);
 }
 
 // Visible in the tree, or hidden only by the first-person view, which hides
@@ -126,6 +127,7 @@ void leer_poses(const engine::Skeleton3D& esq, std::vector<repeticion_muerte::Po
 // be collapsed points that a shader opens out (the weather's drops and grains).
 class CopiaMultimalla : public engine::MultiMeshInstance3D {
 public:
+    using engine::MultiMeshInstance3D::MultiMeshInstance3D;
     engine::AABB caja;
     engine::AABB get_aabb() const override { return caja; }
 };
@@ -156,19 +158,20 @@ bool anotar_material(const engine::Material* material, Anotar& anotar) {
     return anotar(0, 0);
 }
 
-std::unique_ptr<Node3D> copiar_visual(const Visual& visual) {
+// Named at construction: a copy is made before it has a parent.
+std::unique_ptr<Node3D> copiar_visual(const Visual& visual, std::string nombre) {
     using T = repeticion_muerte::TipoVisual;
     Node* fuente = visual.nodo;
     if (visual.tipo == T::Esqueleto) {
         auto* esq = static_cast<engine::Skeleton3D*>(fuente);
-        auto c = std::make_unique<engine::Skeleton3D>();
+        auto c = std::make_unique<engine::Skeleton3D>(std::move(nombre));
         for (int b = 0; b < esq->get_bone_count(); ++b)
             c->add_bone(esq->get_bone_name(b), esq->get_bone_parent(b), esq->get_bone_rest(b));
         return c;
     }
     if (visual.tipo == T::Etiqueta) {
         auto* l = static_cast<engine::Label3D*>(fuente);
-        auto c = std::make_unique<engine::Label3D>();
+        auto c = std::make_unique<engine::Label3D>(std::move(nombre));
         c->text = l->text;
         c->font = l->font;
         c->font_size = l->font_size;
@@ -184,8 +187,8 @@ std::unique_ptr<Node3D> copiar_visual(const Visual& visual) {
     if (visual.tipo == T::Luz) {
         auto* luz = static_cast<engine::Light3D*>(fuente);
         std::unique_ptr<engine::Light3D> c;
-        if (dynamic_cast<engine::OmniLight3D*>(luz)) c = std::make_unique<engine::OmniLight3D>();
-        else c = std::make_unique<engine::SpotLight3D>();
+        if (dynamic_cast<engine::OmniLight3D*>(luz)) c = std::make_unique<engine::OmniLight3D>(std::move(nombre));
+        else c = std::make_unique<engine::SpotLight3D>(std::move(nombre));
         c->light_color = luz->light_color;
         c->light_energy = luz->light_energy;
         c->shadow_enabled = false;
@@ -193,7 +196,7 @@ std::unique_ptr<Node3D> copiar_visual(const Visual& visual) {
     }
     if (visual.tipo == T::Multimalla) {
         auto* mm = static_cast<engine::MultiMeshInstance3D*>(fuente);
-        auto c = std::make_unique<CopiaMultimalla>();
+        auto c = std::make_unique<CopiaMultimalla>(std::move(nombre));
         c->multimesh = mm->multimesh;
         c->caja = mm->get_aabb();
         c->extra_cull_margin = mm->extra_cull_margin;
@@ -202,7 +205,7 @@ std::unique_ptr<Node3D> copiar_visual(const Visual& visual) {
         return c;
     }
     auto* m = static_cast<engine::MeshInstance3D*>(fuente);
-    auto c = std::make_unique<engine::MeshInstance3D>();
+    auto c = std::make_unique<engine::MeshInstance3D>(std::move(nombre));
     c->set_mesh(m->get_mesh());
     c->extra_cull_margin = m->extra_cull_margin;
     c->set_skin(m->get_skin());
@@ -295,18 +298,26 @@ repeticion_muerte::Pista* repeticion_muerte::_asegurar(Node* actor) {
     // subtree enters at once.
     auto raiz_propia = std::make_unique<Node3D>("P" + std::to_string(id));
     Node3D* raiz = raiz_propia.get();
+    raiz->set_process(false);
+    raiz->set_physics_process(false);
     pista.raiz = raiz;
 
     fuentes_nuevas_.clear();
-    visuales_de(actor, fuentes_nuevas_);
+    visuales_de(actor, fuentes_nuevas_, clases_visuales_);
+    pista.originales.reserve(fuentes_nuevas_.size());
+    pista.tipos.reserve(fuentes_nuevas_.size());
+    pista.ids_visuales.reserve(fuentes_nuevas_.size());
+    pista.copias.reserve(fuentes_nuevas_.size());
     std::unordered_map<uint64_t, std::shared_ptr<engine::StandardMaterial3D>> fundidos;
     const double opacidad = std::max(0.00001, opacidad_de(actor));
     for (const Visual& visual : fuentes_nuevas_) {
         Node* fuente = visual.nodo;
         const uint64_t fid = fuente->get_instance_id();
         if (!propietarios_.try_emplace(fid, id).second) continue;
-        std::unique_ptr<Node3D> copia = copiar_visual(visual);
-        copia->set_name("C" + std::to_string(pista.copias.size()));
+        std::unique_ptr<Node3D> copia = copiar_visual(visual, "C" + std::to_string(pista.copias.size()));
+        // Copies run no hooks (they have none): they never join the tree's process lists.
+        copia->set_process(false);
+        copia->set_physics_process(false);
         auto* m = visual.tipo == TipoVisual::Malla ? static_cast<engine::MeshInstance3D*>(fuente) : nullptr;
         if (pista.desmontaje && m && m->get_mesh()) {
             auto* cm = static_cast<engine::MeshInstance3D*>(copia.get());
@@ -556,12 +567,13 @@ Transform3D repeticion_muerte::RegistroActor::global(size_t k) const {
     const int32_t i = k < cadena->de_original.size() ? cadena->de_original[k] : -1;
     if (i < 0 || static_cast<size_t>(i) >= cadena->eslabones.size() || static_cast<size_t>(i) >= locales.size())
         return Transform3D();
-    // Only the links above k's, composed from the top down as globales() does (the same bits).
-    std::vector<int32_t> camino;
-    for (int32_t j = i; j >= 0; j = cadena->eslabones[static_cast<size_t>(j)].padre) camino.push_back(j);
-    Transform3D t = locales[static_cast<size_t>(camino.back())];
-    for (size_t c = camino.size() - 1; c-- > 0;) t = t * locales[static_cast<size_t>(camino[c])];
-    return t;
+    // Only the links above k's, composed from the top down as globales() does
+    // (the same bits); parents come first, so the recursion ends.
+    const auto componer = [&](const auto& self, int32_t j) -> Transform3D {
+        const int32_t p = cadena->eslabones[static_cast<size_t>(j)].padre;
+        return p < 0 ? locales[static_cast<size_t>(j)] : self(self, p) * locales[static_cast<size_t>(j)];
+    };
+    return componer(componer, i);
 }
 
 void repeticion_muerte::RegistroActor::globales(std::vector<Transform3D>& salida, std::vector<Transform3D>& enlaces) const {
@@ -758,9 +770,15 @@ void repeticion_muerte::_capturar() {
     // Tracks are made of 3D nodes only (_asegurar checks once, when it makes one).
     // The enemies' group is seen last among grupos_vistos_.
     grupos_vistos_.resize(std::size(GRUPOS_GRABADOS) + 1);
+    if (arbol_grupos_ != arbol->get_instance_id()) {
+        grupos_grabados_.clear();
+        for (const char* grupo : GRUPOS_GRABADOS) grupos_grabados_.push_back(arbol->group_handle(grupo));
+        grupos_grabados_.push_back(arbol->group_handle("enemigos_prueba"));
+        arbol_grupos_ = arbol->get_instance_id();
+    }
     {
         GrupoVisto& enemigos = grupos_vistos_.back();
-        ver_grupo(enemigos, arbol->nodes_in_group("enemigos_prueba"));
+        ver_grupo(enemigos, arbol->nodes_in_group(grupos_grabados_.back()));
         for (Pista* p : enemigos.pistas)
             if (p) p->elegida = muestra;
     }
@@ -770,7 +788,7 @@ void repeticion_muerte::_capturar() {
     for (size_t g = 0; g < std::size(GRUPOS_GRABADOS); ++g) {
         const char* grupo = GRUPOS_GRABADOS[g];
         GrupoVisto& visto = grupos_vistos_[g];
-        ver_grupo(visto, arbol->nodes_in_group(grupo));
+        ver_grupo(visto, arbol->nodes_in_group(grupos_grabados_[g]));
         const bool llegadas = std::string_view(grupo) == "teletransportes_repeticion";
         for (size_t i = 0; i < visto.nodos.size(); ++i) {
             Pista* p = visto.pistas[i];

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/math/transform3d.h"
 #include "engine/scene/node3d.h"
+#include "engine/scene/scene_tree.h"
 #include "scripts/game/gestor_partida.h"
 #include "scripts/replay/materiales_repeticion.h"
 #include "scripts/replay/sonidos_repeticion.h"
@@ -152,6 +154,8 @@ public:
         engine::Node* nodo;
         TipoVisual tipo;
     };
+    // Each node class's kind of visual (0xff: none), by its type.
+    using ClasesVisuales = std::unordered_map<const std::type_info*, uint8_t>;
     struct Pista {
         uint64_t id = 0;  // the actor's instance id
         engine::ObjectRef<engine::Node3D> actor;
@@ -295,9 +299,13 @@ private:
         bool revisar = false;
     };
     std::vector<GrupoVisto> grupos_vistos_;
+    // The recorded groups (the enemies' last), found once in the tree with this id.
+    std::vector<engine::SceneTree::GroupHandle> grupos_grabados_;
+    uint64_t arbol_grupos_ = 0;
     std::vector<Pista*> grupo_nuevo_;         // ver_grupo's scratch
     std::vector<engine::Node*> nodos_nuevos_;  // ver_grupo's scratch
     std::vector<Visual> fuentes_nuevas_;       // _asegurar's scratch
+    ClasesVisuales clases_visuales_;           // _asegurar's cache
     static constexpr size_t MAXIMO_SUELTOS = 8;        // records kept per kinds of visuals
     static constexpr size_t MAXIMO_TIPOS_SUELTOS = 32;  // kinds of visuals kept
     struct HashTipos {

@@ -24,10 +24,15 @@ constexpr const char* GRUPOS[] = {"fx_activos", "fx_motores", "fx_ambiente"};
 // time (by address and id, in order) give the same list, kept.
 const std::vector<sonidos_repeticion::Molde*>& sonidos_repeticion::jugadores(engine::SceneTree& arbol) {
     // Compared in place with the tree's lent lists; copied from the first difference on.
+    if (arbol_grupos_ != arbol.get_instance_id()) {
+        grupos_.clear();
+        for (const char* grupo : GRUPOS) grupos_.push_back(arbol.group_handle(grupo));
+        arbol_grupos_ = arbol.get_instance_id();
+    }
     size_t k = 0;
     bool iguales = true;
     miembros_nuevos_.clear();
-    for (const char* grupo : GRUPOS)
+    for (engine::SceneTree::GroupHandle grupo : grupos_)
         for (engine::Node* n : arbol.nodes_in_group(grupo)) {
             if (iguales) {
                 if (k < miembros_.size() && miembros_[k].first == n && miembros_[k].second == n->get_instance_id()) {

@@ -310,6 +310,29 @@ TEST_F(TreeServices, LentGroupListReadsAsTheCopy) {
     EXPECT_TRUE(tree().nodes_in_group("nunca").empty());
 }
 
+// A handle taken before the group has members reads them as they come and
+// go, and stays good while the group is empty in between.
+TEST_F(TreeServices, AGroupHandleOutlivesItsGroupEmptying) {
+    engine::SceneTree::GroupHandle g = tree().group_handle("g");
+    ASSERT_TRUE(g);
+    EXPECT_TRUE(tree().nodes_in_group(g).empty());
+    EXPECT_FALSE(tree().has_group("g"));
+    Node* a = add<Node>("A");
+    Node* b = add<Node>("B");
+    b->add_to_group("g");
+    a->add_to_group("g");
+    EXPECT_EQ(tree().nodes_in_group(g), (std::vector<Node*>{a, b}));
+    a->free_now();
+    b->remove_from_group("g");
+    EXPECT_TRUE(tree().nodes_in_group(g).empty());
+    EXPECT_FALSE(tree().has_group("g"));
+    Node* c = add<Node>("C");
+    c->add_to_group("g");
+    EXPECT_EQ(tree().nodes_in_group(g), (std::vector<Node*>{c}));
+    EXPECT_EQ(tree().nodes_in_group(g), tree().get_nodes_in_group("g"));
+    EXPECT_TRUE(tree().nodes_in_group(engine::SceneTree::GroupHandle()).empty());
+}
+
 TEST_F(TreeServices, CallGroupSkipsMembersFreedOnTheWay) {
     std::vector<Node*> members;
     for (int i = 0; i < 3; ++i) {

@@ -1,6 +1,7 @@
 #include "engine/core/variant.h"
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <variant>
 
@@ -11,8 +12,9 @@ namespace engine {
 // ---------------------------------------------------------------- Variant
 
 struct Variant::Impl {
-    // Alternative order follows Variant::Type, minus Nil (a null impl).
-    std::variant<bool, int64_t, double, std::string, Vector2, Vector3, Color, Array, Dictionary> value;
+    // Alternative order follows Variant::Type from String on; the scalars are
+    // never held here (Variant keeps them inline).
+    std::variant<std::string, Vector2, Vector3, Color, Array, Dictionary> value;
 };
 
 namespace {
@@ -62,28 +64,37 @@ auto get_if_mut(P& impl) {
 
 Variant::Variant() = default;
 Variant::Variant(std::nullptr_t) {}
-Variant::Variant(bool v) : impl_(make_impl(v)) {}
-Variant::Variant(int v) : impl_(make_impl(int64_t{v})) {}
-Variant::Variant(int64_t v) : impl_(make_impl(v)) {}
-Variant::Variant(uint32_t v) : impl_(make_impl(int64_t{v})) {}
-Variant::Variant(double v) : impl_(make_impl(v)) {}
-Variant::Variant(const char* v) : impl_(make_impl(std::string(v ? v : ""))) {}
-Variant::Variant(std::string v) : impl_(make_impl(std::move(v))) {}
-Variant::Variant(std::string_view v) : impl_(make_impl(std::string(v))) {}
-Variant::Variant(const Vector2& v) : impl_(make_impl(v)) {}
-Variant::Variant(const Vector3& v) : impl_(make_impl(v)) {}
-Variant::Variant(const Color& v) : impl_(make_impl(v)) {}
-Variant::Variant(Array v) : impl_(make_impl(std::move(v))) {}
-Variant::Variant(Dictionary v) : impl_(make_impl(std::move(v))) {}
+Variant::Variant(bool v) : type_(Type::Bool), bool_(v) {}
+Variant::Variant(int v) : type_(Type::Int), int_(v) {}
+Variant::Variant(int64_t v) : type_(Type::Int), int_(v) {}
+Variant::Variant(uint32_t v) : type_(Type::Int), int_(int64_t{v}) {}
+Variant::Variant(double v) : type_(Type::Real), real_(v) {}
+Variant::Variant(const char* v) : type_(Type::String), impl_(make_impl(std::string(v ? v : ""))) {}
+Variant::Variant(std::string v) : type_(Type::String), impl_(make_impl(std::move(v))) {}
+Variant::Variant(std::string_view v) : type_(Type::String), impl_(make_impl(std::string(v))) {}
+Variant::Variant(const Vector2& v) : type_(Type::Vector2), impl_(make_impl(v)) {}
+Variant::Variant(const Vector3& v) : type_(Type::Vector3), impl_(make_impl(v)) {}
+Variant::Variant(const Color& v) : type_(Type::Color), impl_(make_impl(v)) {}
+Variant::Variant(Array v) : type_(Type::Array), impl_(make_impl(std::move(v))) {}
+Variant::Variant(Dictionary v) : type_(Type::Dictionary), impl_(make_impl(std::move(v))) {}
 
-Variant::Variant(const Variant& other) : impl_(other.impl_ ? std::make_unique<Impl>(*other.impl_) : nullptr) {}
-Variant::Variant(Variant&&) noexcept = default;
+Variant::Variant(const Variant& other)
+    : type_(other.type_), impl_(other.impl_ ? std::make_unique<Impl>(*other.impl_) : nullptr) {
+    // The union is copied whole through its widest member (all are trivial).
+    std::memcpy(&real_, &other.real_, sizeof(real_));
+}
+
+// A moved-from value is nil, as before scalars were held inline.
+Variant::Variant(Variant&& other) noexcept : type_(other.type_), impl_(std::move(other.impl_)) {
+    std::memcpy(&real_, &other.real_, sizeof(real_));
+    other.type_ = Type::Nil;
+}
 
 Variant& Variant::operator=(const Variant& other) {
     if (this != &other) {
         // Copy first: `other` may live inside this value (v = v.as_array()[0]).
         Variant copy(other);
-        impl_ = std::move(copy.impl_);
+        *this = std::move(copy);
     }
     return *this;
 }
@@ -92,40 +103,37 @@ Variant& Variant::operator=(Variant&& other) noexcept {
     if (this != &other) {
         // Detach first for the same reason as the copy: `other` may be owned by this value.
         std::unique_ptr<Impl> taken = std::move(other.impl_);
+        const Type type = other.type_;
+        double scalar;
+        std::memcpy(&scalar, &other.real_, sizeof(scalar));
+        other.type_ = Type::Nil;
         impl_ = std::move(taken);
+        type_ = type;
+        std::memcpy(&real_, &scalar, sizeof(real_));
     }
     return *this;
 }
 
 Variant::~Variant() = default;
 
-Variant::Type Variant::type() const {
-    if (!impl_) return Type::Nil;
-    return static_cast<Type>(impl_->value.index() + 1);
-}
+Variant::Type Variant::type() const { return type_; }
 
-bool Variant::is_nil() const { return !impl_; }
-bool Variant::is_bool() const { return get_if<bool>(impl_) != nullptr; }
-bool Variant::is_int() const { return get_if<int64_t>(impl_) != nullptr; }
-bool Variant::is_real() const { return get_if<double>(impl_) != nullptr; }
+bool Variant::is_nil() const { return type_ == Type::Nil; }
+bool Variant::is_bool() const { return type_ == Type::Bool; }
+bool Variant::is_int() const { return type_ == Type::Int; }
+bool Variant::is_real() const { return type_ == Type::Real; }
 bool Variant::is_number() const { return is_int() || is_real(); }
 bool Variant::is_string() const { return get_if<std::string>(impl_) != nullptr; }
 bool Variant::is_array() const { return get_if<Array>(impl_) != nullptr; }
 bool Variant::is_dictionary() const { return get_if<Dictionary>(impl_) != nullptr; }
 
-bool Variant::as_bool(bool fallback) const {
-    const bool* v = get_if<bool>(impl_);
-    return v ? *v : fallback;
-}
+bool Variant::as_bool(bool fallback) const { return type_ == Type::Bool ? bool_ : fallback; }
 
-int64_t Variant::as_int(int64_t fallback) const {
-    const int64_t* v = get_if<int64_t>(impl_);
-    return v ? *v : fallback;
-}
+int64_t Variant::as_int(int64_t fallback) const { return type_ == Type::Int ? int_ : fallback; }
 
 double Variant::as_real(double fallback) const {
-    if (const double* d = get_if<double>(impl_)) return *d;
-    if (const int64_t* i = get_if<int64_t>(impl_)) return static_cast<double>(*i);
+    if (type_ == Type::Real) return real_;
+    if (type_ == Type::Int) return static_cast<double>(int_);
     return fallback;
 }
 
@@ -166,9 +174,15 @@ const Dictionary* Variant::dictionary_ptr() const { return get_if<Dictionary>(im
 Dictionary* Variant::dictionary_ptr() { return get_if_mut<Dictionary>(impl_); }
 
 bool Variant::operator==(const Variant& other) const {
-    if (!impl_ || !other.impl_) return !impl_ && !other.impl_;
-    // std::variant compares the index first, so an int never equals a real.
-    return impl_->value == other.impl_->value;
+    // An int never equals a real: the kinds are compared first.
+    if (type_ != other.type_) return false;
+    switch (type_) {
+        case Type::Nil: return true;
+        case Type::Bool: return bool_ == other.bool_;
+        case Type::Int: return int_ == other.int_;
+        case Type::Real: return real_ == other.real_;
+        default: return impl_ && other.impl_ && impl_->value == other.impl_->value;
+    }
 }
 
 namespace {

@@ -150,7 +150,15 @@ public:
 private:
     friend struct VariantAccess;  // helpers inside variant.cpp
     struct Impl;
-    std::unique_ptr<Impl> impl_;  // null means nil
+    // Scalars live inline (a number or a flag costs no allocation); every
+    // other kind in impl_, which is null for nil and for the scalars.
+    Type type_ = Type::Nil;
+    union {
+        bool bool_;
+        int64_t int_;
+        double real_ = 0.0;
+    };
+    std::unique_ptr<Impl> impl_;
 };
 
 const char* type_name(Variant::Type type);

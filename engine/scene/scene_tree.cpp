@@ -222,7 +222,10 @@ void SceneTree::forget_empty_hook(const Node* node, ListKind kind) {
 
 void SceneTree::mark_tree_order_changed() {
     mark_lists_dirty();
-    for (auto& [name, group] : groups_) group.sorted = false;
+    for (auto& [name, group] : groups_) {
+        group.sorted = false;
+        ++group.version;
+    }
 }
 
 // --- groups
@@ -235,6 +238,7 @@ void SceneTree::group_add(std::string_view name, Node* node) {
     // keep the list sorted without a sort when they do.
     if (g.sorted && !g.nodes.empty() && !tree_order_less(g.nodes.back(), node)) g.sorted = false;
     g.nodes.push_back(node);
+    ++g.version;
 }
 
 void SceneTree::group_remove(std::string_view name, Node* node) {
@@ -242,7 +246,10 @@ void SceneTree::group_remove(std::string_view name, Node* node) {
     if (it == groups_.end()) return;
     auto& nodes = it->second.nodes;
     auto pos = std::find(nodes.begin(), nodes.end(), node);
-    if (pos != nodes.end()) nodes.erase(pos);
+    if (pos != nodes.end()) {
+        nodes.erase(pos);
+        ++it->second.version;
+    }
     if (nodes.empty() && !it->second.held) groups_.erase(it);
 }
 

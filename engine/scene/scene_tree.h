@@ -96,6 +96,10 @@ public:
     GroupHandle group_handle(std::string_view group);
     // As nodes_in_group(name); an empty handle lends the empty list.
     const std::vector<Node*>& nodes_in_group(GroupHandle group);
+    // Changes whenever a node joins or leaves the group or the tree order
+    // changes: the same value, the same members in the same order. 0 for an
+    // empty handle.
+    uint64_t group_version(GroupHandle group) const { return group.group_ ? group.group_->version : 0; }
     Node* get_first_node_in_group(std::string_view group);
     int get_node_count_in_group(std::string_view group) const;
     bool has_group(std::string_view group) const;
@@ -158,6 +162,7 @@ private:
     };
     struct Group {
         std::vector<Node*> nodes;
+        uint64_t version = 1;
         bool sorted = true;
         bool held = false;  // a handle points at it: kept while empty
     };

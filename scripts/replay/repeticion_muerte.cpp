@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <typeinfo>
@@ -368,7 +369,10 @@ repeticion_muerte::Pista* repeticion_muerte::_asegurar(Node* actor) {
     return &pista;
 }
 
-void repeticion_muerte::ver_grupo(GrupoVisto& visto, const std::vector<Node*>& nodos) {
+void repeticion_muerte::ver_grupo(GrupoVisto& visto, const std::vector<Node*>& nodos, uint64_t version) {
+    // The group did not change: the same live nodes, so the same tracks.
+    if (!visto.revisar && version == visto.version) return;
+    visto.version = version;
     // The same nodes as last time, each still its track's live actor: the same tracks.
     bool mismo = !visto.revisar && nodos == visto.nodos;
     for (size_t i = 0; mismo && i < visto.pistas.size(); ++i)
@@ -775,10 +779,12 @@ void repeticion_muerte::_capturar() {
         for (const char* grupo : GRUPOS_GRABADOS) grupos_grabados_.push_back(arbol->group_handle(grupo));
         grupos_grabados_.push_back(arbol->group_handle("enemigos_prueba"));
         arbol_grupos_ = arbol->get_instance_id();
+        for (GrupoVisto& visto : grupos_vistos_) visto.version = 0;  // another tree's versions
     }
     {
         GrupoVisto& enemigos = grupos_vistos_.back();
-        ver_grupo(enemigos, arbol->nodes_in_group(grupos_grabados_.back()));
+        const engine::SceneTree::GroupHandle grupo = grupos_grabados_.back();
+        ver_grupo(enemigos, arbol->nodes_in_group(grupo), arbol->group_version(grupo));
         for (Pista* p : enemigos.pistas)
             if (p) p->elegida = muestra;
     }
@@ -788,7 +794,7 @@ void repeticion_muerte::_capturar() {
     for (size_t g = 0; g < std::size(GRUPOS_GRABADOS); ++g) {
         const char* grupo = GRUPOS_GRABADOS[g];
         GrupoVisto& visto = grupos_vistos_[g];
-        ver_grupo(visto, arbol->nodes_in_group(grupos_grabados_[g]));
+        ver_grupo(visto, arbol->nodes_in_group(grupos_grabados_[g]), arbol->group_version(grupos_grabados_[g]));
         const bool llegadas = std::string_view(grupo) == "teletransportes_repeticion";
         for (size_t i = 0; i < visto.nodos.size(); ++i) {
             Pista* p = visto.pistas[i];
@@ -903,7 +909,11 @@ void repeticion_muerte::aclarar(std::deque<Muestra>& muestras) { aclarar_muestra
 // after the oldest sample (thinning can leave one a little longer).
 void repeticion_muerte::soltar_pistas() {
     const double desde = historial_.empty() ? 1.0e300 : historial_.front().t;
-    std::erase_if(orden_pistas_, [&](Pista* p) {
+    // Mostly none goes: found first with a bare scan.
+    auto primera = std::find_if(orden_pistas_.begin(), orden_pistas_.end(),
+                                [&](const Pista* p) { return p->ultima_muestra < desde; });
+    if (primera == orden_pistas_.end()) return;
+    auto quedan = std::remove_if(primera, orden_pistas_.end(), [&](Pista* p) {
         if (p->ultima_muestra >= desde) return false;
         for (uint64_t v : p->ids_visuales) propietarios_.erase(v);
         guardar_sueltos(*p);
@@ -918,12 +928,14 @@ void repeticion_muerte::soltar_pistas() {
         pistas_.erase(p->id);
         return true;
     });
+    orden_pistas_.erase(quedan, orden_pistas_.end());
 }
 
 namespace {
 // Back to a new record's values, keeping only its buffers: it then holds
 // nothing shared, and drafts like a record made afresh. Made again in place,
-// so a new record's own defaults give every value.
+// so a new record's own defaults give every value (every member has one, so
+// it is default-initialised: nothing is zeroed first).
 void a_estrenar(repeticion_muerte::EstadoNodo& e) {
     std::vector<repeticion_muerte::PoseHueso> poses;
     std::vector<materiales_repeticion::EstadoPtr> materiales;
@@ -932,7 +944,7 @@ void a_estrenar(repeticion_muerte::EstadoNodo& e) {
     poses.clear();
     materiales.clear();
     std::destroy_at(&e);
-    std::construct_at(&e);
+    ::new (static_cast<void*>(&e)) repeticion_muerte::EstadoNodo;
     e.poses.swap(poses);
     e.materiales.swap(materiales);
 }
@@ -945,7 +957,7 @@ void a_estrenar(repeticion_muerte::RegistroActor& r) {
     locales.clear();
     for (repeticion_muerte::EstadoNodo& e : estados) a_estrenar(e);
     std::destroy_at(&r);
-    std::construct_at(&r);
+    ::new (static_cast<void*>(&r)) repeticion_muerte::RegistroActor;
     r.locales.swap(locales);
     r.estados.swap(estados);
 }

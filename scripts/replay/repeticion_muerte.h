@@ -241,8 +241,9 @@ private:
     Pista* _asegurar(engine::Node* actor);
     struct GrupoVisto;
     // A group's nodes now (the tree's lent list, read before any track is
-    // made), and their tracks (made where missing) into `visto`.
-    void ver_grupo(GrupoVisto& visto, const std::vector<engine::Node*>& nodos);
+    // made) at the group's `version`, and their tracks (made where missing)
+    // into `visto`.
+    void ver_grupo(GrupoVisto& visto, const std::vector<engine::Node*>& nodos, uint64_t version);
     // Fills `r` in place, so the draft keeps its buffers.
     // `nodos_iguales[k]`: original k has not changed since `ultimo` (its state is copied).
     // With `por_cadena`, leer_cadena has filled r's chain and the links' visibility.
@@ -291,11 +292,13 @@ private:
     std::vector<Pista*> orden_pistas_;  // the tracks by id, oldest actor first (map nodes do not move)
     std::unordered_map<uint64_t, uint64_t> propietarios_;
     // Each recorded group's nodes and their tracks at the last sample: a
-    // group that reads the same finds its tracks without a lookup. A released
-    // track's entries are nulled, and `revisar` has its group matched again.
+    // group that reads the same finds its tracks without a lookup, and one at
+    // the same version is not even read. A released track's entries are
+    // nulled, and `revisar` has its group matched again.
     struct GrupoVisto {
         std::vector<engine::Node*> nodos;
         std::vector<Pista*> pistas;
+        uint64_t version = 0;  // the group's, when read
         bool revisar = false;
     };
     std::vector<GrupoVisto> grupos_vistos_;

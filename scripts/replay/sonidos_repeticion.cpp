@@ -27,8 +27,17 @@ const std::vector<sonidos_repeticion::Molde*>& sonidos_repeticion::jugadores(eng
     if (arbol_grupos_ != arbol.get_instance_id()) {
         grupos_.clear();
         for (const char* grupo : GRUPOS) grupos_.push_back(arbol.group_handle(grupo));
+        versiones_.assign(grupos_.size(), 0);
         arbol_grupos_ = arbol.get_instance_id();
     }
+    // Groups at the versions last checked hold the same members.
+    bool mismas = true;
+    for (size_t g = 0; g < grupos_.size(); ++g) {
+        const uint64_t v = arbol.group_version(grupos_[g]);
+        if (v != versiones_[g]) mismas = false;
+        versiones_[g] = v;
+    }
+    if (mismas) return lista_;
     size_t k = 0;
     bool iguales = true;
     miembros_nuevos_.clear();
@@ -94,7 +103,8 @@ sonidos_repeticion::Registro sonidos_repeticion::capturar(engine::SceneTree& arb
         f.tono = p->get_pitch_scale();
         f.volumen = p->get_volume_db();
         f.offset = p->get_playback_position();
-        registro.emplace(id, std::move(f));
+        // Players mostly come in id order: placed at the end without a search then.
+        registro.emplace_hint(registro.end(), id, std::move(f));
     }
     // The copies of sounds not recorded now go: both maps walked once, in id order.
     auto grabado = registro.begin();

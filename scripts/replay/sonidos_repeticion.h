@@ -73,7 +73,9 @@ private:
     // The groups' members (node, id) the list was made from, and the list.
     std::vector<std::pair<engine::Node*, uint64_t>> miembros_, miembros_nuevos_;
     std::vector<Molde*> lista_;
-    // The three groups, found once in the tree with this id.
+    // The three groups, found once in the tree with this id, and their
+    // versions when the list was last checked.
     std::vector<engine::SceneTree::GroupHandle> grupos_;
+    std::vector<uint64_t> versiones_;
     uint64_t arbol_grupos_ = 0;
 };

@@ -125,6 +125,35 @@ TEST(Variant, AssignFromAValueItOwns) {
     EXPECT_EQ(d, (Dictionary{{"x", 1}}));
 }
 
+// Numbers and flags are held inline and other kinds apart: every change of
+// kind by copy or move must leave exactly the value given, and a moved-from
+// value nil.
+TEST(Variant, ChangesOfKindKeepTheValueGivenAndMovesLeaveNil) {
+    const std::vector<Variant> valores = {Variant(),          Variant(true),           Variant(int64_t{-7}),
+                                          Variant(2.5),       Variant("texto"),        Variant(Vector3(1, 2, 3)),
+                                          Variant(Array{1}), Variant(Dictionary{{"k", 1.5}})};
+    for (const Variant& antes : valores)
+        for (const Variant& despues : valores) {
+            Variant v = antes;
+            v = despues;
+            EXPECT_EQ(v, despues) << antes.to_debug_string() << " -> " << despues.to_debug_string();
+            EXPECT_EQ(v.type(), despues.type());
+            Variant fuente = despues;
+            Variant w = antes;
+            w = std::move(fuente);
+            EXPECT_EQ(w, despues);
+            EXPECT_TRUE(fuente.is_nil());
+            Variant construido(std::move(w));
+            EXPECT_EQ(construido, despues);
+            EXPECT_TRUE(w.is_nil());
+        }
+    // A number taken out of the array that owns it.
+    Variant v(Array{Array{1}, 4.25});
+    v = (*v.array_ptr())[1];
+    EXPECT_EQ(v, Variant(4.25));
+    EXPECT_NE(Variant(1), Variant(1.0));
+}
+
 TEST(Variant, DebugString) {
     Variant v(Dictionary{{"a", Array{1, 2.0, "s", Variant()}}, {"v", Vector2(0.5, 1)}});
     EXPECT_EQ(v.to_debug_string(), R"({"a": [1, 2.0, "s", null], "v": (0.5, 1.0)})");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -331,6 +332,37 @@ TEST_F(TreeServices, AGroupHandleOutlivesItsGroupEmptying) {
     EXPECT_EQ(tree().nodes_in_group(g), (std::vector<Node*>{c}));
     EXPECT_EQ(tree().nodes_in_group(g), tree().get_nodes_in_group("g"));
     EXPECT_TRUE(tree().nodes_in_group(engine::SceneTree::GroupHandle()).empty());
+}
+
+// A reader that keeps the version skips reading a group that did not change;
+// every change of members or of their order gives another one.
+TEST_F(TreeServices, AGroupsVersionMovesWithEveryChangeOfItsMembers) {
+    engine::SceneTree::GroupHandle g = tree().group_handle("g");
+    Node* a = add<Node>("A");
+    Node* b = add<Node>("B");
+    Node* fuera = add<Node>("Fuera");
+    a->add_to_group("g");
+    struct Paso {
+        const char* que;
+        std::function<void()> cambio;
+        bool cambia;
+    };
+    const std::vector<Paso> pasos = {
+        {"nothing", [] {}, false},
+        {"a read", [&] { (void)tree().nodes_in_group(g); }, false},
+        {"a node outside joins another group", [&] { fuera->add_to_group("otro"); }, false},
+        {"a member joins", [&] { b->add_to_group("g"); }, true},
+        {"the order changes", [&] { root()->move_child(b, 0); }, true},
+        {"a member leaves", [&] { a->remove_from_group("g"); }, true},
+        {"a member is freed", [&] { b->free_now(); }, true},
+        {"the empty group again", [] {}, false},
+    };
+    for (const Paso& paso : pasos) {
+        const uint64_t antes = tree().group_version(g);
+        paso.cambio();
+        EXPECT_EQ(tree().group_version(g) != antes, paso.cambia) << paso.que;
+    }
+    EXPECT_EQ(tree().group_version(engine::SceneTree::GroupHandle()), 0u);
 }
 
 TEST_F(TreeServices, CallGroupSkipsMembersFreedOnTheWay) {

@@ -23,7 +23,6 @@ constexpr const char* GRUPOS[] = {"fx_activos", "fx_motores", "fx_ambiente"};
 // never reused), and forgotten once it is in none. The same members as last
 // time (by address and id, in order) give the same list, kept.
 const std::vector<sonidos_repeticion::Molde*>& sonidos_repeticion::jugadores(engine::SceneTree& arbol) {
-    // Compared in place with the tree's lent lists; copied from the first difference on.
     if (arbol_grupos_ != arbol.get_instance_id()) {
         grupos_.clear();
         for (const char* grupo : GRUPOS) grupos_.push_back(arbol.group_handle(grupo));
@@ -38,6 +37,7 @@ const std::vector<sonidos_repeticion::Molde*>& sonidos_repeticion::jugadores(eng
         versiones_[g] = v;
     }
     if (mismas) return lista_;
+    // Compared in place with the tree's lent lists; copied from the first difference on.
     size_t k = 0;
     bool iguales = true;
     miembros_nuevos_.clear();

@@ -75,9 +75,14 @@ Node* Node::find_child_named(std::string_view name) const {
 }
 
 std::string Node::unique_child_name(std::string name, const Node* ignore) const {
+    // Siblings' names mostly share a prefix and differ at the end ("Part3",
+    // "P1042"): the last character turns most of them down first.
     auto taken = [&](std::string_view candidate) {
-        for (const auto& c : children_)
-            if (c.get() != ignore && c->name_ == candidate) return true;
+        for (const auto& c : children_) {
+            const std::string& other = c->name_;
+            if (other.size() != candidate.size() || (!other.empty() && other.back() != candidate.back())) continue;
+            if (c.get() != ignore && other == candidate) return true;
+        }
         return false;
     };
     if (!taken(name)) return name;
@@ -120,7 +125,7 @@ Node* Node::add_child(std::unique_ptr<Node> child) {
         (void)child.release();
         return nullptr;
     }
-    std::string name = raw->name_.empty() ? raw->get_class_name() : raw->name_;
+    std::string name = raw->name_.empty() ? raw->get_class_name() : std::move(raw->name_);
     raw->name_ = unique_child_name(std::move(name), nullptr);
     raw->parent_ = this;
     raw->index_ = static_cast<int>(children_.size());

@@ -222,7 +222,10 @@ void SceneTree::forget_empty_hook(const Node* node, ListKind kind) {
 
 void SceneTree::mark_tree_order_changed() {
     mark_lists_dirty();
-    for (auto& [name, group] : groups_) group.sorted = false;
+    for (auto& [name, group] : groups_) {
+        group.sorted = false;
+        ++group.version;
+    }
 }
 
 // --- groups
@@ -235,6 +238,7 @@ void SceneTree::group_add(std::string_view name, Node* node) {
     // keep the list sorted without a sort when they do.
     if (g.sorted && !g.nodes.empty() && !tree_order_less(g.nodes.back(), node)) g.sorted = false;
     g.nodes.push_back(node);
+    ++g.version;
 }
 
 void SceneTree::group_remove(std::string_view name, Node* node) {
@@ -242,23 +246,51 @@ void SceneTree::group_remove(std::string_view name, Node* node) {
     if (it == groups_.end()) return;
     auto& nodes = it->second.nodes;
     auto pos = std::find(nodes.begin(), nodes.end(), node);
-    if (pos != nodes.end()) nodes.erase(pos);
-    if (nodes.empty()) groups_.erase(it);
+    if (pos != nodes.end()) {
+        nodes.erase(pos);
+        ++it->second.version;
+    }
+    if (nodes.empty() && !it->second.held) groups_.erase(it);
+}
+
+void SceneTree::sort_group(Group& group) {
+    if (group.sorted) return;
+    std::sort(group.nodes.begin(), group.nodes.end(), tree_order_less);
+    group.sorted = true;
 }
 
 SceneTree::Group* SceneTree::find_group(std::string_view name) {
     auto it = groups_.find(name);
     if (it == groups_.end()) return nullptr;
-    if (!it->second.sorted) {
-        std::sort(it->second.nodes.begin(), it->second.nodes.end(), tree_order_less);
-        it->second.sorted = true;
-    }
+    sort_group(it->second);
     return &it->second;
 }
 
 std::vector<Node*> SceneTree::get_nodes_in_group(std::string_view group) {
     Group* g = find_group(group);
     return g ? g->nodes : std::vector<Node*>{};
+}
+
+namespace {
+const std::vector<Node*> no_members;
+}  // namespace
+
+const std::vector<Node*>& SceneTree::nodes_in_group(std::string_view group) {
+    Group* g = find_group(group);
+    return g ? g->nodes : no_members;
+}
+
+SceneTree::GroupHandle SceneTree::group_handle(std::string_view name) {
+    auto it = groups_.find(name);
+    if (it == groups_.end()) it = groups_.emplace(std::string(name), Group{}).first;
+    it->second.held = true;
+    return GroupHandle(&it->second);
+}
+
+const std::vector<Node*>& SceneTree::nodes_in_group(GroupHandle group) {
+    if (!group.group_) return no_members;
+    sort_group(*group.group_);
+    return group.group_->nodes;
 }
 
 Node* SceneTree::get_first_node_in_group(std::string_view group) {

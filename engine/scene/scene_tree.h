@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -30,6 +31,8 @@ struct InputEvent;
 // (in order; calls queued meanwhile run in the same flush) and queued frees
 // happen. A pending scene change is applied only at the end of a frame.
 class SceneTree : public Object {
+    struct Group;
+
 public:
     // `root` lets a layer above supply its own root type (a viewport); it is
     // renamed "root". It enters the tree (and gets ready) here.
@@ -73,6 +76,30 @@ public:
 
     // --- groups, in tree order (pre-order)
     std::vector<Node*> get_nodes_in_group(std::string_view group);
+    // The same members without a copy, for a reader that only walks or
+    // compares them at once (a copy of its own is kept where it must stay).
+    // Lent: valid until a node joins or leaves that group or the tree order
+    // changes; the same empty list for a group with no members.
+    const std::vector<Node*>& nodes_in_group(std::string_view group);
+    // A group found once by name and read every step without a lookup:
+    // valid for this tree's whole life (the group's entry stays while empty).
+    class GroupHandle {
+    public:
+        GroupHandle() = default;
+        explicit operator bool() const { return group_ != nullptr; }
+
+    private:
+        friend class SceneTree;
+        explicit GroupHandle(Group* group) : group_(group) {}
+        Group* group_ = nullptr;
+    };
+    GroupHandle group_handle(std::string_view group);
+    // As nodes_in_group(name); an empty handle lends the empty list.
+    const std::vector<Node*>& nodes_in_group(GroupHandle group);
+    // Changes whenever a node joins or leaves the group or the tree order
+    // changes: the same value, the same members in the same order. 0 for an
+    // empty handle.
+    uint64_t group_version(GroupHandle group) const { return group.group_ ? group.group_->version : 0; }
     Node* get_first_node_in_group(std::string_view group);
     int get_node_count_in_group(std::string_view group) const;
     bool has_group(std::string_view group) const;
@@ -135,7 +162,9 @@ private:
     };
     struct Group {
         std::vector<Node*> nodes;
+        uint64_t version = 1;
         bool sorted = true;
+        bool held = false;  // a handle points at it: kept while empty
     };
     struct DeferredCall {
         std::function<void()> fn;
@@ -166,6 +195,7 @@ private:
 
     std::shared_ptr<const NodeList> list(ListKind kind);
     Group* find_group(std::string_view group);
+    static void sort_group(Group& group);
     void advance_timers(bool physics, double raw_delta, double scaled_delta);
     void step_tweens(bool physics, double raw_delta, double scaled_delta);
     void flush_deferred();
@@ -179,7 +209,13 @@ private:
     std::unique_ptr<Node> pending_scene_;
     std::string pending_scene_path_;
 
-    std::map<std::string, Group, std::less<>> groups_;
+    // Looked up by name several times a step: hashed, and by string_view
+    // without building a string.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, Group, NameHash, std::equal_to<>> groups_;
     ProcessList lists_[static_cast<int>(ListKind::Count)];
     Dictionary meta_;
 

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "engine/render/camera_3d.h"
 #include "engine/render/label_3d.h"
@@ -40,8 +43,8 @@ constexpr const char* GRUPOS_GRABADOS[] = {
     "botin_pendiente",        "chispas_impacto",    "numeros_dano",       "teletransportes_repeticion",
 };
 
-// What kind of visual a node is, looked up once per node; none for other nodes.
-std::optional<repeticion_muerte::TipoVisual> tipo_visual(const Node* n) {
+// What kind of visual a node is; none for other nodes.
+std::optional<repeticion_muerte::TipoVisual> tipo_por_clase(const Node* n) {
     using T = repeticion_muerte::TipoVisual;
     if (dynamic_cast<const engine::MeshInstance3D*>(n)) return T::Malla;
     if (dynamic_cast<const engine::MultiMeshInstance3D*>(n)) return T::Multimalla;
@@ -51,15 +54,23 @@ std::optional<repeticion_muerte::TipoVisual> tipo_visual(const Node* n) {
     return std::nullopt;
 }
 
-struct Visual {
-    Node* nodo;
-    repeticion_muerte::TipoVisual tipo;
-};
+// The same answer, which only the node's class decides: cast once per class,
+// then kept by its type.
+std::optional<repeticion_muerte::TipoVisual> tipo_visual(const Node* n, repeticion_muerte::ClasesVisuales& clases) {
+    constexpr uint8_t NINGUNO = 0xff;
+    auto [it, nueva] = clases.try_emplace(&typeid(*n), NINGUNO);
+    if (nueva)
+        if (auto tipo = tipo_por_clase(n)) it->second = static_cast<uint8_t>(*tipo);
+    if (it->second == NINGUNO) return std::nullopt;
+    return static_cast<repeticion_muerte::TipoVisual>(it->second);
+}
+
+using Visual = repeticion_muerte::Visual;
 
 // The actor itself when visual, then every visual node below it, in tree order.
-void visuales_de(Node* n, std::vector<Visual>& salida) {
-    if (auto tipo = tipo_visual(n)) salida.push_back({n, *tipo});
-    for (int i = 0; i < n->get_child_count(); ++i) visuales_de(n->get_child(i), salida);
+void visuales_de(Node* n, std::vector<Visual>& salida, repeticion_muerte::ClasesVisuales& clases) {
+    if (auto tipo = tipo_visual(n, clases)) salida.push_back({n, *tipo});
+    for (int i = 0; i < n->get_child_count(); ++i) visuales_de(n->get_child(i), salida, clases);
 }
 
 // Visible in the tree, or hidden only by the first-person view, which hides
@@ -117,6 +128,7 @@ void leer_poses(const engine::Skeleton3D& esq, std::vector<repeticion_muerte::Po
 // be collapsed points that a shader opens out (the weather's drops and grains).
 class CopiaMultimalla : public engine::MultiMeshInstance3D {
 public:
+    using engine::MultiMeshInstance3D::MultiMeshInstance3D;
     engine::AABB caja;
     engine::AABB get_aabb() const override { return caja; }
 };
@@ -147,19 +159,20 @@ bool anotar_material(const engine::Material* material, Anotar& anotar) {
     return anotar(0, 0);
 }
 
-std::unique_ptr<Node3D> copiar_visual(const Visual& visual) {
+// Named at construction: a copy is made before it has a parent.
+std::unique_ptr<Node3D> copiar_visual(const Visual& visual, std::string nombre) {
     using T = repeticion_muerte::TipoVisual;
     Node* fuente = visual.nodo;
     if (visual.tipo == T::Esqueleto) {
         auto* esq = static_cast<engine::Skeleton3D*>(fuente);
-        auto c = std::make_unique<engine::Skeleton3D>();
+        auto c = std::make_unique<engine::Skeleton3D>(std::move(nombre));
         for (int b = 0; b < esq->get_bone_count(); ++b)
             c->add_bone(esq->get_bone_name(b), esq->get_bone_parent(b), esq->get_bone_rest(b));
         return c;
     }
     if (visual.tipo == T::Etiqueta) {
         auto* l = static_cast<engine::Label3D*>(fuente);
-        auto c = std::make_unique<engine::Label3D>();
+        auto c = std::make_unique<engine::Label3D>(std::move(nombre));
         c->text = l->text;
         c->font = l->font;
         c->font_size = l->font_size;
@@ -175,8 +188,8 @@ std::unique_ptr<Node3D> copiar_visual(const Visual& visual) {
     if (visual.tipo == T::Luz) {
         auto* luz = static_cast<engine::Light3D*>(fuente);
         std::unique_ptr<engine::Light3D> c;
-        if (dynamic_cast<engine::OmniLight3D*>(luz)) c = std::make_unique<engine::OmniLight3D>();
-        else c = std::make_unique<engine::SpotLight3D>();
+        if (dynamic_cast<engine::OmniLight3D*>(luz)) c = std::make_unique<engine::OmniLight3D>(std::move(nombre));
+        else c = std::make_unique<engine::SpotLight3D>(std::move(nombre));
         c->light_color = luz->light_color;
         c->light_energy = luz->light_energy;
         c->shadow_enabled = false;
@@ -184,7 +197,7 @@ std::unique_ptr<Node3D> copiar_visual(const Visual& visual) {
     }
     if (visual.tipo == T::Multimalla) {
         auto* mm = static_cast<engine::MultiMeshInstance3D*>(fuente);
-        auto c = std::make_unique<CopiaMultimalla>();
+        auto c = std::make_unique<CopiaMultimalla>(std::move(nombre));
         c->multimesh = mm->multimesh;
         c->caja = mm->get_aabb();
         c->extra_cull_margin = mm->extra_cull_margin;
@@ -193,7 +206,7 @@ std::unique_ptr<Node3D> copiar_visual(const Visual& visual) {
         return c;
     }
     auto* m = static_cast<engine::MeshInstance3D*>(fuente);
-    auto c = std::make_unique<engine::MeshInstance3D>();
+    auto c = std::make_unique<engine::MeshInstance3D>(std::move(nombre));
     c->set_mesh(m->get_mesh());
     c->extra_cull_margin = m->extra_cull_margin;
     c->set_skin(m->get_skin());
@@ -275,25 +288,37 @@ repeticion_muerte::Pista* repeticion_muerte::_asegurar(Node* actor) {
     auto* actor3d = dynamic_cast<Node3D*>(actor);
     if (!actor3d) return nullptr;
 
-    Pista pista;
+    // Made in place: map nodes do not move.
+    Pista& pista = pistas_.try_emplace(id).first->second;
     pista.actor = actor3d;
     pista.desmontaje = actor->has_meta("registro_desmontaje");
     pista.objetivo = objetivos::como_enemigo(actor);
-    pista.robot = dynamic_cast<enemigo_esfera*>(actor);
+    pista.robot = pista.objetivo ? dynamic_cast<enemigo_esfera*>(actor) : nullptr;
     pista.enemigo = pista.objetivo != nullptr;
-    auto* raiz = visuales_->add_child<Node3D>("P" + std::to_string(id));
+    // The copies hang below the root before it enters the tree: the whole
+    // subtree enters at once.
+    auto raiz_propia = std::make_unique<Node3D>("P" + std::to_string(id));
+    Node3D* raiz = raiz_propia.get();
+    raiz->set_process(false);
+    raiz->set_physics_process(false);
     pista.raiz = raiz;
 
-    std::vector<Visual> fuentes;
-    visuales_de(actor, fuentes);
+    fuentes_nuevas_.clear();
+    visuales_de(actor, fuentes_nuevas_, clases_visuales_);
+    pista.originales.reserve(fuentes_nuevas_.size());
+    pista.tipos.reserve(fuentes_nuevas_.size());
+    pista.ids_visuales.reserve(fuentes_nuevas_.size());
+    pista.copias.reserve(fuentes_nuevas_.size());
     std::unordered_map<uint64_t, std::shared_ptr<engine::StandardMaterial3D>> fundidos;
     const double opacidad = std::max(0.00001, opacidad_de(actor));
-    for (const Visual& visual : fuentes) {
+    for (const Visual& visual : fuentes_nuevas_) {
         Node* fuente = visual.nodo;
         const uint64_t fid = fuente->get_instance_id();
         if (!propietarios_.try_emplace(fid, id).second) continue;
-        std::unique_ptr<Node3D> copia = copiar_visual(visual);
-        copia->set_name("C" + std::to_string(pista.copias.size()));
+        std::unique_ptr<Node3D> copia = copiar_visual(visual, "C" + std::to_string(pista.copias.size()));
+        // Copies run no hooks (they have none): they never join the tree's process lists.
+        copia->set_process(false);
+        copia->set_physics_process(false);
         auto* m = visual.tipo == TipoVisual::Malla ? static_cast<engine::MeshInstance3D*>(fuente) : nullptr;
         if (pista.desmontaje && m && m->get_mesh()) {
             auto* cm = static_cast<engine::MeshInstance3D*>(copia.get());
@@ -314,43 +339,54 @@ repeticion_muerte::Pista* repeticion_muerte::_asegurar(Node* actor) {
         pista.ids_visuales.push_back(fid);
         pista.copias.emplace_back(raiz->add_child(std::move(copia)));
     }
+    visuales_->add_child(std::move(raiz_propia));
     pista.id = id;
-    auto& guardada = pistas_[id] = std::move(pista);
     // Kept in id order, so each sample's records come out sorted.
     orden_pistas_.insert(std::upper_bound(orden_pistas_.begin(), orden_pistas_.end(), id,
                                           [](uint64_t clave, const Pista* p) { return clave < p->id; }),
-                         &guardada);
+                         &pista);
 
     // Skinned copies draw with the copy of their skeleton, in this track or the one that owns it.
-    for (size_t k = 0; k < guardada.originales.size(); ++k) {
-        if (guardada.tipos[k] != TipoVisual::Malla) continue;
-        auto* m = static_cast<engine::MeshInstance3D*>(guardada.originales[k].get());
-        engine::Skeleton3D* esq = m ? m->get_skeleton() : nullptr;
-        if (!esq) continue;
-        auto dueno = propietarios_.find(esq->get_instance_id());
+    for (size_t k = 0; k < pista.originales.size(); ++k) {
+        if (pista.tipos[k] != TipoVisual::Malla) continue;
+        auto* m = static_cast<engine::MeshInstance3D*>(pista.originales[k].get());
+        if (!m) continue;
+        // The node at the skeleton path (mostly the parent); only a recorded
+        // one can be linked, and a recorded skeleton is known by its kind.
+        const std::string& ruta = m->get_skeleton_path();
+        Node* destino = ruta == ".." ? m->get_parent() : m->get_node_or_null(ruta);
+        if (!destino) continue;
+        auto dueno = propietarios_.find(destino->get_instance_id());
         if (dueno == propietarios_.end()) continue;
-        const Pista& otra = pistas_[dueno->second];
-        for (size_t j = 0; j < otra.originales.size(); ++j)
-            if (otra.originales[j].instance_id() == esq->get_instance_id() && otra.copias[j])
-                static_cast<engine::MeshInstance3D*>(guardada.copias[k].get())
-                    ->set_skeleton_path("../../" + otra.raiz->get_name() + "/" + otra.copias[j]->get_name());
+        const Pista& otra = pistas_.at(dueno->second);
+        for (size_t j = 0; j < otra.originales.size(); ++j) {
+            if (otra.originales[j].instance_id() != destino->get_instance_id() || !otra.copias[j]) continue;
+            if (otra.tipos[j] != TipoVisual::Esqueleto && !dynamic_cast<engine::Skeleton3D*>(destino)) break;
+            static_cast<engine::MeshInstance3D*>(pista.copias[k].get())
+                ->set_skeleton_path("../../" + otra.raiz->get_name() + "/" + otra.copias[j]->get_name());
+        }
     }
-    return &guardada;
+    return &pista;
 }
 
-void repeticion_muerte::ver_grupo(GrupoVisto& visto, std::vector<Node*> nodos) {
+void repeticion_muerte::ver_grupo(GrupoVisto& visto, const std::vector<Node*>& nodos, uint64_t version) {
+    // The group did not change: the same live nodes, so the same tracks.
+    if (!visto.revisar && version == visto.version) return;
+    visto.version = version;
     // The same nodes as last time, each still its track's live actor: the same tracks.
-    bool mismo = nodos == visto.nodos;
+    bool mismo = !visto.revisar && nodos == visto.nodos;
     for (size_t i = 0; mismo && i < visto.pistas.size(); ++i)
         mismo = !visto.pistas[i] || visto.pistas[i]->actor.get() == nodos[i];
     if (mismo) return;
+    // Copied first: making a track changes the tree, and the lent list with it.
+    nodos_nuevos_.assign(nodos.begin(), nodos.end());
     // Groups mostly gain nodes at the end and lose a few anywhere: a node
     // found a little further on in the last list keeps its track unlooked-up.
     constexpr size_t ADELANTE = 8;
-    grupo_nuevo_.assign(nodos.size(), nullptr);
+    grupo_nuevo_.assign(nodos_nuevos_.size(), nullptr);
     size_t j = 0;
-    for (size_t i = 0; i < nodos.size(); ++i) {
-        Node* n = nodos[i];
+    for (size_t i = 0; i < nodos_nuevos_.size(); ++i) {
+        Node* n = nodos_nuevos_[i];
         Pista* p = nullptr;
         for (size_t h = j; h < visto.nodos.size() && h < j + ADELANTE; ++h)
             if (visto.nodos[h] == n) {
@@ -361,7 +397,8 @@ void repeticion_muerte::ver_grupo(GrupoVisto& visto, std::vector<Node*> nodos) {
         grupo_nuevo_[i] = p ? p : _asegurar(n);
     }
     visto.pistas.swap(grupo_nuevo_);
-    visto.nodos = std::move(nodos);
+    visto.nodos.swap(nodos_nuevos_);
+    visto.revisar = false;
 }
 
 // The last record's detail when it still holds, so unchanged labels and lights share one.
@@ -737,9 +774,17 @@ void repeticion_muerte::_capturar() {
     // Tracks are made of 3D nodes only (_asegurar checks once, when it makes one).
     // The enemies' group is seen last among grupos_vistos_.
     grupos_vistos_.resize(std::size(GRUPOS_GRABADOS) + 1);
+    if (arbol_grupos_ != arbol->get_instance_id()) {
+        grupos_grabados_.clear();
+        for (const char* grupo : GRUPOS_GRABADOS) grupos_grabados_.push_back(arbol->group_handle(grupo));
+        grupos_grabados_.push_back(arbol->group_handle("enemigos_prueba"));
+        arbol_grupos_ = arbol->get_instance_id();
+        for (GrupoVisto& visto : grupos_vistos_) visto.version = 0;  // another tree's versions
+    }
     {
         GrupoVisto& enemigos = grupos_vistos_.back();
-        ver_grupo(enemigos, arbol->get_nodes_in_group("enemigos_prueba"));
+        const engine::SceneTree::GroupHandle grupo = grupos_grabados_.back();
+        ver_grupo(enemigos, arbol->nodes_in_group(grupo), arbol->group_version(grupo));
         for (Pista* p : enemigos.pistas)
             if (p) p->elegida = muestra;
     }
@@ -749,7 +794,7 @@ void repeticion_muerte::_capturar() {
     for (size_t g = 0; g < std::size(GRUPOS_GRABADOS); ++g) {
         const char* grupo = GRUPOS_GRABADOS[g];
         GrupoVisto& visto = grupos_vistos_[g];
-        ver_grupo(visto, arbol->get_nodes_in_group(grupo));
+        ver_grupo(visto, arbol->nodes_in_group(grupos_grabados_[g]), arbol->group_version(grupos_grabados_[g]));
         const bool llegadas = std::string_view(grupo) == "teletransportes_repeticion";
         for (size_t i = 0; i < visto.nodos.size(); ++i) {
             Pista* p = visto.pistas[i];
@@ -864,16 +909,59 @@ void repeticion_muerte::aclarar(std::deque<Muestra>& muestras) { aclarar_muestra
 // after the oldest sample (thinning can leave one a little longer).
 void repeticion_muerte::soltar_pistas() {
     const double desde = historial_.empty() ? 1.0e300 : historial_.front().t;
-    std::erase_if(orden_pistas_, [&](Pista* p) {
+    // Mostly none goes: found first with a bare scan.
+    auto primera = std::find_if(orden_pistas_.begin(), orden_pistas_.end(),
+                                [&](const Pista* p) { return p->ultima_muestra < desde; });
+    if (primera == orden_pistas_.end()) return;
+    auto quedan = std::remove_if(primera, orden_pistas_.end(), [&](Pista* p) {
         if (p->ultima_muestra >= desde) return false;
         for (uint64_t v : p->ids_visuales) propietarios_.erase(v);
         guardar_sueltos(*p);
         if (Node3D* raiz = p->raiz.get()) raiz->queue_free();
+        // A group that saw it forgets it and is matched again.
+        for (GrupoVisto& visto : grupos_vistos_)
+            for (Pista*& q : visto.pistas)
+                if (q == p) {
+                    q = nullptr;
+                    visto.revisar = true;
+                }
         pistas_.erase(p->id);
-        grupos_vistos_.clear();  // they may point at this track
         return true;
     });
+    orden_pistas_.erase(quedan, orden_pistas_.end());
 }
+
+namespace {
+// Back to a new record's values, keeping only its buffers: it then holds
+// nothing shared, and drafts like a record made afresh. Made again in place,
+// so a new record's own defaults give every value (every member has one, so
+// it is default-initialised: nothing is zeroed first).
+void a_estrenar(repeticion_muerte::EstadoNodo& e) {
+    std::vector<repeticion_muerte::PoseHueso> poses;
+    std::vector<materiales_repeticion::EstadoPtr> materiales;
+    poses.swap(e.poses);
+    materiales.swap(e.materiales);
+    poses.clear();
+    materiales.clear();
+    std::destroy_at(&e);
+    ::new (static_cast<void*>(&e)) repeticion_muerte::EstadoNodo;
+    e.poses.swap(poses);
+    e.materiales.swap(materiales);
+}
+
+void a_estrenar(repeticion_muerte::RegistroActor& r) {
+    std::vector<Transform3D> locales;
+    std::vector<repeticion_muerte::EstadoNodo> estados;
+    locales.swap(r.locales);
+    estados.swap(r.estados);
+    locales.clear();
+    for (repeticion_muerte::EstadoNodo& e : estados) a_estrenar(e);
+    std::destroy_at(&r);
+    ::new (static_cast<void*>(&r)) repeticion_muerte::RegistroActor;
+    r.locales.swap(locales);
+    r.estados.swap(estados);
+}
+}  // namespace
 
 void repeticion_muerte::guardar_sueltos(Pista& pista) {
     auto it = sueltos_.find(pista.tipos);
@@ -884,29 +972,18 @@ void repeticion_muerte::guardar_sueltos(Pista& pista) {
     std::vector<std::shared_ptr<RegistroActor>>& lista = it->second;
     auto guardar = [&](std::shared_ptr<RegistroActor> r) {
         if (!r || lista.size() >= MAXIMO_SUELTOS) return;
-        // Back to a new record's values, keeping only its buffers: it holds
-        // nothing shared, and drafts like a record made afresh.
-        r->posicion = Vector3();
-        r->cadena.reset();
-        r->locales.clear();
-        for (EstadoNodo& e : r->estados) {
-            e.transform = Transform3D();
-            e.poses.clear();
-            e.materiales.clear();
-            e.detalle.reset();
-            e.existe = e.visible = e.con_materiales = false;
-        }
-        r->opacidad = 1.0;
-        r->enemigo = false;
-        r->vida = 0.0;
-        r->max_vida = 40.0;
-        r->vivo = false;
-        r->punto_vida = Vector3();
+        a_estrenar(*r);
         lista.push_back(std::move(r));
     };
     guardar(std::move(pista.borrador));
     for (std::shared_ptr<RegistroActor>& r : pista.libres) guardar(std::move(r));
     if (pista.ultimo.use_count() == 1) guardar(std::const_pointer_cast<RegistroActor>(std::move(pista.ultimo)));
+}
+
+size_t repeticion_muerte::HashTipos::operator()(const std::vector<TipoVisual>& tipos) const {
+    size_t h = tipos.size();
+    for (TipoVisual t : tipos) h = h * 31 + static_cast<size_t>(t);
+    return h;
 }
 
 std::shared_ptr<repeticion_muerte::RegistroActor> repeticion_muerte::registro_suelto(const std::vector<TipoVisual>& tipos) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/math/transform3d.h"
 #include "engine/scene/node3d.h"
+#include "engine/scene/scene_tree.h"
 #include "scripts/game/gestor_partida.h"
 #include "scripts/replay/materiales_repeticion.h"
 #include "scripts/replay/sonidos_repeticion.h"
@@ -147,6 +149,13 @@ public:
         double alfa = 1.0;
     };
     enum class TipoVisual : uint8_t { Malla, Multimalla, Esqueleto, Etiqueta, Luz };
+    // A node a track copies, and its kind.
+    struct Visual {
+        engine::Node* nodo;
+        TipoVisual tipo;
+    };
+    // Each node class's kind of visual (0xff: none), by its type.
+    using ClasesVisuales = std::unordered_map<const std::type_info*, uint8_t>;
     struct Pista {
         uint64_t id = 0;  // the actor's instance id
         engine::ObjectRef<engine::Node3D> actor;
@@ -172,7 +181,8 @@ public:
         std::vector<Fundido> fundidos;
         bool desmontaje = false;
         bool enemigo = false;
-        // The actor seen as an enemy and as a robot, looked up once (valid while `actor` is).
+        // The actor seen as an enemy and, for an enemy, as a robot, looked up
+        // once (valid while `actor` is).
         ObjetivoEnemigo* objetivo = nullptr;
         enemigo_esfera* robot = nullptr;
         std::vector<uint64_t> ids_visuales;
@@ -230,8 +240,10 @@ private:
     void _capturar();
     Pista* _asegurar(engine::Node* actor);
     struct GrupoVisto;
-    // A group's nodes now, and their tracks (made where missing) into `visto`.
-    void ver_grupo(GrupoVisto& visto, std::vector<engine::Node*> nodos);
+    // A group's nodes now (the tree's lent list, read before any track is
+    // made) at the group's `version`, and their tracks (made where missing)
+    // into `visto`.
+    void ver_grupo(GrupoVisto& visto, const std::vector<engine::Node*>& nodos, uint64_t version);
     // Fills `r` in place, so the draft keeps its buffers.
     // `nodos_iguales[k]`: original k has not changed since `ultimo` (its state is copied).
     // With `por_cadena`, leer_cadena has filled r's chain and the links' visibility.
@@ -280,16 +292,29 @@ private:
     std::vector<Pista*> orden_pistas_;  // the tracks by id, oldest actor first (map nodes do not move)
     std::unordered_map<uint64_t, uint64_t> propietarios_;
     // Each recorded group's nodes and their tracks at the last sample: a
-    // group that reads the same finds its tracks without a lookup.
+    // group that reads the same finds its tracks without a lookup, and one at
+    // the same version is not even read. A released track's entries are
+    // nulled, and `revisar` has its group matched again.
     struct GrupoVisto {
         std::vector<engine::Node*> nodos;
         std::vector<Pista*> pistas;
+        uint64_t version = 0;  // the group's, when read
+        bool revisar = false;
     };
     std::vector<GrupoVisto> grupos_vistos_;
-    std::vector<Pista*> grupo_nuevo_;  // ver_grupo's scratch
+    // The recorded groups (the enemies' last), found once in the tree with this id.
+    std::vector<engine::SceneTree::GroupHandle> grupos_grabados_;
+    uint64_t arbol_grupos_ = 0;
+    std::vector<Pista*> grupo_nuevo_;         // ver_grupo's scratch
+    std::vector<engine::Node*> nodos_nuevos_;  // ver_grupo's scratch
+    std::vector<Visual> fuentes_nuevas_;       // _asegurar's scratch
+    ClasesVisuales clases_visuales_;           // _asegurar's cache
     static constexpr size_t MAXIMO_SUELTOS = 8;        // records kept per kinds of visuals
     static constexpr size_t MAXIMO_TIPOS_SUELTOS = 32;  // kinds of visuals kept
-    std::map<std::vector<TipoVisual>, std::vector<std::shared_ptr<RegistroActor>>> sueltos_;
+    struct HashTipos {
+        size_t operator()(const std::vector<TipoVisual>& tipos) const;
+    };
+    std::unordered_map<std::vector<TipoVisual>, std::vector<std::shared_ptr<RegistroActor>>, HashTipos> sueltos_;
     // Scratch of leer_cambios, kept for its buffers.
     std::vector<uint64_t> cambios_;
     std::vector<std::pair<uint64_t, uint64_t>> materiales_leidos_;

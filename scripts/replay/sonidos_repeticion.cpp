@@ -23,10 +23,38 @@ constexpr const char* GRUPOS[] = {"fx_activos", "fx_motores", "fx_ambiente"};
 // never reused), and forgotten once it is in none. The same members as last
 // time (by address and id, in order) give the same list, kept.
 const std::vector<sonidos_repeticion::Molde*>& sonidos_repeticion::jugadores(engine::SceneTree& arbol) {
+    if (arbol_grupos_ != arbol.get_instance_id()) {
+        grupos_.clear();
+        for (const char* grupo : GRUPOS) grupos_.push_back(arbol.group_handle(grupo));
+        versiones_.assign(grupos_.size(), 0);
+        arbol_grupos_ = arbol.get_instance_id();
+    }
+    // Groups at the versions last checked hold the same members.
+    bool mismas = true;
+    for (size_t g = 0; g < grupos_.size(); ++g) {
+        const uint64_t v = arbol.group_version(grupos_[g]);
+        if (v != versiones_[g]) mismas = false;
+        versiones_[g] = v;
+    }
+    if (mismas) return lista_;
+    // Compared in place with the tree's lent lists; copied from the first difference on.
+    size_t k = 0;
+    bool iguales = true;
     miembros_nuevos_.clear();
-    for (const char* grupo : GRUPOS)
-        for (engine::Node* n : arbol.get_nodes_in_group(grupo)) miembros_nuevos_.emplace_back(n, n->get_instance_id());
-    if (miembros_nuevos_ == miembros_) return lista_;
+    for (engine::SceneTree::GroupHandle grupo : grupos_)
+        for (engine::Node* n : arbol.nodes_in_group(grupo)) {
+            if (iguales) {
+                if (k < miembros_.size() && miembros_[k].first == n && miembros_[k].second == n->get_instance_id()) {
+                    ++k;
+                    continue;
+                }
+                iguales = false;
+                miembros_nuevos_.assign(miembros_.begin(), miembros_.begin() + static_cast<std::ptrdiff_t>(k));
+            }
+            miembros_nuevos_.emplace_back(n, n->get_instance_id());
+        }
+    if (iguales && k == miembros_.size()) return lista_;
+    if (iguales) miembros_nuevos_.assign(miembros_.begin(), miembros_.begin() + static_cast<std::ptrdiff_t>(k));
     ++ronda_;
     lista_.clear();
     for (const auto& [n, id] : miembros_nuevos_) {
@@ -75,9 +103,16 @@ sonidos_repeticion::Registro sonidos_repeticion::capturar(engine::SceneTree& arb
         f.tono = p->get_pitch_scale();
         f.volumen = p->get_volume_db();
         f.offset = p->get_playback_position();
-        registro.emplace(id, std::move(f));
+        // Players mostly come in id order: placed at the end without a search then.
+        registro.emplace_hint(registro.end(), id, std::move(f));
     }
-    std::erase_if(fuentes_, [&](const auto& par) { return !registro.count(par.first); });
+    // The copies of sounds not recorded now go: both maps walked once, in id order.
+    auto grabado = registro.begin();
+    for (auto it = fuentes_.begin(); it != fuentes_.end();) {
+        while (grabado != registro.end() && grabado->first < it->first) ++grabado;
+        if (grabado != registro.end() && grabado->first == it->first) ++it;
+        else it = fuentes_.erase(it);
+    }
     return registro;
 }
 

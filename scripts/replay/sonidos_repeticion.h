@@ -9,13 +9,13 @@
 
 #include "engine/core/object.h"
 #include "engine/math/vector3.h"
+#include "engine/scene/scene_tree.h"
 
 namespace engine {
 class AudioPlayer;
 class AudioStream;
 class Node;
 class Node3D;
-class SceneTree;
 }  // namespace engine
 
 // Which game sounds are playing at a sample, where and how far into their
@@ -73,4 +73,9 @@ private:
     // The groups' members (node, id) the list was made from, and the list.
     std::vector<std::pair<engine::Node*, uint64_t>> miembros_, miembros_nuevos_;
     std::vector<Molde*> lista_;
+    // The three groups, found once in the tree with this id, and their
+    // versions when the list was last checked.
+    std::vector<engine::SceneTree::GroupHandle> grupos_;
+    std::vector<uint64_t> versiones_;
+    uint64_t arbol_grupos_ = 0;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -284,6 +285,84 @@ TEST_F(TreeServices, GroupsInTreeOrder) {
     l->remove_from_group("enemigos_prueba");
     EXPECT_FALSE(tree().has_group("enemigos_prueba"));
     EXPECT_EQ(tree().get_first_node_in_group("enemigos_prueba"), nullptr);
+}
+
+// The lent list is the copy's content at every point: sorted again after
+// out-of-order joins and moves, empty once the group has no members.
+TEST_F(TreeServices, LentGroupListReadsAsTheCopy) {
+    auto lent = [&] { return tree().nodes_in_group("g"); };
+    EXPECT_TRUE(lent().empty());
+    Node* a = add<Node>("A");
+    Node* b = add<Node>("B");
+    Node* a1 = a->add_child<Node>("A1");
+    b->add_to_group("g");
+    a1->add_to_group("g");
+    EXPECT_EQ(lent(), (std::vector<Node*>{a1, b}));
+    a->add_to_group("g");
+    EXPECT_EQ(lent(), (std::vector<Node*>{a, a1, b}));
+    root()->move_child(b, 0);
+    EXPECT_EQ(lent(), (std::vector<Node*>{b, a, a1}));
+    EXPECT_EQ(lent(), tree().get_nodes_in_group("g"));
+    a1->free_now();
+    EXPECT_EQ(lent(), (std::vector<Node*>{b, a}));
+    a->remove_from_group("g");
+    b->remove_from_group("g");
+    EXPECT_TRUE(lent().empty());
+    EXPECT_TRUE(tree().nodes_in_group("nunca").empty());
+}
+
+// A handle taken before the group has members reads them as they come and
+// go, and stays good while the group is empty in between.
+TEST_F(TreeServices, AGroupHandleOutlivesItsGroupEmptying) {
+    engine::SceneTree::GroupHandle g = tree().group_handle("g");
+    ASSERT_TRUE(g);
+    EXPECT_TRUE(tree().nodes_in_group(g).empty());
+    EXPECT_FALSE(tree().has_group("g"));
+    Node* a = add<Node>("A");
+    Node* b = add<Node>("B");
+    b->add_to_group("g");
+    a->add_to_group("g");
+    EXPECT_EQ(tree().nodes_in_group(g), (std::vector<Node*>{a, b}));
+    a->free_now();
+    b->remove_from_group("g");
+    EXPECT_TRUE(tree().nodes_in_group(g).empty());
+    EXPECT_FALSE(tree().has_group("g"));
+    Node* c = add<Node>("C");
+    c->add_to_group("g");
+    EXPECT_EQ(tree().nodes_in_group(g), (std::vector<Node*>{c}));
+    EXPECT_EQ(tree().nodes_in_group(g), tree().get_nodes_in_group("g"));
+    EXPECT_TRUE(tree().nodes_in_group(engine::SceneTree::GroupHandle()).empty());
+}
+
+// A reader that keeps the version skips reading a group that did not change;
+// every change of members or of their order gives another one.
+TEST_F(TreeServices, AGroupsVersionMovesWithEveryChangeOfItsMembers) {
+    engine::SceneTree::GroupHandle g = tree().group_handle("g");
+    Node* a = add<Node>("A");
+    Node* b = add<Node>("B");
+    Node* fuera = add<Node>("Fuera");
+    a->add_to_group("g");
+    struct Paso {
+        const char* que;
+        std::function<void()> cambio;
+        bool cambia;
+    };
+    const std::vector<Paso> pasos = {
+        {"nothing", [] {}, false},
+        {"a read", [&] { (void)tree().nodes_in_group(g); }, false},
+        {"a node outside joins another group", [&] { fuera->add_to_group("otro"); }, false},
+        {"a member joins", [&] { b->add_to_group("g"); }, true},
+        {"the order changes", [&] { root()->move_child(b, 0); }, true},
+        {"a member leaves", [&] { a->remove_from_group("g"); }, true},
+        {"a member is freed", [&] { b->free_now(); }, true},
+        {"the empty group again", [] {}, false},
+    };
+    for (const Paso& paso : pasos) {
+        const uint64_t antes = tree().group_version(g);
+        paso.cambio();
+        EXPECT_EQ(tree().group_version(g) != antes, paso.cambia) << paso.que;
+    }
+    EXPECT_EQ(tree().group_version(engine::SceneTree::GroupHandle()), 0u);
 }
 
 TEST_F(TreeServices, CallGroupSkipsMembersFreedOnTheWay) {

@@ -22,6 +22,7 @@
 #include "engine/render/primitive_meshes.h"
 #include "engine/render/label_3d.h"
 #include "engine/render/shader.h"
+#include "engine/render/skeleton_3d.h"
 #include "engine/render/viewport.h"
 #include "engine/scene/input_event.h"
 #include "engine/scene/scene_tree.h"
@@ -809,6 +810,126 @@ TEST_F(RepeticionTest, AKillerOutsideEveryRecordedGroupIsRecordedFromTheDeathOn)
     // A second fatal hit changes nothing.
     repeticion->registrar_muerte(enemigo, Vector3(), "Otro", 0);
     EXPECT_EQ(repeticion->tipo_golpe(), "Disparo");
+}
+
+}  // namespace
+
+namespace {
+
+class MallaPropia : public engine::MeshInstance3D {
+public:
+    using engine::MeshInstance3D::MeshInstance3D;
+};
+
+engine::MeshInstance3D* malla_en(engine::Node* padre, const char* nombre, const char* ruta_esqueleto = nullptr) {
+    auto* m = padre->add_child<engine::MeshInstance3D>(nombre);
+    m->set_mesh(std::make_shared<engine::BoxMesh>());
+    if (ruta_esqueleto) m->set_skeleton_path(ruta_esqueleto);
+    return m;
+}
+
+// A new track's copies: one per visual in tree order, of its kind and named
+// by position, and each skinned copy drawn by the copy of its skeleton,
+// whichever track holds it; a mesh whose path meets no skeleton links none.
+TEST_F(RepeticionTest, ANewTracksCopiesKeepTheirKindsAndTheirSkeletons) {
+    using T = repeticion_muerte::TipoVisual;
+    auto* efecto = partida->add_child<engine::Node3D>("Efecto");
+    efecto->add_to_group("visuales_repeticion");
+    auto* esq = efecto->add_child<engine::Skeleton3D>("Esq");
+    esq->add_bone("raiz");
+    malla_en(esq, "Piel");
+    auto* base = malla_en(efecto, "Base");
+    malla_en(base, "Hijo");
+    malla_en(efecto, "Lejos", "../Esq");
+    efecto->add_child<MallaPropia>("Propia")->set_mesh(std::make_shared<engine::BoxMesh>());
+    efecto->add_child<engine::Label3D>("Texto")->text = "12";
+    efecto->add_child<engine::OmniLight3D>("Luz");
+    auto* otro = partida->add_child<engine::Node3D>("Otro");
+    otro->add_to_group("visuales_repeticion");
+    malla_en(otro, "Prestada", "../../Efecto/Esq");
+    frames(6);
+
+    const auto& pistas = repeticion->pistas();
+    ASSERT_TRUE(pistas.count(efecto->get_instance_id()));
+    ASSERT_TRUE(pistas.count(otro->get_instance_id()));
+    const repeticion_muerte::Pista& p = pistas.at(efecto->get_instance_id());
+    const repeticion_muerte::Pista& q = pistas.at(otro->get_instance_id());
+    EXPECT_EQ(p.tipos, (std::vector<T>{T::Esqueleto, T::Malla, T::Malla, T::Malla, T::Malla, T::Malla, T::Etiqueta,
+                                       T::Luz}));
+    ASSERT_EQ(p.copias.size(), p.tipos.size());
+    ASSERT_EQ(q.copias.size(), 1u);
+    EXPECT_EQ(p.raiz->get_parent(), repeticion->visuales());
+    EXPECT_EQ(p.raiz->get_name(), "P" + std::to_string(efecto->get_instance_id()));
+    for (size_t k = 0; k < p.copias.size(); ++k) {
+        EXPECT_EQ(p.copias[k]->get_name(), "C" + std::to_string(k));
+        EXPECT_EQ(p.copias[k]->get_parent(), p.raiz.get());
+    }
+    auto esqueleto_de = [](const engine::ObjectRef<engine::Node3D>& copia) {
+        return static_cast<engine::MeshInstance3D*>(copia.get())->get_skeleton();
+    };
+    engine::Node* esq_copia = p.copias[0].get();
+    EXPECT_NE(dynamic_cast<engine::Skeleton3D*>(esq_copia), nullptr);
+    EXPECT_EQ(esqueleto_de(p.copias[1]), esq_copia);  // Piel, below its skeleton
+    EXPECT_EQ(esqueleto_de(p.copias[2]), nullptr);    // Base
+    EXPECT_EQ(esqueleto_de(p.copias[3]), nullptr);    // Hijo, below a mesh
+    EXPECT_EQ(esqueleto_de(p.copias[4]), esq_copia);  // Lejos, by its own path
+    EXPECT_EQ(esqueleto_de(q.copias[0]), esq_copia);  // in the other track
+    EXPECT_EQ(static_cast<engine::Label3D*>(p.copias[6].get())->text, "12");
+    EXPECT_NE(dynamic_cast<engine::OmniLight3D*>(p.copias[7].get()), nullptr);
+}
+
+// The players of the three groups as their members change between captures:
+// gone from the middle, from the end, back again, the first one freed. A
+// sound recorded again keeps its stream copy; one that was not gets a new one.
+TEST(SonidosRepeticion, EachCaptureHoldsThePlayersInTheGroupsNow) {
+    juego_test::SceneHarness h;
+    auto jugador = [&](const char* nombre, const char* grupo) {
+        auto* p = h.add<engine::AudioStreamPlayer>(nombre);
+        p->set_stream(tono(2.0));
+        p->add_to_group(grupo);
+        p->play();
+        return p;
+    };
+    engine::AudioStreamPlayer* a = jugador("A", "fx_activos");
+    engine::AudioStreamPlayer* b = jugador("B", "fx_motores");
+    engine::AudioStreamPlayer* c = jugador("C", "fx_ambiente");
+    const uint64_t ia = a->get_instance_id(), ib = b->get_instance_id(), ic = c->get_instance_id();
+    sonidos_repeticion s;
+    struct Paso {
+        const char* que;
+        std::function<void()> cambio;
+        std::vector<uint64_t> grabados;
+    };
+    const std::vector<Paso> pasos = {
+        {"all three", [] {}, {ia, ib, ic}},
+        {"the same again", [] {}, {ia, ib, ic}},
+        {"one leaves the middle", [&] { b->remove_from_group("fx_motores"); }, {ia, ic}},
+        {"the last leaves", [&] { c->remove_from_group("fx_ambiente"); }, {ia}},
+        {"one comes back", [&] { c->add_to_group("fx_activos"); }, {ia, ic}},
+        {"the first is freed", [&] { a->free_now(); }, {ic}},
+    };
+    sonidos_repeticion::Registro antes;
+    for (const Paso& paso : pasos) {
+        paso.cambio();
+        const sonidos_repeticion::Registro r = s.capturar(h.tree());
+        std::vector<uint64_t> ids;
+        for (const auto& [id, fuente] : r) ids.push_back(id);
+        std::vector<uint64_t> esperados = paso.grabados;
+        std::sort(esperados.begin(), esperados.end());
+        EXPECT_EQ(ids, esperados) << paso.que;
+        EXPECT_EQ(s.fuentes(), esperados.size()) << paso.que;
+        for (const auto& [id, fuente] : r)
+            if (auto it = antes.find(id); it != antes.end()) EXPECT_EQ(fuente.stream, it->second.stream) << paso.que;
+        antes = r;
+    }
+    // C was out of the capture before it came back: its copy then was a new one.
+    c->remove_from_group("fx_activos");
+    EXPECT_TRUE(s.capturar(h.tree()).empty());
+    EXPECT_EQ(s.fuentes(), 0u);
+    c->add_to_group("fx_ambiente");
+    const sonidos_repeticion::Registro r = s.capturar(h.tree());
+    ASSERT_TRUE(r.count(ic));
+    EXPECT_NE(r.at(ic).stream, antes.at(ic).stream);
 }
 
 }  // namespace

@@ -178,8 +178,8 @@ struct Look {
     uintptr_t depth_class = 0;
     uint32_t rank = 0;
     uint32_t depth_rank = 0;
-    gl::Program* programs[4] = {};  // by skinned | depth << 1
-    bool found[4] = {};
+    gl::Program* programs[8] = {};  // by skinned | depth << 1 | rigid << 2
+    bool found[8] = {};
 };
 
 // Opaque geometry and shadow casters sort alike: skinned last, then by look
@@ -297,8 +297,10 @@ private:
     void upload_atlas();
     void fill_frame_block(gl::FrameBlock& b, const Transform3D& view_camera, const Projection& proj);
     bool compute_shadow(const FrameData& f, Transform3D& light_xform, Projection& light_proj, double& texel_world);
-    gl::Program* scene_program(const Material* material, bool skinned, bool depth);
-    gl::Program* compose_scene_program(const Material* material, bool skinned, bool depth);
+    // `rigid`: a skinned surface whose vertices each follow one bone (see
+    // Mesh::surface_is_rigid), given a program that reads that bone alone.
+    gl::Program* scene_program(const Material* material, bool skinned, bool depth, bool rigid = false);
+    gl::Program* compose_scene_program(const Material* material, bool skinned, bool depth, bool rigid);
     void set_instance_space(gl::Program& p, const Transform3D* world);
     gl::Program* build(const std::string& key, gl::ComposeTarget target, const std::string& body,
                        const std::vector<std::string>& defines);
@@ -313,6 +315,8 @@ private:
     void join_mesh_casters(std::vector<const DrawItem*>& casters);
     // The frame's distinct looks, ranked, and each item's entry among them.
     void index_looks(FrameData& f);
+    // The look's program for the pass, found once a frame per look and kind
+    // of surface (static, skinned, rigidly skinned).
     gl::Program* look_program(const DrawItem& it, bool depth_pass);
     void make_batches(const std::vector<const DrawItem*>& items, bool depth_pass, std::vector<Batch>& batches);
     // Opaque batches nearest first, so the depth test rejects hidden
@@ -527,11 +531,12 @@ gl::Program* GlRenderBackend::build(const std::string& key, gl::ComposeTarget ta
     return raw;
 }
 
-gl::Program* GlRenderBackend::scene_program(const Material* material, bool skinned, bool depth) {
+gl::Program* GlRenderBackend::scene_program(const Material* material, bool skinned, bool depth, bool rigid) {
     if (!material) material = &default_material();
+    rigid = rigid && skinned;
     // Called for every draw of every frame: the key is a few numbers.
     ProgramKey k;
-    k.flags = (skinned ? 1u : 0u) | (depth ? 2u : 0u);
+    k.flags = (skinned ? 1u : 0u) | (depth ? 2u : 0u) | (rigid ? 1u : 0u) << 15;
     if (auto* sm = as_shader(material); sm && sm->get_shader() &&
                                                                   sm->get_shader()->get_kind() == ShaderKind::Spatial) {
         k.shader = sm->get_shader()->get_instance_id();
@@ -547,7 +552,7 @@ gl::Program* GlRenderBackend::scene_program(const Material* material, bool skinn
     }
     auto it = scene_programs_.find(k);
     if (it != scene_programs_.end()) return it->second;
-    gl::Program* p = compose_scene_program(material, skinned, depth);
+    gl::Program* p = compose_scene_program(material, skinned, depth, rigid);
     scene_programs_.emplace(k, p);
     return p;
 }
@@ -565,7 +570,7 @@ void GlRenderBackend::set_instance_space(gl::Program& p, const Transform3D* worl
     moved_space_.insert(&p);
 }
 
-gl::Program* GlRenderBackend::compose_scene_program(const Material* material, bool skinned, bool depth) {
+gl::Program* GlRenderBackend::compose_scene_program(const Material* material, bool skinned, bool depth, bool rigid) {
     std::vector<std::string> defines;
     std::string key;
     std::string body;
@@ -599,6 +604,7 @@ gl::Program* GlRenderBackend::compose_scene_program(const Material* material, bo
         body = gl::engine_glsl("standard_material");
     }
     if (skinned) defines.push_back("SKINNED");
+    if (rigid) defines.push_back("RIGID_SKIN");
     for (const std::string& d : defines) key += "|" + d;
     if (depth) key += "|depth";
     const bool nuevo = programs_.find(key) == programs_.end();
@@ -766,10 +772,11 @@ void GlRenderBackend::index_looks(FrameData& f) {
 
 gl::Program* GlRenderBackend::look_program(const DrawItem& it, bool depth_pass) {
     Look& look = looks_[it.look];
-    const int slot = (it.skinned ? 1 : 0) | (depth_pass ? 2 : 0);
+    const bool rigid = it.skinned && it.mesh->surface_is_rigid(it.surface);
+    const int slot = (it.skinned ? 1 : 0) | (depth_pass ? 2 : 0) | (rigid ? 4 : 0);
     if (!look.found[slot]) {
-        gl::Program* p = scene_program(it.material, it.skinned, depth_pass);
-        look.programs[slot] = p ? p : scene_program(nullptr, it.skinned, depth_pass);
+        gl::Program* p = scene_program(it.material, it.skinned, depth_pass, rigid);
+        look.programs[slot] = p ? p : scene_program(nullptr, it.skinned, depth_pass, rigid);
         look.found[slot] = true;
     }
     return look.programs[slot];

@@ -151,6 +151,17 @@ MeshInstance3D* add_plane(Node* parent, const std::string& name, double side, co
     return mi;
 }
 
+// A world environment whose background is a sky program of `body`.
+std::shared_ptr<Environment> sky_program(Node* root, const std::string& body) {
+    auto env = std::make_shared<Environment>();
+    env->background_mode = Environment::Background::Sky;
+    env->sky = std::make_shared<Sky>();
+    env->sky->sky_material = std::make_shared<ShaderMaterial>();
+    env->sky->sky_material->set_shader(Shader::from_source("#pragma kind sky\n" + body));
+    root->add_child<WorldEnvironment>("Entorno")->environment = env;
+    return env;
+}
+
 // A grey 30 m ground with a red 1 × 2 × 1 box standing at the origin.
 void ground_and_box(Node* root) {
     add_plane(root, "Suelo", 30, Color(0.7, 0.7, 0.7, 1));
@@ -345,14 +356,8 @@ TEST(RenderCapture, ShaderMaterialsInstancesLightsAndBlending) {
     Camera3D* cam = front_camera(root);
 
     // A sky program paints the background from the view ray.
-    auto env = std::make_shared<Environment>();
-    env->background_mode = Environment::Background::Sky;
-    env->sky = std::make_shared<Sky>();
-    env->sky->sky_material = std::make_shared<ShaderMaterial>();
-    env->sky->sky_material->set_shader(Shader::from_source(
-        "#pragma kind sky\nuniform vec3 cielo = vec3(0.0, 0.0, 1.0);\nvoid sky() { COLOR = cielo; }"));
-    env->ambient_light_color = Color(0, 0, 0, 1);
-    root->add_child<WorldEnvironment>("Entorno")->environment = env;
+    sky_program(root, "uniform vec3 cielo = vec3(0.0, 0.0, 1.0);\nvoid sky() { COLOR = cielo; }")
+        ->ambient_light_color = Color(0, 0, 0, 1);
 
     // A spatial program with a named parameter.
     auto custom = std::make_shared<ShaderMaterial>();
@@ -759,6 +764,48 @@ TEST(RenderCapture, AnOpaqueLookWithoutDepthWritesStaysOverWhatIsBehindIt) {
     EXPECT_NEAR(blue.b, 1.0, 0.05);
     EXPECT_NEAR(blue.g, 0.0, 0.05);
     EXPECT_NEAR(at(img, cam->unproject_position(Vector3(0, 3, -2.9))).g, 1.0, 0.05);
+}
+
+// The sky is painted after the geometry that writes depth, only where that
+// left the screen bare: what it covers keeps its colour, and an opaque look
+// without depth writes, drawn after the sky, still stands over it.
+TEST(RenderCapture, TheSkyFillsOnlyWhatTheGeometryLeftBare) {
+    CaptureWindow w;
+    if (!w.platform) GTEST_SKIP() << "no OpenGL display here: " << w.gl.error();
+    Window* root = w.root();
+
+    Camera3D* cam = front_camera(root);
+    sky_program(root, "void sky() { COLOR = vec3(1.0, 1.0, 0.0); }");
+    add_box(root, Vector3(1, 1, 1), Vector3(2, 0, 0), colour(Color(0, 0, 1, 1), true));
+    auto no_depth = std::make_shared<ShaderMaterial>();
+    no_depth->set_shader(
+        Shader::from_source("#pragma mode unshaded depth_write_off\nvoid fragment() { ALBEDO = vec3(1.0, 0.0, 0.0); }"));
+    add_box(root, Vector3(1, 1, 1), Vector3(-2, 0, 0), no_depth);
+    auto no_test = colour(Color(0, 1, 0, 1), true);
+    no_test->no_depth_test = true;
+    add_box(root, Vector3(1, 1, 1), Vector3(0, 2, 0), no_test);
+
+    Application app(w.tree, std::move(w.platform));
+    for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+    Image img;
+    ASSERT_TRUE(root->capture(img));
+    struct Spot {
+        const char* what;
+        Vector3 where;
+        double r, g, b;
+    };
+    const Spot spots[] = {
+        {"a box that writes depth", Vector3(2, 0, 0.5), 0, 0, 1},
+        {"a look without depth writes", Vector3(-2, 0, 0.5), 1, 0, 0},
+        {"a look without the depth test", Vector3(0, 2, 0.5), 0, 1, 0},
+        {"the bare sky", Vector3(0, -2, 0), 1, 1, 0},
+    };
+    for (const Spot& spot : spots) {
+        const Sample s = at(img, cam->unproject_position(spot.where));
+        EXPECT_NEAR(s.r, spot.r, 0.05) << spot.what;
+        EXPECT_NEAR(s.g, spot.g, 0.05) << spot.what;
+        EXPECT_NEAR(s.b, spot.b, 0.05) << spot.what;
+    }
 }
 
 }  // namespace

@@ -68,6 +68,23 @@ AABB Mesh::get_aabb() const {
     return box;
 }
 
+bool Mesh::surface_is_rigid(int surface) const {
+    if (surface < 0 || surface >= get_surface_count()) return false;
+    const uint64_t version = get_version();
+    if (version == 0 || version != rigid_version_) {
+        rigid_.assign(static_cast<size_t>(get_surface_count()), false);
+        for (int i = 0; i < get_surface_count(); ++i) {
+            const std::vector<double>& w = surface_get_arrays(i).weights;
+            bool rigid = true;
+            for (size_t k = 0; rigid && k + 3 < w.size(); k += 4)
+                rigid = w[k] == 1.0 && w[k + 1] == 0.0 && w[k + 2] == 0.0 && w[k + 3] == 0.0;
+            rigid_[static_cast<size_t>(i)] = rigid;
+        }
+        rigid_version_ = version;
+    }
+    return rigid_[static_cast<size_t>(surface)];
+}
+
 bool ArrayMesh::add_surface_from_arrays(PrimitiveType type, SurfaceArrays arrays,
                                         std::shared_ptr<Material> material, std::string name) {
     if (!arrays.is_valid()) return false;

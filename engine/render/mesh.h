@@ -60,6 +60,11 @@ public:
     // Bumped whenever any surface's arrays change; the GL copy follows it.
     virtual uint64_t get_version() const = 0;
 
+    // Every vertex of the surface follows its first bone alone, with weight
+    // 1 (as does a surface without weights): skinning it reads one bone.
+    // False outside the range. Found again only after the version moves.
+    bool surface_is_rigid(int surface) const;
+
 protected:
     static const SurfaceArrays& empty_arrays();
 
@@ -68,6 +73,9 @@ private:
     // The surfaces' union, for the version it was computed at (0: never).
     mutable AABB surfaces_aabb_;
     mutable uint64_t surfaces_aabb_version_ = 0;
+    // surface_is_rigid by surface, for the version it was found at (0: never).
+    mutable std::vector<bool> rigid_;
+    mutable uint64_t rigid_version_ = 0;
 };
 
 // Mesh built from arrays at run time.

@@ -69,8 +69,14 @@ void main() {
     UV2 = a_uv2;
 #ifdef SKINNED
     bone_first = u_bone_table >= 0 ? int(texelFetch(u_bones, u_bone_table + gl_InstanceID).x) : u_bone_offset;
+#ifdef RIGID_SKIN
+    // Every vertex has its first bone at weight 1 and the rest at 0: the sum
+    // below comes to that bone's matrix, bit for bit, so it is read alone.
+    mat4 skin = bone_matrix(a_bones.x);
+#else
     mat4 skin = bone_matrix(a_bones.x) * a_weights.x + bone_matrix(a_bones.y) * a_weights.y +
                 bone_matrix(a_bones.z) * a_weights.z + bone_matrix(a_bones.w) * a_weights.w;
+#endif
     VERTEX = (skin * vec4(VERTEX, 1.0)).xyz;
     mat3 skin_n = normal_matrix(mat3(skin));
     NORMAL = skin_n * NORMAL;

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -178,8 +179,8 @@ struct Look {
     uintptr_t depth_class = 0;
     uint32_t rank = 0;
     uint32_t depth_rank = 0;
-    gl::Program* programs[4] = {};  // by skinned | depth << 1
-    bool found[4] = {};
+    gl::Program* programs[8] = {};  // by skinned | depth << 1 | rigid << 2
+    bool found[8] = {};
 };
 
 // Opaque geometry and shadow casters sort alike: skinned last, then by look
@@ -277,8 +278,11 @@ private:
         // Skinned and instanced: the texel of the bones buffer where the
         // instances' first bones are listed; -1 otherwise.
         int bone_table = -1;
-        // Opaque colour pass: the farthest view depth of its items' boxes.
+        // Opaque colour pass: the farthest view depth of its items' boxes,
+        // and whether its look tests and writes depth (then it is drawn
+        // before the sky, which fills only what such looks left bare).
         double far_depth = 0.0;
+        bool keeps_depth = true;
     };
     // What picks a scene program, as numbers: found without building a text key.
     struct ProgramKey {
@@ -297,8 +301,10 @@ private:
     void upload_atlas();
     void fill_frame_block(gl::FrameBlock& b, const Transform3D& view_camera, const Projection& proj);
     bool compute_shadow(const FrameData& f, Transform3D& light_xform, Projection& light_proj, double& texel_world);
-    gl::Program* scene_program(const Material* material, bool skinned, bool depth);
-    gl::Program* compose_scene_program(const Material* material, bool skinned, bool depth);
+    // `rigid`: a skinned surface whose vertices each follow one bone (see
+    // Mesh::surface_is_rigid), given a program that reads that bone alone.
+    gl::Program* scene_program(const Material* material, bool skinned, bool depth, bool rigid = false);
+    gl::Program* compose_scene_program(const Material* material, bool skinned, bool depth, bool rigid);
     void set_instance_space(gl::Program& p, const Transform3D* world);
     gl::Program* build(const std::string& key, gl::ComposeTarget target, const std::string& body,
                        const std::vector<std::string>& defines);
@@ -307,17 +313,20 @@ private:
     void set_render_state(const Material* material, bool mirrored, bool depth_pass, bool transparent);
     // Out of line, so a profiler can count the walk alone.
     [[gnu::noinline]] bool walk_scene(Viewport& viewport);
-    void draw_batches(std::vector<Batch>& batches, bool depth_pass, bool transparent);
+    void draw_batches(std::span<const Batch> batches, bool depth_pass, bool transparent);
     // In the depth pass the surfaces of one static mesh whose looks leave the
     // same depth draw as one.
     void join_mesh_casters(std::vector<const DrawItem*>& casters);
     // The frame's distinct looks, ranked, and each item's entry among them.
     void index_looks(FrameData& f);
+    // The look's program for the pass, found once a frame per look and kind
+    // of surface (static, skinned, rigidly skinned).
     gl::Program* look_program(const DrawItem& it, bool depth_pass);
     void make_batches(const std::vector<const DrawItem*>& items, bool depth_pass, std::vector<Batch>& batches);
     // Opaque batches nearest first, so the depth test rejects hidden
-    // fragments before they are shaded.
-    void order_front_to_back(std::vector<Batch>& batches, const detail::CameraData& camera);
+    // fragments before they are shaded; those whose looks skip the depth
+    // test or write last. Returns how many come before those.
+    size_t order_front_to_back(std::vector<Batch>& batches, const detail::CameraData& camera);
     void close_bone_table(std::vector<Batch>& batches);
     void draw_sky(const FrameData& f);
     void draw_labels(const FrameData& f);
@@ -363,6 +372,7 @@ private:
     std::vector<Look> looks_;
     std::unordered_map<const Material*, uint32_t> look_index_;
     std::vector<uint32_t> look_order_;
+    size_t opaque_before_sky_ = 0;
     bool want_shadow_ = false, shadow_box_ = false;
     Transform3D light_xform_;
     Projection light_proj_;
@@ -527,11 +537,12 @@ gl::Program* GlRenderBackend::build(const std::string& key, gl::ComposeTarget ta
     return raw;
 }
 
-gl::Program* GlRenderBackend::scene_program(const Material* material, bool skinned, bool depth) {
+gl::Program* GlRenderBackend::scene_program(const Material* material, bool skinned, bool depth, bool rigid) {
     if (!material) material = &default_material();
+    rigid = rigid && skinned;
     // Called for every draw of every frame: the key is a few numbers.
     ProgramKey k;
-    k.flags = (skinned ? 1u : 0u) | (depth ? 2u : 0u);
+    k.flags = (skinned ? 1u : 0u) | (depth ? 2u : 0u) | (rigid ? 1u : 0u) << 15;
     if (auto* sm = as_shader(material); sm && sm->get_shader() &&
                                                                   sm->get_shader()->get_kind() == ShaderKind::Spatial) {
         k.shader = sm->get_shader()->get_instance_id();
@@ -547,7 +558,7 @@ gl::Program* GlRenderBackend::scene_program(const Material* material, bool skinn
     }
     auto it = scene_programs_.find(k);
     if (it != scene_programs_.end()) return it->second;
-    gl::Program* p = compose_scene_program(material, skinned, depth);
+    gl::Program* p = compose_scene_program(material, skinned, depth, rigid);
     scene_programs_.emplace(k, p);
     return p;
 }
@@ -565,7 +576,7 @@ void GlRenderBackend::set_instance_space(gl::Program& p, const Transform3D* worl
     moved_space_.insert(&p);
 }
 
-gl::Program* GlRenderBackend::compose_scene_program(const Material* material, bool skinned, bool depth) {
+gl::Program* GlRenderBackend::compose_scene_program(const Material* material, bool skinned, bool depth, bool rigid) {
     std::vector<std::string> defines;
     std::string key;
     std::string body;
@@ -599,6 +610,7 @@ gl::Program* GlRenderBackend::compose_scene_program(const Material* material, bo
         body = gl::engine_glsl("standard_material");
     }
     if (skinned) defines.push_back("SKINNED");
+    if (rigid) defines.push_back("RIGID_SKIN");
     for (const std::string& d : defines) key += "|" + d;
     if (depth) key += "|depth";
     const bool nuevo = programs_.find(key) == programs_.end();
@@ -766,10 +778,11 @@ void GlRenderBackend::index_looks(FrameData& f) {
 
 gl::Program* GlRenderBackend::look_program(const DrawItem& it, bool depth_pass) {
     Look& look = looks_[it.look];
-    const int slot = (it.skinned ? 1 : 0) | (depth_pass ? 2 : 0);
+    const bool rigid = it.skinned && it.mesh->surface_is_rigid(it.surface);
+    const int slot = (it.skinned ? 1 : 0) | (depth_pass ? 2 : 0) | (rigid ? 4 : 0);
     if (!look.found[slot]) {
-        gl::Program* p = scene_program(it.material, it.skinned, depth_pass);
-        look.programs[slot] = p ? p : scene_program(nullptr, it.skinned, depth_pass);
+        gl::Program* p = scene_program(it.material, it.skinned, depth_pass, rigid);
+        look.programs[slot] = p ? p : scene_program(nullptr, it.skinned, depth_pass, rigid);
         look.found[slot] = true;
     }
     return look.programs[slot];
@@ -827,7 +840,7 @@ void GlRenderBackend::make_batches(const std::vector<const DrawItem*>& items, bo
     close_bone_table(batches);
 }
 
-void GlRenderBackend::order_front_to_back(std::vector<Batch>& batches, const detail::CameraData& camera) {
+size_t GlRenderBackend::order_front_to_back(std::vector<Batch>& batches, const detail::CameraData& camera) {
     // By the far end of each box: a batch wholly in front of another goes
     // first, and wide ones (the ground, merged scenery) go last. A look that
     // skips the depth test or write would show what is drawn after it
@@ -848,10 +861,14 @@ void GlRenderBackend::order_front_to_back(std::vector<Batch>& batches, const det
         }
         at += n;
         const ColourState st = colour_state(b.item->material, false);
-        if (!st.depth_test || !st.depth_write) b.far_depth = std::numeric_limits<double>::infinity();
+        b.keeps_depth = st.depth_test && st.depth_write;
+        if (!b.keeps_depth) b.far_depth = std::numeric_limits<double>::infinity();
     }
-    std::stable_sort(batches.begin(), batches.end(),
-                     [](const Batch& a, const Batch& b) { return a.far_depth < b.far_depth; });
+    std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
+        if (a.keeps_depth != b.keeps_depth) return a.keeps_depth;
+        return a.far_depth < b.far_depth;
+    });
+    return static_cast<size_t>(std::count_if(batches.begin(), batches.end(), [](const Batch& b) { return b.keeps_depth; }));
 }
 
 void GlRenderBackend::close_bone_table(std::vector<Batch>& batches) {
@@ -868,7 +885,7 @@ void GlRenderBackend::close_bone_table(std::vector<Batch>& batches) {
     skinned_.clear();
 }
 
-void GlRenderBackend::draw_batches(std::vector<Batch>& batches, bool depth_pass, bool transparent) {
+void GlRenderBackend::draw_batches(std::span<const Batch> batches, bool depth_pass, bool transparent) {
     gl::Program* current = nullptr;
     const Material* current_material = nullptr;
     bool first = true;
@@ -989,7 +1006,11 @@ void GlRenderBackend::draw_sky(const FrameData& f) {
         GLint unit = kUnitUser;
         set_user_uniforms(*p, *mat, unit);
     }
-    glDisable(GL_DEPTH_TEST);
+    // At the far plane, after the geometry that writes depth: only what that
+    // left bare is shaded, and what it covers keeps its colour, as when the
+    // sky went first.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -1182,6 +1203,7 @@ bool GlRenderBackend::walk_scene(Viewport& viewport) {
     want_shadow_ = f.has_camera && f.has_sun && f.sun.shadow && !casters.empty();
     shadow_batches_.clear();
     opaque_batches_.clear();
+    opaque_before_sky_ = 0;
     over_batches_.clear();
     transparent_batches_.clear();
     shadow_texel_ = 0.0;
@@ -1198,7 +1220,7 @@ bool GlRenderBackend::walk_scene(Viewport& viewport) {
     }
     if (f.has_camera) {
         make_batches(opaque, false, opaque_batches_);
-        order_front_to_back(opaque_batches_, f.camera);
+        opaque_before_sky_ = order_front_to_back(opaque_batches_, f.camera);
         // Only neighbours in the drawing order join, and an instanced draw
         // draws its instances in order: blending sees the same order.
         make_batches(over, false, over_batches_);
@@ -1327,9 +1349,12 @@ void GlRenderBackend::draw(Viewport& viewport) {
     glActiveTexture(GL_TEXTURE0 + kUnitShadow);
     glBindTexture(GL_TEXTURE_2D, shadow_ready_ ? shadow_tex_ : 0);
     if (f.has_camera) {
+        const std::span<const Batch> opaque(opaque_batches);
+        glDepthFunc(GL_LESS);
+        draw_batches(opaque.first(opaque_before_sky_), false, false);
         draw_sky(f);
         glDepthFunc(GL_LESS);
-        draw_batches(opaque_batches, false, false);
+        draw_batches(opaque.subspan(opaque_before_sky_), false, false);
         glDepthFunc(GL_LEQUAL);
         draw_batches(over_batches, false, false);
         bool reads_screen = false;

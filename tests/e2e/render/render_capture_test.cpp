@@ -141,13 +141,30 @@ Camera3D* camera_and_sun(Node* root, double shadow_distance) {
     return cam;
 }
 
+// A square plane `side` metres wide at the origin, facing up.
+MeshInstance3D* add_plane(Node* parent, const std::string& name, double side, const Color& c) {
+    auto* mi = parent->add_child<MeshInstance3D>(name);
+    auto plane = std::make_shared<PlaneMesh>();
+    plane->set_size(Vector2(side, side));
+    mi->set_mesh(plane);
+    mi->material_override = colour(c);
+    return mi;
+}
+
+// A world environment whose background is a sky program of `body`.
+std::shared_ptr<Environment> sky_program(Node* root, const std::string& body) {
+    auto env = std::make_shared<Environment>();
+    env->background_mode = Environment::Background::Sky;
+    env->sky = std::make_shared<Sky>();
+    env->sky->sky_material = std::make_shared<ShaderMaterial>();
+    env->sky->sky_material->set_shader(Shader::from_source("#pragma kind sky\n" + body));
+    root->add_child<WorldEnvironment>("Entorno")->environment = env;
+    return env;
+}
+
 // A grey 30 m ground with a red 1 × 2 × 1 box standing at the origin.
 void ground_and_box(Node* root) {
-    auto* ground = root->add_child<MeshInstance3D>("Suelo");
-    auto plane = std::make_shared<PlaneMesh>();
-    plane->set_size(Vector2(30, 30));
-    ground->set_mesh(plane);
-    ground->material_override = colour(Color(0.7, 0.7, 0.7, 1));
+    add_plane(root, "Suelo", 30, Color(0.7, 0.7, 0.7, 1));
     add_box(root, Vector3(1, 2, 1), Vector3(0, 1, 0), colour(Color(0.9, 0.1, 0.1, 1)));
 }
 
@@ -339,14 +356,8 @@ TEST(RenderCapture, ShaderMaterialsInstancesLightsAndBlending) {
     Camera3D* cam = front_camera(root);
 
     // A sky program paints the background from the view ray.
-    auto env = std::make_shared<Environment>();
-    env->background_mode = Environment::Background::Sky;
-    env->sky = std::make_shared<Sky>();
-    env->sky->sky_material = std::make_shared<ShaderMaterial>();
-    env->sky->sky_material->set_shader(Shader::from_source(
-        "#pragma kind sky\nuniform vec3 cielo = vec3(0.0, 0.0, 1.0);\nvoid sky() { COLOR = cielo; }"));
-    env->ambient_light_color = Color(0, 0, 0, 1);
-    root->add_child<WorldEnvironment>("Entorno")->environment = env;
+    sky_program(root, "uniform vec3 cielo = vec3(0.0, 0.0, 1.0);\nvoid sky() { COLOR = cielo; }")
+        ->ambient_light_color = Color(0, 0, 0, 1);
 
     // A spatial program with a named parameter.
     auto custom = std::make_shared<ShaderMaterial>();
@@ -389,11 +400,7 @@ TEST(RenderCapture, ShaderMaterialsInstancesLightsAndBlending) {
     pane->set_position(Vector3(4, 1.5, 1));
 
     // An omni light over a lit grey plate, and no sun.
-    auto* plate = root->add_child<MeshInstance3D>("Placa");
-    auto plane = std::make_shared<PlaneMesh>();
-    plane->set_size(Vector2(4, 4));
-    plate->set_mesh(plane);
-    plate->material_override = colour(Color(0.8, 0.8, 0.8, 1));
+    auto* plate = add_plane(root, "Placa", 4, Color(0.8, 0.8, 0.8, 1));
     plate->set_position(Vector3(0, 1.5, -2));
     plate->rotate_x(math::PI * 0.5);  // faces the camera
     auto* lamp = root->add_child<OmniLight3D>("Farol");
@@ -551,6 +558,70 @@ TEST(RenderCapture, SkinnedCopiesOfOneMeshShareADrawEachInItsOwnPose) {
     poses(0.9, 0.1);
 }
 
+// A surface whose vertices each follow one bone is skinned reading that bone
+// alone, in the colour and the shadow pass; it must draw exactly as the
+// weighted sum over four bones draws it. One unused vertex shared between two
+// bones keeps the second copy of the limb on the four-bone path.
+TEST(RenderCapture, RigidlySkinnedSurfacesDrawAsTheFourBoneSumDoes) {
+    CaptureWindow w;
+    if (!w.platform) GTEST_SKIP() << "no OpenGL display here: " << w.gl.error();
+    Window* root = w.root();
+
+    Camera3D* cam = camera_and_sun(root, 20.0);
+    cam->set_position(Vector3(0.5, 2.5, 5));
+    cam->look_at(Vector3(0.5, 0.8, 0));
+    add_plane(root, "Suelo", 30, Color(0.7, 0.7, 0.7, 1));
+
+    auto* skeleton = root->add_child<Skeleton3D>("Esqueleto");
+    const int thigh = skeleton->add_bone("muslo");
+    const int shin = skeleton->add_bone("pierna", thigh, Transform3D(Basis(), Vector3(0, 1, 0)));
+    // Both bones turned, so both matrices and the normals' matrix matter.
+    skeleton->set_bone_pose_rotation(thigh, Quaternion::from_axis_angle(Vector3(0, 0, 1), -0.6));
+    skeleton->set_bone_pose_rotation(shin, Quaternion::from_axis_angle(Vector3(0, 0, 1), -0.6));
+
+    const std::shared_ptr<ArrayMesh> rigid = limb_mesh();
+    SurfaceArrays shared = rigid->surface_get_arrays(0);
+    shared.vertices.push_back(Vector3(0, 0, 0));
+    shared.normals.push_back(Vector3(0, 1, 0));
+    shared.bones.insert(shared.bones.end(), {0, 1, 0, 0});
+    shared.weights.insert(shared.weights.end(), {0.5, 0.5, 0, 0});
+    auto four_bones = std::make_shared<ArrayMesh>();
+    ASSERT_TRUE(four_bones->add_surface_from_arrays(PrimitiveType::Triangles, shared));
+    ASSERT_TRUE(rigid->surface_is_rigid(0));
+    ASSERT_FALSE(four_bones->surface_is_rigid(0));
+
+    auto* limb = skeleton->add_child<MeshInstance3D>("Pierna");
+    limb->set_skin(skeleton->create_skin_from_rest_transforms());
+    limb->material_override = colour(Color(0.9, 0.1, 0.1, 1));
+    Application app(w.tree, std::move(w.platform));
+    const auto draw = [&](const std::shared_ptr<ArrayMesh>& mesh, Image& img) {
+        limb->set_mesh(mesh);
+        for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+        ASSERT_TRUE(root->capture(img));
+    };
+    Image one, four;
+    draw(rigid, one);
+    draw(four_bones, four);
+    ASSERT_TRUE(one.save_png(artefact_dir() + "/render_rigid_skin.png"));
+
+    // The pose shows: the upper half leans out to +x, nothing stands where it rests.
+    const Sample upper = at(one, cam->unproject_position(Vector3(1.03, 1.0, 0.15)));
+    EXPECT_GT(upper.r, 0.1);  // its front is turned from the sun
+    EXPECT_LT(upper.g, upper.r * 0.3);
+    const Sample rest = at(one, cam->unproject_position(Vector3(0, 1.7, 0)));
+    EXPECT_LT(rest.r, rest.g + 0.1);
+    // And so does its shadow, cast toward +x.
+    const Sample shadow = at(one, cam->unproject_position(Vector3(1.55, 0, 0)));
+    const Sample lit = at(one, cam->unproject_position(Vector3(-1.5, 0, 1.5)));
+    EXPECT_GT(luminance(lit), luminance(shadow) + 0.2) << luminance(lit) << " vs " << luminance(shadow);
+
+    ASSERT_EQ(one.get_width(), four.get_width());
+    ASSERT_EQ(one.data().size(), four.data().size());
+    size_t differing = 0;
+    for (size_t i = 0; i < one.data().size(); ++i) differing += one.data()[i] != four.data()[i];
+    EXPECT_EQ(differing, 0u) << "bytes that differ between the one-bone and the four-bone draw";
+}
+
 // Shader looks equal in shader and parameters (an effect's copy per actor)
 // share a draw; one parameter changed on one copy sets it apart, and its
 // colour stays on it.
@@ -598,11 +669,7 @@ TEST(RenderCapture, PlainSurfacesOfOneMeshCastOneShadowDraw) {
     Window* root = w.root();
 
     Camera3D* cam = camera_and_sun(root, 40.0);
-    auto* ground = root->add_child<MeshInstance3D>("Suelo");
-    auto plane = std::make_shared<PlaneMesh>();
-    plane->set_size(Vector2(30, 30));
-    ground->set_mesh(plane);
-    ground->material_override = colour(Color(0.7, 0.7, 0.7, 1));
+    MeshInstance3D* ground = add_plane(root, "Suelo", 30, Color(0.7, 0.7, 0.7, 1));
     ground->cast_shadow = ShadowCasting::Off;
     // Three posts 3 m apart, one surface and one colour each.
     constexpr int kPosts = 3;
@@ -697,6 +764,48 @@ TEST(RenderCapture, AnOpaqueLookWithoutDepthWritesStaysOverWhatIsBehindIt) {
     EXPECT_NEAR(blue.b, 1.0, 0.05);
     EXPECT_NEAR(blue.g, 0.0, 0.05);
     EXPECT_NEAR(at(img, cam->unproject_position(Vector3(0, 3, -2.9))).g, 1.0, 0.05);
+}
+
+// The sky is painted after the geometry that writes depth, only where that
+// left the screen bare: what it covers keeps its colour, and an opaque look
+// without depth writes, drawn after the sky, still stands over it.
+TEST(RenderCapture, TheSkyFillsOnlyWhatTheGeometryLeftBare) {
+    CaptureWindow w;
+    if (!w.platform) GTEST_SKIP() << "no OpenGL display here: " << w.gl.error();
+    Window* root = w.root();
+
+    Camera3D* cam = front_camera(root);
+    sky_program(root, "void sky() { COLOR = vec3(1.0, 1.0, 0.0); }");
+    add_box(root, Vector3(1, 1, 1), Vector3(2, 0, 0), colour(Color(0, 0, 1, 1), true));
+    auto no_depth = std::make_shared<ShaderMaterial>();
+    no_depth->set_shader(
+        Shader::from_source("#pragma mode unshaded depth_write_off\nvoid fragment() { ALBEDO = vec3(1.0, 0.0, 0.0); }"));
+    add_box(root, Vector3(1, 1, 1), Vector3(-2, 0, 0), no_depth);
+    auto no_test = colour(Color(0, 1, 0, 1), true);
+    no_test->no_depth_test = true;
+    add_box(root, Vector3(1, 1, 1), Vector3(0, 2, 0), no_test);
+
+    Application app(w.tree, std::move(w.platform));
+    for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+    Image img;
+    ASSERT_TRUE(root->capture(img));
+    struct Spot {
+        const char* what;
+        Vector3 where;
+        double r, g, b;
+    };
+    const Spot spots[] = {
+        {"a box that writes depth", Vector3(2, 0, 0.5), 0, 0, 1},
+        {"a look without depth writes", Vector3(-2, 0, 0.5), 1, 0, 0},
+        {"a look without the depth test", Vector3(0, 2, 0.5), 0, 1, 0},
+        {"the bare sky", Vector3(0, -2, 0), 1, 1, 0},
+    };
+    for (const Spot& spot : spots) {
+        const Sample s = at(img, cam->unproject_position(spot.where));
+        EXPECT_NEAR(s.r, spot.r, 0.05) << spot.what;
+        EXPECT_NEAR(s.g, spot.g, 0.05) << spot.what;
+        EXPECT_NEAR(s.b, spot.b, 0.05) << spot.what;
+    }
 }
 
 }  // namespace

@@ -223,6 +223,52 @@ TEST(ArrayMesh, TheBoxFollowsEveryChangeOfTheSurfaces) {
     EXPECT_NEAR(sphere.get_aabb().size.x, 6.0, 1e-9);
 }
 
+// Rigid skinning reads one bone; only surfaces whose every vertex is held by
+// its first bone alone may take it.
+TEST(ArrayMesh, ASurfaceIsRigidOnlyWhenEveryVertexFollowsItsFirstBoneAlone) {
+    const auto triangle = [](std::vector<double> weights) {
+        SurfaceArrays s;
+        s.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        if (!weights.empty()) s.bones = {3, 0, 0, 0, 1, 2, 5, 7, 4, 4, 4, 4};
+        s.weights = std::move(weights);
+        return s;
+    };
+    const std::vector<double> rigid = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    struct Case {
+        const char* what;
+        std::vector<double> weights;
+        bool rigid;
+    };
+    const Case cases[] = {
+        {"no weights: the first bone at 1", {}, true},
+        {"1, 0, 0, 0 on every vertex, whatever the other bones", rigid, true},
+        {"one vertex shared between two bones", {1, 0, 0, 0, 0.5, 0.5, 0, 0, 1, 0, 0, 0}, false},
+        {"the last vertex nearly whole", {1, 0, 0, 0, 1, 0, 0, 0, 1 - 1e-12, 1e-12, 0, 0}, false},
+        {"a stray weight on the fourth bone", {1, 0, 0, 0, 1, 0, 0, 1e-9, 1, 0, 0, 0}, false},
+        {"every vertex on its second bone", {0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        ArrayMesh mesh;
+        ASSERT_TRUE(mesh.add_surface_from_arrays(PrimitiveType::Triangles, triangle(c.weights))) << c.what;
+        EXPECT_EQ(mesh.surface_is_rigid(0), c.rigid) << c.what;
+    }
+
+    // The answer follows the arrays, surface by surface.
+    ArrayMesh mesh;
+    ASSERT_TRUE(mesh.add_surface_from_arrays(PrimitiveType::Triangles, triangle(rigid)));
+    ASSERT_TRUE(mesh.add_surface_from_arrays(PrimitiveType::Triangles, triangle({1, 0, 0, 0, 0.5, 0.5, 0, 0, 1, 0, 0, 0})));
+    EXPECT_TRUE(mesh.surface_is_rigid(0));
+    EXPECT_FALSE(mesh.surface_is_rigid(1));
+    ASSERT_TRUE(mesh.surface_update_arrays(0, triangle({0.25, 0.75, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0})));
+    ASSERT_TRUE(mesh.surface_update_arrays(1, triangle(rigid)));
+    EXPECT_FALSE(mesh.surface_is_rigid(0));
+    EXPECT_TRUE(mesh.surface_is_rigid(1));
+    mesh.surface_remove(0);
+    EXPECT_TRUE(mesh.surface_is_rigid(0));
+    EXPECT_FALSE(mesh.surface_is_rigid(1)) << "outside the range";
+    EXPECT_FALSE(mesh.surface_is_rigid(-1));
+}
+
 TEST(SurfaceTool, AppendUnderTransformCarriesPositionsAndNormals) {
     BoxMesh box;
     SurfaceTool st;

@@ -1,4 +1,5 @@
 #include "engine/core/object.h"
+#include "engine/core/watched.h"
 
 #include <atomic>
 
@@ -6,7 +7,10 @@ namespace engine {
 
 namespace {
 std::atomic<uint64_t> next_instance_id{1};
-}
+std::atomic<uint64_t> change_stamps{1};
+}  // namespace
+
+uint64_t next_change_stamp() { return change_stamps.fetch_add(1, std::memory_order_relaxed); }
 
 Object::Object()
     : instance_id_(next_instance_id.fetch_add(1, std::memory_order_relaxed)),

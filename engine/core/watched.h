@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace engine {
 
@@ -39,6 +40,51 @@ public:
 private:
     T value_{};
     uint64_t changes_ = 0;
+};
+
+// A new value from one process-wide rising counter: a stamp taken later is
+// always greater, so the greatest of several stamps changes whenever any of
+// them is taken again.
+uint64_t next_change_stamp();
+
+// A shared reference that stamps every change of what it points to (see
+// next_change_stamp), read like the shared pointer it holds.
+template <class T>
+class WatchedRef {
+public:
+    WatchedRef() = default;
+    WatchedRef(std::nullptr_t) {}
+    WatchedRef(std::shared_ptr<T> value) : value_(std::move(value)) {
+        if (value_) stamp_ = next_change_stamp();
+    }
+    WatchedRef(const WatchedRef& other) : WatchedRef(other.value_) {}
+    WatchedRef& operator=(const WatchedRef& other) { return *this = other.value_; }
+    WatchedRef& operator=(std::shared_ptr<T> value) {
+        if (value_ != value) {
+            value_ = std::move(value);
+            stamp_ = next_change_stamp();
+        }
+        return *this;
+    }
+    WatchedRef& operator=(std::nullptr_t) { return *this = std::shared_ptr<T>(); }
+    void reset() { *this = nullptr; }
+
+    operator const std::shared_ptr<T>&() const { return value_; }
+    const std::shared_ptr<T>& ref() const { return value_; }
+    T* get() const { return value_.get(); }
+    T* operator->() const { return value_.get(); }
+    T& operator*() const { return *value_; }
+    explicit operator bool() const { return value_ != nullptr; }
+    // 0 until it first points somewhere; changes at every change after that.
+    uint64_t stamp() const { return stamp_; }
+
+    friend bool operator==(const WatchedRef& a, std::nullptr_t) { return a.value_ == nullptr; }
+    friend bool operator==(const WatchedRef& a, const std::shared_ptr<T>& b) { return a.value_ == b; }
+    friend bool operator==(const WatchedRef& a, const WatchedRef& b) { return a.value_ == b.value_; }
+
+private:
+    std::shared_ptr<T> value_;
+    uint64_t stamp_ = 0;
 };
 
 }  // namespace engine

@@ -25,8 +25,9 @@ public:
     virtual const StandardMaterial3D* as_standard() const { return nullptr; }
     virtual const ShaderMaterial* as_shader() const { return nullptr; }
 
-    // Drawn again over this material, on the same geometry (outlines, glows).
-    std::shared_ptr<Material> next_pass;
+    // Drawn again over this material, on the same geometry (outlines, glows);
+    // stamped, so an observer tells a pass replaced without comparing.
+    WatchedRef<Material> next_pass;
     // Order among transparent surfaces at the same depth: higher later.
     int render_priority = 0;
 

@@ -90,6 +90,7 @@ bool ArrayMesh::add_surface_from_arrays(PrimitiveType type, SurfaceArrays arrays
     if (!arrays.is_valid()) return false;
     surfaces_.push_back(Surface{type, std::move(arrays), std::move(material), std::move(name)});
     ++version_;
+    stamp_materials();
     return true;
 }
 
@@ -97,11 +98,13 @@ void ArrayMesh::surface_remove(int surface) {
     if (!in_range(surface)) return;
     surfaces_.erase(surfaces_.begin() + surface);
     ++version_;
+    stamp_materials();
 }
 
 void ArrayMesh::clear_surfaces() {
     surfaces_.clear();
     ++version_;
+    stamp_materials();
 }
 
 bool ArrayMesh::surface_update_arrays(int surface, SurfaceArrays arrays) {
@@ -124,7 +127,9 @@ std::shared_ptr<Material> ArrayMesh::surface_get_material(int surface) const {
 }
 
 void ArrayMesh::surface_set_material(int surface, std::shared_ptr<Material> material) {
-    if (in_range(surface)) surfaces_[static_cast<size_t>(surface)].material = std::move(material);
+    if (!in_range(surface)) return;
+    surfaces_[static_cast<size_t>(surface)].material = std::move(material);
+    stamp_materials();
 }
 
 std::string ArrayMesh::surface_get_name(int surface) const {
@@ -145,6 +150,7 @@ std::shared_ptr<ArrayMesh> ArrayMesh::duplicate() const {
     auto m = std::make_shared<ArrayMesh>();
     m->copy_resource_fields(*this);
     m->surfaces_ = surfaces_;
+    m->stamp_materials();
     m->set_custom_aabb(get_custom_aabb());
     return m;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/watched.h"
 #include "engine/math/aabb.h"
 #include "engine/math/color.h"
 #include "engine/math/vector2.h"
@@ -50,6 +51,9 @@ public:
     // The same material without taking a reference (valid while it stays assigned).
     virtual const Material* surface_get_material_ptr(int surface) const { return surface_get_material(surface).get(); }
     virtual void surface_set_material(int surface, std::shared_ptr<Material> material) = 0;
+    // Stamped (see next_change_stamp) whenever a surface's material may have
+    // been replaced, surfaces added or removed included.
+    uint64_t get_materials_stamp() const { return materials_stamp_; }
 
     // The custom box when one is set (non-zero size), else the union of the
     // surfaces (computed again only after the mesh's version moves).
@@ -67,11 +71,13 @@ public:
 
 protected:
     static const SurfaceArrays& empty_arrays();
+    void stamp_materials() { materials_stamp_ = next_change_stamp(); }
 
 private:
     AABB custom_aabb_;
     // The surfaces' union, for the version it was computed at (0: never).
     mutable AABB surfaces_aabb_;
+    uint64_t materials_stamp_ = 0;
     mutable uint64_t surfaces_aabb_version_ = 0;
     // surface_is_rigid by surface, for the version it was found at (0: never).
     mutable std::vector<bool> rigid_;

@@ -1,5 +1,7 @@
 #include "engine/render/mesh_instance_3d.h"
 
+#include <algorithm>
+
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/multimesh.h"
@@ -10,6 +12,7 @@ namespace engine {
 void MeshInstance3D::set_mesh(std::shared_ptr<Mesh> mesh) {
     mesh_ = std::move(mesh);
     surface_overrides_.resize(mesh_ ? static_cast<size_t>(mesh_->get_surface_count()) : 0);
+    stamp_ = next_change_stamp();
 }
 
 int MeshInstance3D::get_surface_override_material_count() const {
@@ -27,6 +30,11 @@ void MeshInstance3D::set_surface_override_material(int surface, std::shared_ptr<
     if (static_cast<size_t>(surface) >= surface_overrides_.size())
         surface_overrides_.resize(static_cast<size_t>(surface) + 1);
     surface_overrides_[static_cast<size_t>(surface)] = std::move(material);
+    stamp_ = next_change_stamp();
+}
+
+uint64_t MeshInstance3D::get_materials_stamp() const {
+    return std::max(get_assignment_stamp(), mesh_ ? mesh_->get_materials_stamp() : 0);
 }
 
 std::shared_ptr<Material> MeshInstance3D::get_active_material(int surface) const {

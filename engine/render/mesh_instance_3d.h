@@ -39,6 +39,15 @@ public:
         return mesh_ ? mesh_surface_material(surface) : nullptr;
     }
 
+    // Changes whenever any surface's active material may have been replaced:
+    // the override, a surface override, the mesh, or one of the mesh's own
+    // materials (the greatest of their stamps, see next_change_stamp). The
+    // materials' own values are counted by each material.
+    uint64_t get_materials_stamp() const;
+    // The same without the mesh's own materials: the override, a surface
+    // override or the mesh replaced (read inline, many times a frame).
+    uint64_t get_assignment_stamp() const { return stamp_ > material_override.stamp() ? stamp_ : material_override.stamp(); }
+
     const std::shared_ptr<Skin>& get_skin() const { return skin_; }
     void set_skin(std::shared_ptr<Skin> skin) { skin_ = std::move(skin); }
     // Path from this node to its skeleton; ".." by default.
@@ -52,6 +61,7 @@ public:
 private:
     std::shared_ptr<Mesh> mesh_;
     std::vector<std::shared_ptr<Material>> surface_overrides_;
+    uint64_t stamp_ = 0;  // the mesh or a surface override replaced
     const Material* mesh_surface_material(int surface) const;
     std::shared_ptr<Skin> skin_;
     std::string skeleton_path_ = "..";

@@ -60,7 +60,7 @@ std::shared_ptr<Material> PrimitiveMesh::surface_get_material(int surface) const
 }
 
 void PrimitiveMesh::surface_set_material(int surface, std::shared_ptr<Material> material) {
-    if (surface == 0) material_ = std::move(material);
+    if (surface == 0) set_material(std::move(material));
 }
 
 SurfaceArrays BoxMesh::build() const {

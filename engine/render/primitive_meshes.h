@@ -21,7 +21,10 @@ public:
 
     const SurfaceArrays& get_mesh_arrays() const { return surface_get_arrays(0); }
     std::shared_ptr<Material> get_material() const { return material_; }
-    void set_material(std::shared_ptr<Material> material) { material_ = std::move(material); }
+    void set_material(std::shared_ptr<Material> material) {
+        material_ = std::move(material);
+        stamp_materials();
+    }
 
 protected:
     virtual SurfaceArrays build() const = 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/watched.h"
 #include "engine/math/aabb.h"
 #include "engine/render/render_enums.h"
 #include "engine/scene/node3d.h"
@@ -36,8 +37,8 @@ class GeometryInstance3D : public VisualInstance3D {
 public:
     using VisualInstance3D::VisualInstance3D;
 
-    // Replaces every surface's material when set.
-    std::shared_ptr<Material> material_override;
+    // Replaces every surface's material when set (stamped: see WatchedRef).
+    WatchedRef<Material> material_override;
     ShadowCasting cast_shadow = ShadowCasting::On;
     // Grows the box used for culling on every side.
     double extra_cull_margin = 0.0;

@@ -110,7 +110,7 @@ void llegada_teletransporte::iniciar(engine::Node* actor) {
         const int superficies = malla->get_mesh()->get_surface_count();
         for (int s = 0; s < superficies; ++s) {
             std::shared_ptr<engine::Material> reemplazado =
-                malla->material_override ? malla->material_override : malla->get_active_material(s);
+                malla->material_override ? malla->material_override.ref() : malla->get_active_material(s);
             auto mat = std::make_shared<engine::ShaderMaterial>();
             mat->set_shader(shader);
             if (auto* estandar = dynamic_cast<engine::StandardMaterial3D*>(reemplazado.get())) {

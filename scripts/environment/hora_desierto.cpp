@@ -94,7 +94,7 @@ void hora_desierto::preparar() {
                    {"cielo", ambiente->fog_sky_affect}};
     cielo = ambiente->sky ? std::dynamic_pointer_cast<engine::ShaderMaterial>(ambiente->sky->sky_material) : nullptr;
     if (auto* cupula = dynamic_cast<engine::GeometryInstance3D*>(get_parent()))
-        nubes = std::dynamic_pointer_cast<engine::ShaderMaterial>(cupula->material_override);
+        nubes = std::dynamic_pointer_cast<engine::ShaderMaterial>(cupula->material_override.ref());
     auto efecto = [this](const char* nombre) {
         return engine::ObjectRef<efecto_meteorologico>(
             get_parent() ? dynamic_cast<efecto_meteorologico*>(get_parent()->get_node_or_null(nombre)) : nullptr);

@@ -89,7 +89,7 @@ void lluvia_desierto::enter_tree() {
     audio->configurar(CLIP, "lluvia");
     call_deferred([this] {
         if (!suelo) return;
-        if (auto propio = std::dynamic_pointer_cast<engine::ShaderMaterial>(suelo->material_override)) {
+        if (auto propio = std::dynamic_pointer_cast<engine::ShaderMaterial>(suelo->material_override.ref())) {
             material_suelo = std::static_pointer_cast<engine::ShaderMaterial>(propio->duplicate());
             suelo->material_override = material_suelo;
         }

@@ -336,6 +336,7 @@ repeticion_muerte::Pista* repeticion_muerte::_asegurar(Node* actor) {
         }
         pista.originales.emplace_back(fuente);
         pista.tipos.push_back(visual.tipo);
+        if (visual.tipo == TipoVisual::Esqueleto) ++pista.esqueletos;
         pista.ids_visuales.push_back(fid);
         pista.copias.emplace_back(raiz->add_child(std::move(copia)));
     }
@@ -598,7 +599,99 @@ void repeticion_muerte::RegistroActor::globales(std::vector<Transform3D>& salida
     }
 }
 
-void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, RegistroActor& r,
+namespace {
+// What the engine stamps of original k's own values (UINT64_MAX: freed): a
+// mesh's materials, a particle system's override, a label's or a light's values.
+inline uint64_t sello_de(const Node* n, repeticion_muerte::TipoVisual tipo, bool desmontaje) {
+    using T = repeticion_muerte::TipoVisual;
+    if (!n) return UINT64_MAX;
+    switch (tipo) {
+        case T::Malla: {
+            if (desmontaje) return 0;
+            // MeshInstance3D::get_materials_stamp, inline.
+            auto* m = static_cast<const engine::MeshInstance3D*>(n);
+            const engine::Mesh* malla = m->get_mesh().get();
+            return std::max(m->get_assignment_stamp(), malla ? malla->get_materials_stamp() : 0);
+        }
+        case T::Multimalla: return static_cast<const engine::MultiMeshInstance3D*>(n)->material_override.stamp();
+        case T::Etiqueta: return static_cast<const engine::Label3D*>(n)->get_values_changes();
+        case T::Luz: return static_cast<const engine::Light3D*>(n)->get_values_changes();
+        case T::Esqueleto: return 0;
+    }
+    return 0;
+}
+}  // namespace
+
+// Original k's visibility as recorded: from the chain's links when it hangs
+// below one, else read from the tree.
+bool repeticion_muerte::visible_parte(const Pista& pista, size_t k, Node3D* n, int32_t i,
+                                      const Cadena::Eslabon* eslabones) const {
+    const int32_t padre = i >= 0 ? eslabones[i].padre_visible : -1;
+    if (padre < 0) return visible_en_repeticion(n);
+    // What visible_en_repeticion says, from the links' visibility.
+    const uint8_t* const visibles = visibles_cadena_.data();
+    return visibles[i] || (!n->is_visible() && visibles[padre] && oculta_primera_persona(pista, k, n));
+}
+
+bool repeticion_muerte::parte_estable(const Pista& pista, size_t k, const Cadena& cadena, const EstadoNodo& antes) const {
+    const int32_t i = cadena.de_original[k];
+    if (i < 0) return !antes.existe && pista.sellos[k] == UINT64_MAX;
+    Node3D* nodo = pista.nodos_cadena[static_cast<size_t>(i)];
+    return antes.existe && pista.sellos[k] == sello_de(nodo, pista.tipos[k], pista.desmontaje);
+}
+
+bool repeticion_muerte::materiales_estables(const Pista& pista) {
+    for (const Pista::MaterialVisto& visto : pista.materiales_vistos)
+        if (visto.material->get_change_count() != visto.cambios || visto.material->next_pass.stamp() != visto.paso)
+            return false;
+    return true;
+}
+
+void repeticion_muerte::anotar_sellos(Pista& pista, const Cadena& cadena) {
+    const size_t n = pista.originales.size();
+    pista.sellos.resize(n);
+    pista.materiales_vistos.clear();
+    auto anotar = [&](const std::shared_ptr<engine::Material>& primero) {
+        for (const std::shared_ptr<engine::Material>* m = &primero; *m; m = &(*m)->next_pass.ref()) {
+            bool visto = false;
+            for (const Pista::MaterialVisto& v : pista.materiales_vistos) visto = visto || v.material == *m;
+            if (!visto) pista.materiales_vistos.push_back({*m, (*m)->get_change_count(), (*m)->next_pass.stamp()});
+        }
+    };
+    for (size_t k = 0; k < n; ++k) {
+        const int32_t i = k < cadena.de_original.size() ? cadena.de_original[k] : -1;
+        Node3D* nodo = i >= 0 ? pista.nodos_cadena[static_cast<size_t>(i)] : nullptr;
+        pista.sellos[k] = sello_de(nodo, pista.tipos[k], pista.desmontaje);
+        if (!nodo) continue;
+        if (pista.tipos[k] == TipoVisual::Multimalla) {
+            anotar(static_cast<engine::MultiMeshInstance3D*>(nodo)->material_override.ref());
+        } else if (pista.tipos[k] == TipoVisual::Malla && !pista.desmontaje) {
+            auto* m = static_cast<engine::MeshInstance3D*>(nodo);
+            const int superficies = m->get_mesh() ? m->get_mesh()->get_surface_count() : 0;
+            for (int s = 0; s < superficies; ++s) anotar(m->get_active_material(s));
+        }
+    }
+}
+
+void repeticion_muerte::leer_esqueletos(const Pista& pista, RegistroActor& r, const Cadena* cadena) const {
+    r.poses.resize(pista.esqueletos);
+    size_t j = 0;
+    for (size_t k = 0; k < pista.originales.size() && j < pista.esqueletos; ++k) {
+        if (pista.tipos[k] != TipoVisual::Esqueleto) continue;
+        std::vector<PoseHueso>& poses = r.poses[j++];
+        Node* nodo = nullptr;
+        if (cadena) {
+            const int32_t i = cadena->de_original[k];
+            nodo = i >= 0 ? pista.nodos_cadena[static_cast<size_t>(i)] : nullptr;
+        } else {
+            nodo = pista.originales[k].get();
+        }
+        if (nodo) leer_poses(*static_cast<engine::Skeleton3D*>(nodo), poses);
+        else poses.clear();
+    }
+}
+
+void repeticion_muerte::registrar_actor(Pista& pista, Node3D* actor, RegistroActor& r,
                                         const std::vector<uint8_t>& nodos_iguales, bool por_cadena) {
     if (por_cadena) {
         r.posicion = r.locales[0].origin;
@@ -608,63 +701,132 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
         r.locales.clear();
     }
     r.opacidad = opacidad_de(actor);
-    // The draft is a record of this same track (or a new one): node k is
-    // always the same kind of visual, so only its own fields are written and
-    // equal values are left in place (buffers and shared states untouched).
     const size_t total = pista.originales.size();
-    r.estados.resize(total);
     const RegistroActor* previo = pista.ultimo.get();
     // Every record of a track has a state per original.
     const EstadoNodo* previos = previo && previo->estados.size() == total ? previo->estados.data() : nullptr;
     const Cadena* cadena = por_cadena ? r.cadena.get() : nullptr;
+    // Skeletons are always read: a hidden one may still pose visible meshes.
+    leer_esqueletos(pista, r, cadena);
+    // Along a chain, the parts found unchanged in a row from the first (with
+    // the track's materials unchanged): all of them, and the last states
+    // serve again as they are.
+    const bool comparables = cadena && previos && pista.sellos.size() == total && materiales_estables(pista);
+    size_t estables = 0;
+    if (cadena) {
+        // Every part's visibility, from the links; and (parte_estable, inline:
+        // this runs for every part of every moving actor) how many in a row
+        // from the first kept their stamps.
+        r.visibles.resize(total);
+        uint8_t* const visibles = r.visibles.data();
+        const int32_t* const de_original = cadena->de_original.data();
+        const Cadena::Eslabon* const eslabones = cadena->eslabones.data();
+        Node3D* const* const nodos = pista.nodos_cadena.data();
+        const uint64_t* const sellos = comparables ? pista.sellos.data() : nullptr;
+        const TipoVisual* const tipos = pista.tipos.data();
+        const uint8_t* const enlaces = visibles_cadena_.data();
+        const bool desmontaje = pista.desmontaje;
+        bool seguidos = comparables;
+        for (size_t k = 0; k < total; ++k) {
+            const int32_t i = de_original[k];
+            if (i < 0) {
+                visibles[k] = 0;
+                seguidos = seguidos && !previos[k].existe && sellos[k] == UINT64_MAX;
+            } else {
+                Node3D* n = nodos[i];
+                const int32_t padre = eslabones[i].padre_visible;
+                visibles[k] = padre < 0 ? visible_en_repeticion(n)
+                                        : enlaces[i] || (!n->is_visible() && enlaces[padre] &&
+                                                         oculta_primera_persona(pista, k, n));
+                seguidos = seguidos && previos[k].existe && sellos[k] == sello_de(n, tipos[k], desmontaje);
+            }
+            if (seguidos) ++estables;
+        }
+    }
+    if (comparables && estables == total) {
+        // The draft's own states wait for a later reading.
+        if (r.estados.propios() && pista.bloques.size() < MAXIMO_BLOQUES) pista.bloques.push_back(std::move(r.estados));
+        r.estados.compartir(previo->estados);
+    } else {
+        if (!r.estados.propios() && !pista.bloques.empty()) {
+            r.estados = std::move(pista.bloques.back());
+            pista.bloques.pop_back();
+        }
+        const bool sellos_iguales = registrar_estados(pista, r, previos, nodos_iguales, cadena, comparables ? estables : SIZE_MAX);
+        if (cadena && !(comparables && sellos_iguales)) anotar_sellos(pista, *cadena);
+    }
+    finalizar_registro(pista, r);
+}
+
+// `antes` into `e`, compared first: an equal draft keeps its shared buffers
+// without touching their counts (along a chain the transform is unused).
+void repeticion_muerte::copiar_estado(EstadoNodo& e, const EstadoNodo& antes, bool por_cadena) {
+    if (!(e.existe == antes.existe && (por_cadena || e.transform == antes.transform) &&
+          e.materiales == antes.materiales && e.detalle == antes.detalle && e.con_materiales == antes.con_materiales))
+        e = antes;
+}
+
+bool repeticion_muerte::registrar_estados(const Pista& pista, RegistroActor& r, const EstadoNodo* previos,
+                                          const std::vector<uint8_t>& nodos_iguales, const Cadena* cadena,
+                                          size_t estables) {
+    // The draft is a record of this same track (or a new one): node k is
+    // always the same kind of visual, so only its own fields are written and
+    // equal values are left in place (buffers and shared states untouched).
+    const size_t total = pista.originales.size();
+    EstadoNodo* const estados = r.estados.editar(total).data();
+    const RegistroActor* previo = pista.ultimo.get();
+    // Along a chain the visibility was read with the links.
+    if (!cadena) r.visibles.resize(total);
+    uint8_t* const visibles = r.visibles.data();
+    const uint8_t* const visibles_antes = previo && previo->visibles.size() == total ? previo->visibles.data() : nullptr;
+    const bool por_cadena = cadena != nullptr;
     // Read once: the calls in the loop would make the compiler load them again for every original.
-    EstadoNodo* const estados = r.estados.data();
     const engine::ObjectRef<Node>* const originales = pista.originales.data();
     const TipoVisual* const tipos = pista.tipos.data();
     const uint8_t* const iguales = nodos_iguales.data();
-    const uint8_t* const visibles = visibles_cadena_.data();
     const int32_t* const de_original = cadena ? cadena->de_original.data() : nullptr;
     const Cadena::Eslabon* const eslabones = cadena ? cadena->eslabones.data() : nullptr;
     const bool desmontaje = pista.desmontaje;
+    bool sellos_iguales = true;
     for (size_t k = 0; k < total; ++k) {
         EstadoNodo& e = estados[k];
         const EstadoNodo* antes = previos ? previos + k : nullptr;
         // Unchanged since the last record: its state again (shared buffers stay shared).
         if (!cadena && iguales[k] == (IGUAL_NODO | IGUALES_MATERIALES)) {
             e = *antes;
+            visibles[k] = visibles_antes[k];
             continue;
+        }
+        if (cadena && estables != SIZE_MAX) {
+            if (k < estables || parte_estable(pista, k, *cadena, *antes)) {
+                copiar_estado(e, *antes, true);
+                continue;
+            }
+            const int32_t i = de_original[k];
+            sellos_iguales = sellos_iguales &&
+                             pista.sellos[k] == sello_de(i >= 0 ? pista.nodos_cadena[static_cast<size_t>(i)] : nullptr,
+                                                         tipos[k], desmontaje);
         }
         auto* n = static_cast<Node3D*>(originales[k].get());
         if (!n) {
             if (e.existe) e = EstadoNodo();
+            visibles[k] = 0;
             continue;
         }
-        bool visible = false;
-        const int32_t i = cadena ? de_original[k] : -1;
-        const int32_t padre = i >= 0 ? eslabones[i].padre_visible : -1;
-        if (padre < 0) {
-            visible = visible_en_repeticion(n);
-        } else {
-            // What visible_en_repeticion says, from the links' visibility.
-            visible = visibles[i] ||
-                      (!n->is_visible() && visibles[padre] && oculta_primera_persona(pista, k, n));
-        }
+        const bool visible = cadena ? visibles[k] != 0 : visible_parte(pista, k, n, -1, eslabones);
+        visibles[k] = visible;
         // A hidden mesh, label or light shows nothing: it keeps the state it
         // was last recorded with (a skeleton may still pose visible meshes).
         if (!visible && tipos[k] != TipoVisual::Esqueleto && antes && antes->existe) {
             // Compared first: an equal draft keeps its shared buffers without
             // touching their counts (along a chain the transform is unused).
-            if (!(e.existe && (cadena || e.transform == antes->transform) && e.materiales == antes->materiales &&
-                  e.detalle == antes->detalle && e.con_materiales == antes->con_materiales && e.poses == antes->poses))
-                e = *antes;
-            e.visible = false;
+            copiar_estado(e, *antes, cadena != nullptr);
             continue;
         }
         e.existe = true;
         if (!por_cadena) e.transform = n->get_global_transform();
-        e.visible = visible;
         switch (tipos[k]) {
-            case TipoVisual::Esqueleto: leer_poses(*static_cast<engine::Skeleton3D*>(n), e.poses); break;
+            case TipoVisual::Esqueleto: break;  // its poses are the record's
             case TipoVisual::Malla: {
                 auto* m = static_cast<engine::MeshInstance3D*>(n);
                 const engine::Mesh* malla = m->get_mesh().get();
@@ -720,6 +882,10 @@ void repeticion_muerte::registrar_actor(const Pista& pista, Node3D* actor, Regis
             }
         }
     }
+    return sellos_iguales;
+}
+
+void repeticion_muerte::finalizar_registro(const Pista& pista, RegistroActor& r) {
     r.enemigo = pista.enemigo;
     r.vivo = false;
     r.vida = 0.0;
@@ -840,6 +1006,7 @@ void repeticion_muerte::_capturar() {
             const bool igual = (iguales || siempre) && pista.ultimo && *pista.ultimo == *pista.borrador;
             if (!igual) pista.ultimo = std::move(pista.borrador);
             if (!siempre) {
+                pista.sellos.clear();  // they describe a reading along the chain only
                 pista.cambios_actor = actor->get_change_count();
                 pista.cambios.swap(cambios_);
                 pista.materiales_leidos.swap(materiales_leidos_);
@@ -937,29 +1104,36 @@ namespace {
 // so a new record's own defaults give every value (every member has one, so
 // it is default-initialised: nothing is zeroed first).
 void a_estrenar(repeticion_muerte::EstadoNodo& e) {
-    std::vector<repeticion_muerte::PoseHueso> poses;
     std::vector<materiales_repeticion::EstadoPtr> materiales;
-    poses.swap(e.poses);
     materiales.swap(e.materiales);
-    poses.clear();
     materiales.clear();
     std::destroy_at(&e);
     ::new (static_cast<void*>(&e)) repeticion_muerte::EstadoNodo;
-    e.poses.swap(poses);
     e.materiales.swap(materiales);
 }
 
 void a_estrenar(repeticion_muerte::RegistroActor& r) {
     std::vector<Transform3D> locales;
-    std::vector<repeticion_muerte::EstadoNodo> estados;
+    std::vector<std::vector<repeticion_muerte::PoseHueso>> poses;
+    std::vector<uint8_t> visibles;
+    repeticion_muerte::EstadosNodos estados;
     locales.swap(r.locales);
-    estados.swap(r.estados);
+    poses.swap(r.poses);
+    visibles.swap(r.visibles);
     locales.clear();
-    for (repeticion_muerte::EstadoNodo& e : estados) a_estrenar(e);
+    visibles.clear();
+    for (auto& p : poses) p.clear();
+    // States no other record holds keep their buffers; shared ones are let go.
+    if (r.estados.propios()) {
+        estados = std::move(r.estados);
+        for (repeticion_muerte::EstadoNodo& e : estados.editar(estados.size())) a_estrenar(e);
+    }
     std::destroy_at(&r);
     ::new (static_cast<void*>(&r)) repeticion_muerte::RegistroActor;
     r.locales.swap(locales);
-    r.estados.swap(estados);
+    r.poses.swap(poses);
+    r.visibles.swap(visibles);
+    r.estados = std::move(estados);
 }
 }  // namespace
 
@@ -992,6 +1166,24 @@ std::shared_ptr<repeticion_muerte::RegistroActor> repeticion_muerte::registro_su
     std::shared_ptr<RegistroActor> r = std::move(it->second.back());
     it->second.pop_back();
     return r;
+}
+
+const repeticion_muerte::EstadoNodo& repeticion_muerte::EstadosNodos::at(size_t k) const {
+    if (k >= size()) throw std::out_of_range("repeticion_muerte: estado fuera de rango");
+    return (*p_)[k];
+}
+
+bool repeticion_muerte::EstadosNodos::operator==(const EstadosNodos& otro) const {
+    if (p_ == otro.p_) return true;
+    return size() == otro.size() && std::equal(begin(), end(), otro.begin());
+}
+
+std::vector<repeticion_muerte::EstadoNodo>& repeticion_muerte::EstadosNodos::editar(size_t n) {
+    if (!propios()) p_ = std::make_shared<std::vector<EstadoNodo>>();
+    // Held by this record alone (made non-const by make_shared).
+    auto& estados = const_cast<std::vector<EstadoNodo>&>(*p_);
+    estados.resize(n);
+    return estados;
 }
 
 repeticion_muerte::ActoresMuestra::const_iterator repeticion_muerte::ActoresMuestra::find(uint64_t id) const {

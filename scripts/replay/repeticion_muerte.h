@@ -63,14 +63,13 @@ public:
         engine::Color color_luz;
         bool operator==(const DetalleNodo&) const = default;
     };
-    // Kept small: a few hundred of these are written every sample.
+    // Kept small: a few hundred of these are written every sample. A
+    // skeleton's poses are kept in the record (RegistroActor::poses).
     struct EstadoNodo {
         engine::Transform3D transform;
-        std::vector<PoseHueso> poses;
         std::vector<materiales_repeticion::EstadoPtr> materiales;
         std::shared_ptr<const DetalleNodo> detalle;  // labels and lights only
         bool existe = false;
-        bool visible = false;
         bool con_materiales = false;
         bool operator==(const EstadoNodo&) const = default;
     };
@@ -88,6 +87,33 @@ public:
         std::vector<int32_t> de_original;  // each original's link; -1 for a freed one
         bool operator==(const Cadena&) const = default;
     };
+    // A record's node states, one per original; records in which none
+    // changed share them (only the poses and transforms move every sample).
+    class EstadosNodos {
+    public:
+        size_t size() const { return p_ ? p_->size() : 0; }
+        bool empty() const { return size() == 0; }
+        const EstadoNodo& operator[](size_t k) const { return (*p_)[k]; }
+        const EstadoNodo& at(size_t k) const;
+        const EstadoNodo* data() const { return p_ ? p_->data() : nullptr; }
+        const EstadoNodo* begin() const { return data(); }
+        const EstadoNodo* end() const { return data() + size(); }
+        bool operator==(const EstadosNodos& otro) const;
+        bool mismos(const EstadosNodos& otro) const { return p_ == otro.p_; }
+        // Shares the other's states.
+        void compartir(const EstadosNodos& otro) {
+            if (p_ != otro.p_) p_ = otro.p_;
+        }
+        // This record's own states to write, `n` of them: in place when no
+        // other record holds them, else a fresh set.
+        std::vector<EstadoNodo>& editar(size_t n);
+        void soltar() { p_.reset(); }
+        // Held by this record alone.
+        bool propios() const { return p_ && p_.use_count() == 1; }
+
+    private:
+        std::shared_ptr<const std::vector<EstadoNodo>> p_;
+    };
     struct RegistroActor {
         engine::Vector3 posicion;
         // With a chain, the originals' transforms are the links' locals (the
@@ -96,7 +122,15 @@ public:
         // states, so comparing a record that moved stops early.
         std::shared_ptr<const Cadena> cadena;
         std::vector<engine::Transform3D> locales;
-        std::vector<EstadoNodo> estados;
+        EstadosNodos estados;
+        // Each skeleton original's bone poses, in the originals' order (empty
+        // for a freed one).
+        std::vector<std::vector<PoseHueso>> poses;
+        // Each original shown (visible in the tree, or hidden only for the
+        // first-person eye); kept apart so that a part shown or hidden leaves
+        // the states shared.
+        std::vector<uint8_t> visibles;
+        bool visible(size_t k) const { return k < visibles.size() && visibles[k] != 0; }
         double opacidad = 1.0;
         bool enemigo = false;
         double vida = 0.0, max_vida = 40.0;
@@ -192,6 +226,23 @@ public:
         std::vector<engine::Node3D*> nodos_cadena;  // one per link, valid while the chain is
         uint64_t version_cadena = 0;  // the actor's subtree version it was built at
         bool cadena_fuera = false;    // a link lies outside the actor's subtree: built every sample
+        // For a track read along its chain: what its states were read from
+        // at the last reading that wrote them, so that an unchanged track
+        // shares them without looking at any part's materials. By original,
+        // the engine's stamp of its kind's values (a mesh's materials, a
+        // label's or a light's values; UINT64_MAX: freed); and every distinct
+        // material its meshes showed, passes included, with its change count
+        // and its next pass's stamp.
+        struct MaterialVisto {
+            std::shared_ptr<engine::Material> material;
+            uint64_t cambios;
+            uint64_t paso;
+        };
+        std::vector<uint64_t> sellos;
+        std::vector<MaterialVisto> materiales_vistos;
+        // States that no record holds any more, kept for a later reading's buffers.
+        std::vector<EstadosNodos> bloques;
+        size_t esqueletos = 0;  // skeleton originals
         // Each original's first-person mark, as read at its change count (a cache).
         mutable std::vector<uint64_t> cambios_meta;
         mutable std::vector<uint8_t> oculta;
@@ -247,8 +298,26 @@ private:
     // Fills `r` in place, so the draft keeps its buffers.
     // `nodos_iguales[k]`: original k has not changed since `ultimo` (its state is copied).
     // With `por_cadena`, leer_cadena has filled r's chain and the links' visibility.
-    void registrar_actor(const Pista& pista, engine::Node3D* actor, RegistroActor& r,
+    void registrar_actor(Pista& pista, engine::Node3D* actor, RegistroActor& r,
                          const std::vector<uint8_t>& nodos_iguales, bool por_cadena);
+    // The states written one by one (along `cadena` when given; there the
+    // first `estables` originals, and any other found unchanged, keep their
+    // last state; SIZE_MAX: the track's materials changed, nothing is kept
+    // unread). True when every original read kept its stamp.
+    bool registrar_estados(const Pista& pista, RegistroActor& r, const EstadoNodo* previos,
+                           const std::vector<uint8_t>& nodos_iguales, const Cadena* cadena, size_t estables);
+    static void copiar_estado(EstadoNodo& e, const EstadoNodo& antes, bool por_cadena);
+    void finalizar_registro(const Pista& pista, RegistroActor& r);
+    void leer_esqueletos(const Pista& pista, RegistroActor& r, const Cadena* cadena) const;
+    bool visible_parte(const Pista& pista, size_t k, engine::Node3D* n, int32_t i,
+                       const Cadena::Eslabon* eslabones) const;
+    // Original k is as it was when its state `antes` was written: the same
+    // stamp and visibility, along `cadena` (read this sample).
+    bool parte_estable(const Pista& pista, size_t k, const Cadena& cadena, const EstadoNodo& antes) const;
+    // The track's materials kept their values since the states were written.
+    static bool materiales_estables(const Pista& pista);
+    // What parte_estable and materiales_estables compare with, after the states were written.
+    static void anotar_sellos(Pista& pista, const Cadena& cadena);
     // Reads the change counts of the track's originals into the scratch
     // fields; true when they all equal those `ultimo` was read from.
     bool leer_cambios(Pista& pista);
@@ -309,6 +378,7 @@ private:
     std::vector<engine::Node*> nodos_nuevos_;  // ver_grupo's scratch
     std::vector<Visual> fuentes_nuevas_;       // _asegurar's scratch
     ClasesVisuales clases_visuales_;           // _asegurar's cache
+    static constexpr size_t MAXIMO_BLOQUES = 2;         // spare states kept per track
     static constexpr size_t MAXIMO_SUELTOS = 8;        // records kept per kinds of visuals
     static constexpr size_t MAXIMO_TIPOS_SUELTOS = 32;  // kinds of visuals kept
     struct HashTipos {

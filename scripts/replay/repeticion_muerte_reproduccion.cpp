@@ -202,7 +202,9 @@ void repeticion_muerte::mostrar_pista(Pista& pista, const RegistroActor& a, cons
     }
     a.globales(globales_a_, enlaces_);
     if (b) b->globales(globales_b_, enlaces_);
+    size_t esqueleto = 0;  // the skeleton originals come in order
     for (size_t k = 0; k < pista.copias.size() && k < a.estados.size(); ++k) {
+        const size_t poses = pista.tipos[k] == TipoVisual::Esqueleto ? esqueleto++ : SIZE_MAX;
         Node3D* copia = pista.copias[k].get();
         if (!copia) continue;
         const EstadoNodo& ea = a.estados[k];
@@ -216,8 +218,8 @@ void repeticion_muerte::mostrar_pista(Pista& pista, const RegistroActor& a, cons
             return j < eb.materiales.size() && eb.materiales[j] ? eb.materiales[j] : ea.materiales[j];
         };
         // A part hidden at b kept its last shown place: it holds still toward b.
-        copia->set_global_transform(globales_a_[k].interpolate_with(con_b && eb.visible ? globales_b_[k] : globales_a_[k], w));
-        copia->set_visible(ea.visible);
+        copia->set_global_transform(globales_a_[k].interpolate_with(con_b && b->visible(k) ? globales_b_[k] : globales_a_[k], w));
+        copia->set_visible(a.visible(k));
         switch (pista.tipos[k]) {
             case TipoVisual::Malla: {
                 auto* m = static_cast<engine::MeshInstance3D*>(copia);
@@ -256,9 +258,12 @@ void repeticion_muerte::mostrar_pista(Pista& pista, const RegistroActor& a, cons
                 break;
             case TipoVisual::Esqueleto: {
                 auto* esq = static_cast<engine::Skeleton3D*>(copia);
-                for (size_t bone = 0; bone < ea.poses.size() && static_cast<int>(bone) < esq->get_bone_count(); ++bone) {
-                    const PoseHueso& desde = ea.poses[bone];
-                    const PoseHueso& hacia = bone < eb.poses.size() ? eb.poses[bone] : desde;
+                static const std::vector<PoseHueso> ninguna;
+                const std::vector<PoseHueso>& pa = poses < a.poses.size() ? a.poses[poses] : ninguna;
+                const std::vector<PoseHueso>& pb = con_b && poses < b->poses.size() ? b->poses[poses] : pa;
+                for (size_t bone = 0; bone < pa.size() && static_cast<int>(bone) < esq->get_bone_count(); ++bone) {
+                    const PoseHueso& desde = pa[bone];
+                    const PoseHueso& hacia = bone < pb.size() ? pb[bone] : desde;
                     const int hueso = static_cast<int>(bone);
                     esq->set_bone_pose_position(hueso, desde.posicion.lerp(hacia.posicion, w));
                     esq->set_bone_pose_rotation(hueso, desde.rotacion.slerp(hacia.rotacion, w));

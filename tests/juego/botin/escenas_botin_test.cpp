@@ -43,10 +43,10 @@ TEST(EscenasBotin, EachSceneIsAPickupOfItsCurrencyWithAModel) {
         ASSERT_FALSE(mallas.empty());
         for (auto* m : mallas) {
             EXPECT_NE(m->get_mesh(), nullptr);
-            auto mat = std::dynamic_pointer_cast<engine::StandardMaterial3D>(m->material_override);
+            auto mat = std::dynamic_pointer_cast<engine::StandardMaterial3D>(m->material_override.ref());
             ASSERT_NE(mat, nullptr);
         }
-        const auto mat = std::dynamic_pointer_cast<engine::StandardMaterial3D>(mallas[0]->material_override);
+        const auto mat = std::dynamic_pointer_cast<engine::StandardMaterial3D>(mallas[0]->material_override.ref());
         colores.insert(std::to_string(mat->albedo_color->r) + "," + std::to_string(mat->albedo_color->g) + "," +
                        std::to_string(mat->albedo_color->b));
     }

@@ -132,7 +132,7 @@ TEST_F(LlegadaTest, HazYAnilloSiguenSuLineaDeTiempo) {
     // Start: the columns stand 10 m up, the ring is invisible.
     EXPECT_NEAR(efecto->haz->get_position().y, 10.0, 1e-12);
     auto alfa = [](engine::MeshInstance3D* m) {
-        return std::static_pointer_cast<engine::StandardMaterial3D>(m->material_override)->albedo_color->a;
+        return std::static_pointer_cast<engine::StandardMaterial3D>(m->material_override.ref())->albedo_color->a;
     };
     EXPECT_NEAR(alfa(efecto->anillo), 0.0, 1e-12);
     step_physics(15);  // 0.25 s: down to the ground

@@ -54,7 +54,7 @@ TEST_F(EscenaGanster, ElGansterSimpleVisteDeRayasSusMallasTraje) {
     traje->set_mesh(std::make_shared<engine::BoxMesh>());
     g->add_child<engine::MeshInstance3D>("Sombrero")->set_mesh(std::make_shared<engine::BoxMesh>());
     auto* puesto = add(std::move(g));
-    auto m = std::dynamic_pointer_cast<engine::ShaderMaterial>(traje->material_override);
+    auto m = std::dynamic_pointer_cast<engine::ShaderMaterial>(traje->material_override.ref());
     ASSERT_TRUE(m && m->get_shader());
     EXPECT_EQ(m->get_shader()->get_path(), ganster::SHADER_TRAJE);
     EXPECT_FALSE(puesto->get_node<engine::MeshInstance3D>("Sombrero")->material_override);

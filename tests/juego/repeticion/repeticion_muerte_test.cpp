@@ -140,7 +140,7 @@ TEST_F(RepeticionTest, TheBodyHiddenOnlyForTheEyeIsRecordedAsShown) {
     auto visible = [&] {
         const auto& originales = repeticion->pistas().at(id).originales;
         for (size_t k = 0; k < originales.size(); ++k)
-            if (originales[k].get() == cuerpo) return repeticion->historial().back().actores.at(id)->estados.at(k).visible;
+            if (originales[k].get() == cuerpo) return repeticion->historial().back().actores.at(id)->visible(k);
         ADD_FAILURE() << "sin estado del cuerpo";
         return false;
     };
@@ -168,13 +168,14 @@ TEST_F(RepeticionTest, AHiddenPartIsReadAgainWhenItShows) {
         originales.begin());
     ASSERT_LT(k, originales.size());
     auto estado = [&] { return repeticion->historial().back().actores.at(id)->estados.at(k); };
+    auto visible = [&] { return repeticion->historial().back().actores.at(id)->visible(k); };
     malla->hide();
     enemigo->set_position(Vector3(6.0, 0.0, 1.0));
     frames(3);
-    EXPECT_FALSE(estado().visible);
+    EXPECT_FALSE(visible());
     malla->show();
     frames(3);
-    EXPECT_TRUE(estado().visible);
+    EXPECT_TRUE(visible());
     EXPECT_EQ(repeticion->historial().back().actores.at(id)->global(k).origin, Vector3(6.0, 0.0, 1.0));
     ASSERT_EQ(estado().materiales.size(), 1u);
 }
@@ -253,7 +254,7 @@ TEST_F(RepeticionTest, AnEnemysPartsAreRecordedWhereTheyAreThroughEveryParent) {
     ASSERT_TRUE(repeticion->iniciar());
     const auto& primera = *repeticion->historial().front().actores.at(id);
     for (size_t k = 0; k < pista.copias.size(); ++k)
-        if (pista.copias[k] && primera.estados[k].visible)
+        if (pista.copias[k] && primera.visible(k))
             EXPECT_TRUE(cerca(pista.copias[k]->get_global_transform(), primera.global(k))) << "copy " << k;
 }
 
@@ -295,7 +296,10 @@ TEST_F(RepeticionTest, OnePartsGlobalHasTheBitsOfTheWholeRecordsGlobals) {
 // Every change of what the recorder reads is in the history at the sample it
 // happened, however long the scenery stood still before (12 samples here).
 TEST_F(RepeticionTest, EveryChangeIsRecordedAtTheSampleItHappens) {
-    using Estado = repeticion_muerte::EstadoNodo;
+    // A node's state with whether it shows (kept by the record).
+    struct Estado : repeticion_muerte::EstadoNodo {
+        bool visible = false;
+    };
     struct Paso {
         std::function<void()> cambiar;  // done just after a sample
         std::string esperado;           // what the next sample records
@@ -393,7 +397,9 @@ TEST_F(RepeticionTest, EveryChangeIsRecordedAtTheSampleItHappens) {
             frames(3);  // one sample
             const auto& ultima = repeticion->historial().back();
             ASSERT_NEAR(ultima.t - antes, repeticion_muerte::PASO, 1e-9);
-            EXPECT_EQ(caso.leer(ultima.actores.at(id)->estados.at(k)), caso.pasos[i].esperado) << "step " << i;
+            const repeticion_muerte::RegistroActor& registro = *ultima.actores.at(id);
+            EXPECT_EQ(caso.leer(Estado{{registro.estados.at(k)}, registro.visible(k)}), caso.pasos[i].esperado)
+                << "step " << i;
         }
         actor->free_now();
         frames(3);
@@ -431,7 +437,7 @@ TEST_F(RepeticionTest, TheRainReplaysOnCopiesOfItsParticlesAtTheSlowPace) {
     EXPECT_TRUE(copia->is_visible_in_tree());
     EXPECT_TRUE(cupula->is_visible_in_tree());
     auto tiempo = [&] {
-        auto m = std::dynamic_pointer_cast<engine::ShaderMaterial>(copia->material_override);
+        auto m = std::dynamic_pointer_cast<engine::ShaderMaterial>(copia->material_override.ref());
         return m ? m->get_shader_parameter("tiempo_lluvia").as_float() : -1.0;
     };
     EXPECT_NE(copia->material_override, gotas->material_override);  // a playback copy, not the game's

@@ -150,13 +150,25 @@ bool mismos_materiales(const engine::MeshInstance3D& m, const repeticion_muerte:
     return true;
 }
 
-// What a material and its next passes are, as change counts; a zero pair ends
-// the chain. False as soon as `anotar` answers false.
-template <typename Anotar>
-bool anotar_material(const engine::Material* material, Anotar& anotar) {
-    for (; material; material = material->next_pass.get())
-        if (!anotar(material->get_instance_id(), material->get_change_count())) return false;
-    return anotar(0, 0);
+// What the engine stamps of original k's own values (UINT64_MAX: freed): a
+// mesh's materials, a particle system's override, a label's or a light's values.
+inline uint64_t sello_de(const Node* n, repeticion_muerte::TipoVisual tipo, bool desmontaje) {
+    using T = repeticion_muerte::TipoVisual;
+    if (!n) return UINT64_MAX;
+    switch (tipo) {
+        case T::Malla: {
+            if (desmontaje) return 0;
+            // MeshInstance3D::get_materials_stamp, inline.
+            auto* m = static_cast<const engine::MeshInstance3D*>(n);
+            const engine::Mesh* malla = m->get_mesh().get();
+            return std::max(m->get_assignment_stamp(), malla ? malla->get_materials_stamp() : 0);
+        }
+        case T::Multimalla: return static_cast<const engine::MultiMeshInstance3D*>(n)->material_override.stamp();
+        case T::Etiqueta: return static_cast<const engine::Label3D*>(n)->get_values_changes();
+        case T::Luz: return static_cast<const engine::Light3D*>(n)->get_values_changes();
+        case T::Esqueleto: return 0;
+    }
+    return 0;
 }
 
 // Named at construction: a copy is made before it has a parent.
@@ -413,91 +425,56 @@ void repeticion_muerte::compartir_detalle(EstadoNodo& e, const RegistroActor* pr
     e.detalle = std::make_shared<const DetalleNodo>(std::move(d));
 }
 
-// Original k's change count with its kind's own values into `cuenta`; its
-// materials, as (id, change count) pairs, go to `anotar` (a mesh's (mesh id,
-// surfaces) first), which may stop the reading by answering false: then false.
-template <typename Anotar>
-bool repeticion_muerte::leer_nodo(const Pista& pista, size_t k, Node* nodo, uint64_t& cuenta, Anotar&& anotar) {
+// Original k's change count with its kind's own values (UINT64_MAX: freed).
+uint64_t repeticion_muerte::cuenta_nodo(const Pista& pista, size_t k, const Node* nodo) {
+    if (!nodo) return UINT64_MAX;
     uint64_t c = nodo->get_change_count();
-    bool seguir = true;
     switch (pista.tipos[k]) {
-        case TipoVisual::Esqueleto: c += static_cast<engine::Skeleton3D*>(nodo)->get_version(); break;
-        case TipoVisual::Etiqueta: c += static_cast<engine::Label3D*>(nodo)->get_values_changes(); break;
-        case TipoVisual::Luz: c += static_cast<engine::Light3D*>(nodo)->get_values_changes(); break;
-        case TipoVisual::Malla: {
-            if (pista.desmontaje) break;
-            auto* m = static_cast<engine::MeshInstance3D*>(nodo);
-            const engine::Mesh* malla = m->get_mesh().get();
-            const int superficies = malla ? malla->get_surface_count() : 0;
-            seguir = anotar(malla ? malla->get_instance_id() : 0, static_cast<uint64_t>(superficies));
-            // The override, when set, serves every surface (read without a reference count).
-            const engine::Material* comun = m->material_override.get();
-            for (int s = 0; seguir && s < superficies; ++s)
-                seguir = anotar_material(comun ? comun : m->get_active_material_ptr(s), anotar);
-            break;
-        }
-        case TipoVisual::Multimalla:
-            seguir = anotar_material(static_cast<engine::MultiMeshInstance3D*>(nodo)->material_override.get(), anotar);
-            break;
+        case TipoVisual::Esqueleto: c += static_cast<const engine::Skeleton3D*>(nodo)->get_version(); break;
+        case TipoVisual::Etiqueta: c += static_cast<const engine::Label3D*>(nodo)->get_values_changes(); break;
+        case TipoVisual::Luz: c += static_cast<const engine::Light3D*>(nodo)->get_values_changes(); break;
+        case TipoVisual::Malla:
+        case TipoVisual::Multimalla: break;  // their materials are stamped
     }
-    cuenta = c;
-    return seguir;
+    return c;
 }
 
 bool repeticion_muerte::sin_cambios(const Pista& pista) {
     const size_t n = pista.originales.size();
     // A track's records all hold a state per original, so the record itself
     // need not be loaded to tell.
-    if (!pista.ultimo || pista.cambios.size() != n) return false;
-    // The materials must come in the order they were last read: stop at the first that differs.
-    const std::pair<uint64_t, uint64_t>* antes = pista.materiales_leidos.data();
-    const std::pair<uint64_t, uint64_t>* const fin = antes + pista.materiales_leidos.size();
-    auto comparar = [&](uint64_t id, uint64_t cambios) {
-        if (antes == fin || antes->first != id || antes->second != cambios) return false;
-        ++antes;
-        return true;
-    };
+    if (!pista.ultimo || pista.cambios.size() != n || pista.sellos.size() != n) return false;
     // Read once: the virtual calls below would make the compiler load them again every time.
     const engine::ObjectRef<Node>* originales = pista.originales.data();
     const uint64_t* cambios = pista.cambios.data();
+    const uint64_t* sellos = pista.sellos.data();
+    const TipoVisual* tipos = pista.tipos.data();
+    const bool desmontaje = pista.desmontaje;
     for (size_t k = 0; k < n; ++k) {
-        Node* nodo = originales[k].get();
-        uint64_t c = UINT64_MAX;  // max: a freed original
-        if (nodo && !leer_nodo(pista, k, nodo, c, comparar)) return false;
-        if (c != cambios[k]) return false;
+        const Node* nodo = originales[k].get();
+        if (cuenta_nodo(pista, k, nodo) != cambios[k] || sello_de(nodo, tipos[k], desmontaje) != sellos[k]) return false;
     }
-    return antes == fin;
+    return materiales_estables(pista);
 }
 
 bool repeticion_muerte::leer_cambios(Pista& pista) {
     const size_t n = pista.originales.size();
     cambios_.resize(n);
-    materiales_leidos_.clear();
     nodos_iguales_.assign(n, 0);
-    const bool previo = pista.ultimo && pista.cambios.size() == n && pista.ultimo->estados.size() == n;
+    const bool previo = pista.ultimo && pista.cambios.size() == n && pista.sellos.size() == n &&
+                        pista.ultimo->estados.size() == n;
+    const bool materiales = previo && materiales_estables(pista);
     bool todos = previo;
-    size_t j = 0;  // where node k's materials were in the last reading
-    auto anotar = [this](uint64_t id, uint64_t cambios) {
-        materiales_leidos_.emplace_back(id, cambios);
-        return true;
-    };
     for (size_t k = 0; k < n; ++k) {
-        Node* nodo = pista.originales[k].get();
-        const size_t desde = materiales_leidos_.size();
-        uint64_t c = UINT64_MAX;  // max: a freed original
-        if (nodo) leer_nodo(pista, k, nodo, c, anotar);
+        const Node* nodo = pista.originales[k].get();
+        const uint64_t c = cuenta_nodo(pista, k, nodo);
         cambios_[k] = c;
-        const size_t largo = materiales_leidos_.size() - desde;
         const bool misma_cuenta = previo && pista.cambios[k] == c;
-        const bool mismos_materiales =
-            previo && j + largo <= pista.materiales_leidos.size() &&
-            std::equal(materiales_leidos_.begin() + static_cast<std::ptrdiff_t>(desde), materiales_leidos_.end(),
-                       pista.materiales_leidos.begin() + static_cast<std::ptrdiff_t>(j));
-        j += largo;
+        const bool mismos_materiales = materiales && pista.sellos[k] == sello_de(nodo, pista.tipos[k], pista.desmontaje);
         nodos_iguales_[k] = static_cast<uint8_t>((misma_cuenta ? IGUAL_NODO : 0) | (mismos_materiales ? IGUALES_MATERIALES : 0));
         todos = todos && misma_cuenta && mismos_materiales;
     }
-    return todos && j == pista.materiales_leidos.size();
+    return todos;
 }
 
 void repeticion_muerte::construir_cadena(Pista& pista, Node3D* actor) {
@@ -599,28 +576,6 @@ void repeticion_muerte::RegistroActor::globales(std::vector<Transform3D>& salida
     }
 }
 
-namespace {
-// What the engine stamps of original k's own values (UINT64_MAX: freed): a
-// mesh's materials, a particle system's override, a label's or a light's values.
-inline uint64_t sello_de(const Node* n, repeticion_muerte::TipoVisual tipo, bool desmontaje) {
-    using T = repeticion_muerte::TipoVisual;
-    if (!n) return UINT64_MAX;
-    switch (tipo) {
-        case T::Malla: {
-            if (desmontaje) return 0;
-            // MeshInstance3D::get_materials_stamp, inline.
-            auto* m = static_cast<const engine::MeshInstance3D*>(n);
-            const engine::Mesh* malla = m->get_mesh().get();
-            return std::max(m->get_assignment_stamp(), malla ? malla->get_materials_stamp() : 0);
-        }
-        case T::Multimalla: return static_cast<const engine::MultiMeshInstance3D*>(n)->material_override.stamp();
-        case T::Etiqueta: return static_cast<const engine::Label3D*>(n)->get_values_changes();
-        case T::Luz: return static_cast<const engine::Light3D*>(n)->get_values_changes();
-        case T::Esqueleto: return 0;
-    }
-    return 0;
-}
-}  // namespace
 
 // Original k's visibility as recorded: from the chain's links when it hangs
 // below one, else read from the tree.
@@ -647,7 +602,7 @@ bool repeticion_muerte::materiales_estables(const Pista& pista) {
     return true;
 }
 
-void repeticion_muerte::anotar_sellos(Pista& pista, const Cadena& cadena) {
+void repeticion_muerte::anotar_sellos(Pista& pista, const Cadena* cadena) {
     const size_t n = pista.originales.size();
     pista.sellos.resize(n);
     pista.materiales_vistos.clear();
@@ -659,8 +614,13 @@ void repeticion_muerte::anotar_sellos(Pista& pista, const Cadena& cadena) {
         }
     };
     for (size_t k = 0; k < n; ++k) {
-        const int32_t i = k < cadena.de_original.size() ? cadena.de_original[k] : -1;
-        Node3D* nodo = i >= 0 ? pista.nodos_cadena[static_cast<size_t>(i)] : nullptr;
+        Node* nodo = nullptr;
+        if (cadena) {
+            const int32_t i = k < cadena->de_original.size() ? cadena->de_original[k] : -1;
+            nodo = i >= 0 ? pista.nodos_cadena[static_cast<size_t>(i)] : nullptr;
+        } else {
+            nodo = pista.originales[k].get();
+        }
         pista.sellos[k] = sello_de(nodo, pista.tipos[k], pista.desmontaje);
         if (!nodo) continue;
         if (pista.tipos[k] == TipoVisual::Multimalla) {
@@ -753,7 +713,7 @@ void repeticion_muerte::registrar_actor(Pista& pista, Node3D* actor, RegistroAct
             pista.bloques.pop_back();
         }
         const bool sellos_iguales = registrar_estados(pista, r, previos, nodos_iguales, cadena, comparables ? estables : SIZE_MAX);
-        if (cadena && !(comparables && sellos_iguales)) anotar_sellos(pista, *cadena);
+        if (!(comparables && sellos_iguales)) anotar_sellos(pista, cadena);
     }
     finalizar_registro(pista, r);
 }
@@ -1006,10 +966,8 @@ void repeticion_muerte::_capturar() {
             const bool igual = (iguales || siempre) && pista.ultimo && *pista.ultimo == *pista.borrador;
             if (!igual) pista.ultimo = std::move(pista.borrador);
             if (!siempre) {
-                pista.sellos.clear();  // they describe a reading along the chain only
                 pista.cambios_actor = actor->get_change_count();
                 pista.cambios.swap(cambios_);
-                pista.materiales_leidos.swap(materiales_leidos_);
             } else {
                 pista.cambios.clear();  // counted afresh if it stops being read whole
             }

@@ -204,13 +204,12 @@ public:
         std::shared_ptr<RegistroActor> borrador;
         std::vector<std::shared_ptr<RegistroActor>> libres;
         uint64_t elegida = 0;               // the sample that picked it
-        // What `ultimo` was read from: the engine's change counts of the actor
-        // and of each original (with its kind's own values), and the materials
-        // (id, change count) its meshes showed, surface by surface. Equal
-        // counts: nothing changed, so nothing is read again.
+        // What `ultimo` was read from, for a track not read along a chain:
+        // the engine's change counts of the actor and of each original (with
+        // its kind's own values; materials: see `sellos`). Equal counts:
+        // nothing changed, so nothing is read again.
         uint64_t cambios_actor = 0;
         std::vector<uint64_t> cambios;
-        std::vector<std::pair<uint64_t, uint64_t>> materiales_leidos;
         std::vector<engine::ObjectRef<engine::Node3D>> copias;
         std::vector<Fundido> fundidos;
         bool desmontaje = false;
@@ -226,13 +225,13 @@ public:
         std::vector<engine::Node3D*> nodos_cadena;  // one per link, valid while the chain is
         uint64_t version_cadena = 0;  // the actor's subtree version it was built at
         bool cadena_fuera = false;    // a link lies outside the actor's subtree: built every sample
-        // For a track read along its chain: what its states were read from
-        // at the last reading that wrote them, so that an unchanged track
-        // shares them without looking at any part's materials. By original,
-        // the engine's stamp of its kind's values (a mesh's materials, a
-        // label's or a light's values; UINT64_MAX: freed); and every distinct
-        // material its meshes showed, passes included, with its change count
-        // and its next pass's stamp.
+        // What the states were read from at the last reading that wrote
+        // them, so that unchanged parts keep them without looking at their
+        // materials. By original, the engine's stamp of its kind's values (a
+        // mesh's materials, a particle system's override, a label's or a
+        // light's values; UINT64_MAX: freed); and every distinct material its
+        // meshes showed, passes included, with its change count and its next
+        // pass's stamp.
         struct MaterialVisto {
             std::shared_ptr<engine::Material> material;
             uint64_t cambios;
@@ -317,14 +316,13 @@ private:
     // The track's materials kept their values since the states were written.
     static bool materiales_estables(const Pista& pista);
     // What parte_estable and materiales_estables compare with, after the states were written.
-    static void anotar_sellos(Pista& pista, const Cadena& cadena);
+    static void anotar_sellos(Pista& pista, const Cadena* cadena);
     // Reads the change counts of the track's originals into the scratch
     // fields; true when they all equal those `ultimo` was read from.
     bool leer_cambios(Pista& pista);
     // The same answer as leer_cambios, read without writing anything.
     static bool sin_cambios(const Pista& pista);
-    template <typename Anotar>
-    static bool leer_nodo(const Pista& pista, size_t k, engine::Node* nodo, uint64_t& cuenta, Anotar&& anotar);
+    static uint64_t cuenta_nodo(const Pista& pista, size_t k, const engine::Node* nodo);
     static void construir_cadena(Pista& pista, engine::Node3D* actor);
     // Reads the links' locals into r and their visibility into visibles_cadena_.
     void leer_cadena(Pista& pista, engine::Node3D* actor, RegistroActor& r);
@@ -387,7 +385,6 @@ private:
     std::unordered_map<std::vector<TipoVisual>, std::vector<std::shared_ptr<RegistroActor>>, HashTipos> sueltos_;
     // Scratch of leer_cambios, kept for its buffers.
     std::vector<uint64_t> cambios_;
-    std::vector<std::pair<uint64_t, uint64_t>> materiales_leidos_;
     std::vector<uint8_t> nodos_iguales_;
     std::vector<uint8_t> visibles_cadena_;
     std::vector<engine::Transform3D> globales_a_, globales_b_, enlaces_;  // playback scratch

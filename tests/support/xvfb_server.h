@@ -4,6 +4,13 @@
 
 namespace test {
 
+// Starts the Xvfb at `path` on a free display (1280x720x24); its pid goes to
+// `pid` (-1 when none started). The server holds none of the caller's output
+// and goes when the calling process dies, even by a crash, so a failed test
+// never leaves it behind (nor a test runner waiting on its output). The
+// display number, or -1 when it gave none within 20 s.
+int launch_xvfb(const char* path, pid_t& pid);
+
 // An Xvfb a test started for itself when it has no display; stopped (and
 // DISPLAY unset) when it goes.
 class XvfbServer {

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "tests/support/scratch_package.h"
+#include "tests/support/xvfb_server.h"
 #include "tests/support/temp_user_folder.h"
 
 namespace {
@@ -112,32 +113,9 @@ struct Proceso {
 
 // Starts Xvfb on a free display; its number, or nullopt.
 std::optional<int> arrancar_xvfb(const std::string& xvfb, Proceso& servidor) {
-    int tubo[2];
-    if (pipe(tubo) != 0) return std::nullopt;
-    const std::string fd = std::to_string(tubo[1]);
-    servidor.pid = fork();
-    if (servidor.pid == 0) {
-        close(tubo[0]);
-        const int nulo = open("/dev/null", O_WRONLY);
-        if (nulo >= 0) dup2(nulo, STDERR_FILENO);
-        execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(tubo[1]);
-    std::string numero;
-    pollfd espera{tubo[0], POLLIN, 0};
-    const auto fin = Reloj::now() + std::chrono::seconds(20);
-    while (Reloj::now() < fin && numero.find('\n') == std::string::npos) {
-        if (poll(&espera, 1, 200) <= 0) continue;
-        char bufer[32];
-        const ssize_t n = read(tubo[0], bufer, sizeof(bufer));
-        if (n <= 0) break;
-        numero.append(bufer, static_cast<std::size_t>(n));
-    }
-    close(tubo[0]);
-    if (numero.find('\n') == std::string::npos) return std::nullopt;
-    return std::atoi(numero.c_str());
+    const int numero = test::launch_xvfb(xvfb.c_str(), servidor.pid);
+    if (numero < 0) return std::nullopt;
+    return numero;
 }
 
 // The first window, depth first, whose _NET_WM_PID is `pid`.

@@ -342,6 +342,49 @@ TEST(MeshInstance3D, ActiveMaterialPrefersOverrideThenSurfaceOverrideThenMesh) {
     EXPECT_EQ(mi.get_surface_override_material(3), nullptr);
 }
 
+// Every way a surface's material can be replaced moves the stamp; assigning
+// what is already there, or changing a material's values, does not.
+TEST(MeshInstance3D, TheMaterialsStampMovesWithEveryReplacement) {
+    auto box = std::make_shared<BoxMesh>();
+    auto array = std::make_shared<ArrayMesh>();
+    array->add_surface_from_arrays(PrimitiveType::Triangles, box->get_mesh_arrays());
+    auto a = std::make_shared<StandardMaterial3D>();
+    auto b = std::make_shared<StandardMaterial3D>();
+    MeshInstance3D mi;
+    mi.set_mesh(box);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool moves;
+    };
+    const std::vector<Case> cases = {
+        {"the mesh's own material", [&] { box->set_material(a); }, true},
+        {"the same again", [&] { box->set_material(a); }, true},  // a mesh cannot tell; moving is safe
+        {"a value of the material", [&] { a->albedo_color = Color(0.5, 0.5, 0.5, 1.0); }, false},
+        {"a surface override", [&] { mi.set_surface_override_material(0, b); }, true},
+        {"the override", [&] { mi.material_override = a; }, true},
+        {"the same override", [&] { mi.material_override = a; }, false},
+        {"the override cleared", [&] { mi.material_override.reset(); }, true},
+        {"another mesh", [&] { mi.set_mesh(array); }, true},
+        {"a surface added to it", [&] { array->add_surface_from_arrays(PrimitiveType::Triangles, box->get_mesh_arrays()); }, true},
+        {"its surface's material", [&] { array->surface_set_material(1, b); }, true},
+        {"a surface removed", [&] { array->surface_remove(1); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t before = mi.get_materials_stamp();
+        c.change();
+        EXPECT_EQ(mi.get_materials_stamp() != before, c.moves);
+    }
+    // A next pass is stamped the same way.
+    const uint64_t pass = a->next_pass.stamp();
+    a->next_pass = b;
+    EXPECT_NE(a->next_pass.stamp(), pass);
+    const uint64_t set = a->next_pass.stamp();
+    a->next_pass = b;
+    EXPECT_EQ(a->next_pass.stamp(), set);
+}
+
 TEST(Aabb, BoxThroughTransformsOfTheTree) {
     Node3D root;
     auto* arm = root.add_child<Node3D>("brazo");

@@ -157,6 +157,78 @@ TEST_F(RepeticionTest, TheBodyHiddenOnlyForTheEyeIsRecordedAsShown) {
     EXPECT_FALSE(visible());
 }
 
+// An enemy is read whole every sample (it moves): while nothing but its
+// place changes its records share their states, and every reassignment or
+// value change of a material is in the sample it happens, as is a part hidden.
+TEST_F(RepeticionTest, AMovingActorsStatesAreSharedUntilAMaterialChanges) {
+    auto robot = std::make_unique<diana_practica>();
+    robot->set_name("Robot");
+    auto* cuerpo = robot->add_child<engine::MeshInstance3D>("Cuerpo");
+    cuerpo->set_mesh(std::make_shared<engine::SphereMesh>());
+    cuerpo->material_override = material;
+    auto* brazo = robot->add_child<engine::MeshInstance3D>("Brazo");
+    auto caja = std::make_shared<engine::BoxMesh>();
+    caja->set_material(std::make_shared<engine::StandardMaterial3D>());
+    brazo->set_mesh(caja);
+    diana_practica* actor = partida->add_child(std::move(robot));
+    const uint64_t id = actor->get_instance_id();
+    double x = 0.0;
+    auto muestra = [&] {
+        x += 0.25;
+        actor->set_position(Vector3(x, 0.0, 2.0));
+        frames(3);
+        return repeticion->historial().back().actores.at(id);
+    };
+    repeticion_muerte::RegistroPtr antes = muestra();
+    ASSERT_TRUE(repeticion->pistas().at(id).cadena);  // read along its chain
+    const auto& originales = repeticion->pistas().at(id).originales;
+    auto indice = [&](const engine::Node* n) {
+        return static_cast<size_t>(std::find_if(originales.begin(), originales.end(),
+                                                [&](const auto& o) { return o.get() == n; }) -
+                                   originales.begin());
+    };
+    const size_t k_cuerpo = indice(cuerpo), k_brazo = indice(brazo);
+    ASSERT_LT(k_cuerpo, originales.size());
+    ASSERT_LT(k_brazo, originales.size());
+    auto material_de = [](const repeticion_muerte::RegistroActor& r, size_t k) {
+        const auto& materiales = r.estados.at(k).materiales;
+        return materiales.empty() ? nullptr : materiales[0].get();
+    };
+    struct Caso {
+        const char* nombre;
+        std::function<void()> cambiar;
+        bool comparten;  // the new record shares the last one's states
+        std::function<bool(const repeticion_muerte::RegistroActor&)> visto;
+    };
+    auto otra = std::make_shared<engine::StandardMaterial3D>();
+    otra->albedo_color = engine::Color(0.1, 0.9, 0.1, 1.0);
+    auto contorno = std::make_shared<engine::StandardMaterial3D>();
+    auto superficie = std::make_shared<engine::StandardMaterial3D>();
+    const std::vector<Caso> casos = {
+        {"only the place", [] {}, true, [&](const auto& r) { return r.posicion.x == x; }},
+        {"a colour changed", [&] { material->albedo_color = engine::Color(0.3, 0.3, 0.9, 1.0); }, false,
+         [&](const auto& r) { return material_de(r, k_cuerpo)->valores_estandar.albedo.b == 0.9; }},
+        {"the override replaced", [&] { cuerpo->material_override = otra; }, false,
+         [&](const auto& r) { return material_de(r, k_cuerpo)->id == otra->get_instance_id(); }},
+        {"a next pass added", [&] { otra->next_pass = contorno; }, false,
+         [&](const auto& r) { return material_de(r, k_cuerpo)->siguiente != nullptr; }},
+        {"the next pass's colour", [&] { contorno->albedo_color = engine::Color(0.0, 0.0, 0.0, 1.0); }, false,
+         [&](const auto& r) { return material_de(r, k_cuerpo)->siguiente->valores_estandar.albedo.r == 0.0; }},
+        {"a mesh's own material replaced", [&] { caja->set_material(superficie); }, false,
+         [&](const auto& r) { return material_de(r, k_brazo)->id == superficie->get_instance_id(); }},
+        {"a part hidden", [&] { brazo->hide(); }, true, [&](const auto& r) { return !r.visible(k_brazo); }},
+        {"and shown", [&] { brazo->show(); }, true, [&](const auto& r) { return r.visible(k_brazo); }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        caso.cambiar();
+        repeticion_muerte::RegistroPtr ahora = muestra();
+        EXPECT_EQ(ahora->estados.mismos(antes->estados), caso.comparten);
+        EXPECT_TRUE(caso.visto(*ahora));
+        antes = ahora;
+    }
+}
+
 // A hidden part keeps its last recorded state, and is read afresh the sample it shows again.
 TEST_F(RepeticionTest, AHiddenPartIsReadAgainWhenItShows) {
     auto* malla = enemigo->get_node<engine::MeshInstance3D>("Malla");

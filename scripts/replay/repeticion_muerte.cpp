@@ -439,6 +439,43 @@ uint64_t repeticion_muerte::cuenta_nodo(const Pista& pista, size_t k, const Node
     return c;
 }
 
+// Read for every track every sample: inline.
+inline bool repeticion_muerte::materiales_estables(const Pista& pista) {
+    for (const Pista::MaterialVisto& visto : pista.materiales_vistos)
+        if (visto.material->get_change_count() != visto.cambios || visto.material->next_pass.stamp() != visto.paso)
+            return false;
+    return true;
+}
+
+bool repeticion_muerte::materiales_parte(const Pista& pista, const Node* n, TipoVisual tipo) {
+    auto igual = [&](const engine::Material* m) {
+        for (const Pista::MaterialVisto& v : pista.materiales_vistos)
+            if (v.material.get() == m) return m->get_change_count() == v.cambios && m->next_pass.stamp() == v.paso;
+        return false;
+    };
+    auto cadena_igual = [&](const engine::Material* m) {
+        for (; m; m = m->next_pass.get())
+            if (!igual(m)) return false;
+        return true;
+    };
+    if (!n) return true;
+    if (tipo == TipoVisual::Multimalla) return cadena_igual(static_cast<const engine::MultiMeshInstance3D*>(n)->material_override.get());
+    if (tipo != TipoVisual::Malla || pista.desmontaje) return true;
+    auto* m = static_cast<const engine::MeshInstance3D*>(n);
+    const int superficies = m->get_mesh() ? m->get_mesh()->get_surface_count() : 0;
+    for (int s = 0; s < superficies; ++s)
+        if (!cadena_igual(m->get_active_material_ptr(s))) return false;
+    return true;
+}
+
+bool repeticion_muerte::refrescar_materiales(Pista& pista) {
+    for (Pista::MaterialVisto& v : pista.materiales_vistos) {
+        if (v.material->next_pass.stamp() != v.paso) return false;  // another set of materials
+        v.cambios = v.material->get_change_count();
+    }
+    return true;
+}
+
 bool repeticion_muerte::sin_cambios(const Pista& pista) {
     const size_t n = pista.originales.size();
     // A track's records all hold a state per original, so the record itself
@@ -464,13 +501,18 @@ bool repeticion_muerte::leer_cambios(Pista& pista) {
     const bool previo = pista.ultimo && pista.cambios.size() == n && pista.sellos.size() == n &&
                         pista.ultimo->estados.size() == n;
     const bool materiales = previo && materiales_estables(pista);
+    materiales_todos_ = materiales;
+    sellos_iguales_ = previo;
     bool todos = previo;
     for (size_t k = 0; k < n; ++k) {
         const Node* nodo = pista.originales[k].get();
         const uint64_t c = cuenta_nodo(pista, k, nodo);
         cambios_[k] = c;
         const bool misma_cuenta = previo && pista.cambios[k] == c;
-        const bool mismos_materiales = materiales && pista.sellos[k] == sello_de(nodo, pista.tipos[k], pista.desmontaje);
+        const bool mismo_sello = previo && pista.sellos[k] == sello_de(nodo, pista.tipos[k], pista.desmontaje);
+        sellos_iguales_ = sellos_iguales_ && mismo_sello;
+        // Only the parts that show a changed material are read again.
+        const bool mismos_materiales = mismo_sello && (materiales || materiales_parte(pista, nodo, pista.tipos[k]));
         nodos_iguales_[k] = static_cast<uint8_t>((misma_cuenta ? IGUAL_NODO : 0) | (mismos_materiales ? IGUALES_MATERIALES : 0));
         todos = todos && misma_cuenta && mismos_materiales;
     }
@@ -588,30 +630,35 @@ bool repeticion_muerte::visible_parte(const Pista& pista, size_t k, Node3D* n, i
     return visibles[i] || (!n->is_visible() && visibles[padre] && oculta_primera_persona(pista, k, n));
 }
 
-bool repeticion_muerte::parte_estable(const Pista& pista, size_t k, const Cadena& cadena, const EstadoNodo& antes) const {
+bool repeticion_muerte::parte_estable(const Pista& pista, size_t k, const Cadena& cadena, const EstadoNodo& antes,
+                                      bool materiales) const {
     const int32_t i = cadena.de_original[k];
     if (i < 0) return !antes.existe && pista.sellos[k] == UINT64_MAX;
     Node3D* nodo = pista.nodos_cadena[static_cast<size_t>(i)];
-    return antes.existe && pista.sellos[k] == sello_de(nodo, pista.tipos[k], pista.desmontaje);
-}
-
-bool repeticion_muerte::materiales_estables(const Pista& pista) {
-    for (const Pista::MaterialVisto& visto : pista.materiales_vistos)
-        if (visto.material->get_change_count() != visto.cambios || visto.material->next_pass.stamp() != visto.paso)
-            return false;
-    return true;
+    return antes.existe && pista.sellos[k] == sello_de(nodo, pista.tipos[k], pista.desmontaje) &&
+           (materiales || materiales_parte(pista, nodo, pista.tipos[k]));
 }
 
 void repeticion_muerte::anotar_sellos(Pista& pista, const Cadena* cadena) {
     const size_t n = pista.originales.size();
     pista.sellos.resize(n);
     pista.materiales_vistos.clear();
-    auto anotar = [&](const std::shared_ptr<engine::Material>& primero) {
-        for (const std::shared_ptr<engine::Material>* m = &primero; *m; m = &(*m)->next_pass.ref()) {
-            bool visto = false;
-            for (const Pista::MaterialVisto& v : pista.materiales_vistos) visto = visto || v.material == *m;
-            if (!visto) pista.materiales_vistos.push_back({*m, (*m)->get_change_count(), (*m)->next_pass.stamp()});
+    // Looked up by address first: a reference is taken only for a material not listed yet.
+    auto listado = [&](const engine::Material* m) {
+        for (const Pista::MaterialVisto& v : pista.materiales_vistos)
+            if (v.material.get() == m) return true;
+        return false;
+    };
+    auto anotar = [&](const engine::Material* primero, auto&& referencia) {
+        if (primero && !listado(primero)) {
+            const std::shared_ptr<engine::Material>& m = referencia();
+            pista.materiales_vistos.push_back({m, m->get_change_count(), m->next_pass.stamp()});
         }
+        for (const engine::Material* m = primero; m && m->next_pass; m = m->next_pass.get())
+            if (!listado(m->next_pass.get())) {
+                const std::shared_ptr<engine::Material>& pase = m->next_pass.ref();
+                pista.materiales_vistos.push_back({pase, pase->get_change_count(), pase->next_pass.stamp()});
+            }
     };
     for (size_t k = 0; k < n; ++k) {
         Node* nodo = nullptr;
@@ -624,11 +671,17 @@ void repeticion_muerte::anotar_sellos(Pista& pista, const Cadena* cadena) {
         pista.sellos[k] = sello_de(nodo, pista.tipos[k], pista.desmontaje);
         if (!nodo) continue;
         if (pista.tipos[k] == TipoVisual::Multimalla) {
-            anotar(static_cast<engine::MultiMeshInstance3D*>(nodo)->material_override.ref());
+            const auto& comun = static_cast<engine::MultiMeshInstance3D*>(nodo)->material_override;
+            anotar(comun.get(), [&]() -> const std::shared_ptr<engine::Material>& { return comun.ref(); });
         } else if (pista.tipos[k] == TipoVisual::Malla && !pista.desmontaje) {
             auto* m = static_cast<engine::MeshInstance3D*>(nodo);
             const int superficies = m->get_mesh() ? m->get_mesh()->get_surface_count() : 0;
-            for (int s = 0; s < superficies; ++s) anotar(m->get_active_material(s));
+            std::shared_ptr<engine::Material> activo;
+            for (int s = 0; s < superficies; ++s)
+                anotar(m->get_active_material_ptr(s), [&]() -> const std::shared_ptr<engine::Material>& {
+                    activo = m->get_active_material(s);
+                    return activo;
+                });
         }
     }
 }
@@ -671,7 +724,8 @@ void repeticion_muerte::registrar_actor(Pista& pista, Node3D* actor, RegistroAct
     // Along a chain, the parts found unchanged in a row from the first (with
     // the track's materials unchanged): all of them, and the last states
     // serve again as they are.
-    const bool comparables = cadena && previos && pista.sellos.size() == total && materiales_estables(pista);
+    const bool comparables = cadena && previos && pista.sellos.size() == total;
+    const bool materiales = comparables && materiales_estables(pista);
     size_t estables = 0;
     if (cadena) {
         // Every part's visibility, from the links; and (parte_estable, inline:
@@ -698,12 +752,14 @@ void repeticion_muerte::registrar_actor(Pista& pista, Node3D* actor, RegistroAct
                 visibles[k] = padre < 0 ? visible_en_repeticion(n)
                                         : enlaces[i] || (!n->is_visible() && enlaces[padre] &&
                                                          oculta_primera_persona(pista, k, n));
-                seguidos = seguidos && previos[k].existe && sellos[k] == sello_de(n, tipos[k], desmontaje);
+                seguidos = seguidos && previos[k].existe && sellos[k] == sello_de(n, tipos[k], desmontaje) &&
+                           (materiales || materiales_parte(pista, n, tipos[k]));
             }
             if (seguidos) ++estables;
         }
     }
     if (comparables && estables == total) {
+        if (!materiales && !refrescar_materiales(pista)) anotar_sellos(pista, cadena);
         // The draft's own states wait for a later reading.
         if (r.estados.propios() && pista.bloques.size() < MAXIMO_BLOQUES) pista.bloques.push_back(std::move(r.estados));
         r.estados.compartir(previo->estados);
@@ -712,23 +768,29 @@ void repeticion_muerte::registrar_actor(Pista& pista, Node3D* actor, RegistroAct
             r.estados = std::move(pista.bloques.back());
             pista.bloques.pop_back();
         }
-        const bool sellos_iguales = registrar_estados(pista, r, previos, nodos_iguales, cadena, comparables ? estables : SIZE_MAX);
-        if (!(comparables && sellos_iguales)) anotar_sellos(pista, cadena);
+        const bool sellos_iguales =
+            registrar_estados(pista, r, previos, nodos_iguales, cadena, comparables ? estables : SIZE_MAX, materiales);
+        // What the states were read from is noted again only where it moved
+        // (a moving shot is read every sample, its materials mostly not):
+        // with the same assignments, only the materials' counts.
+        const bool mismos_sellos = cadena ? comparables && sellos_iguales : previos && sellos_iguales_;
+        const bool mismos_materiales = cadena ? materiales : materiales_todos_;
+        if (!mismos_sellos || (!mismos_materiales && !refrescar_materiales(pista))) anotar_sellos(pista, cadena);
     }
     finalizar_registro(pista, r);
 }
 
-// `antes` into `e`, compared first: an equal draft keeps its shared buffers
-// without touching their counts (along a chain the transform is unused).
-void repeticion_muerte::copiar_estado(EstadoNodo& e, const EstadoNodo& antes, bool por_cadena) {
-    if (!(e.existe == antes.existe && (por_cadena || e.transform == antes.transform) &&
+// `antes` into `e` along a chain, compared first: an equal draft keeps its
+// shared buffers without touching their counts (the transform is unused).
+void repeticion_muerte::copiar_estado(EstadoNodo& e, const EstadoNodo& antes) {
+    if (!(e.existe == antes.existe &&
           e.materiales == antes.materiales && e.detalle == antes.detalle && e.con_materiales == antes.con_materiales))
         e = antes;
 }
 
 bool repeticion_muerte::registrar_estados(const Pista& pista, RegistroActor& r, const EstadoNodo* previos,
                                           const std::vector<uint8_t>& nodos_iguales, const Cadena* cadena,
-                                          size_t estables) {
+                                          size_t estables, bool materiales) {
     // The draft is a record of this same track (or a new one): node k is
     // always the same kind of visual, so only its own fields are written and
     // equal values are left in place (buffers and shared states untouched).
@@ -758,8 +820,8 @@ bool repeticion_muerte::registrar_estados(const Pista& pista, RegistroActor& r, 
             continue;
         }
         if (cadena && estables != SIZE_MAX) {
-            if (k < estables || parte_estable(pista, k, *cadena, *antes)) {
-                copiar_estado(e, *antes, true);
+            if (k < estables || parte_estable(pista, k, *cadena, *antes, materiales)) {
+                copiar_estado(e, *antes);
                 continue;
             }
             const int32_t i = de_original[k];
@@ -775,14 +837,10 @@ bool repeticion_muerte::registrar_estados(const Pista& pista, RegistroActor& r, 
         }
         const bool visible = cadena ? visibles[k] != 0 : visible_parte(pista, k, n, -1, eslabones);
         visibles[k] = visible;
-        // A hidden mesh, label or light shows nothing: it keeps the state it
-        // was last recorded with (a skeleton may still pose visible meshes).
-        if (!visible && tipos[k] != TipoVisual::Esqueleto && antes && antes->existe) {
-            // Compared first: an equal draft keeps its shared buffers without
-            // touching their counts (along a chain the transform is unused).
-            copiar_estado(e, *antes, cadena != nullptr);
-            continue;
-        }
+        // A part that changed is read even while hidden: what it shows when
+        // it shows again must be right by then, and what the next readings
+        // compare with (counts, stamps) is taken now. The playback hides a
+        // hidden part's copy, so nothing of its state shows meanwhile.
         e.existe = true;
         if (!por_cadena) e.transform = n->get_global_transform();
         switch (tipos[k]) {

@@ -304,17 +304,24 @@ private:
     // last state; SIZE_MAX: the track's materials changed, nothing is kept
     // unread). True when every original read kept its stamp.
     bool registrar_estados(const Pista& pista, RegistroActor& r, const EstadoNodo* previos,
-                           const std::vector<uint8_t>& nodos_iguales, const Cadena* cadena, size_t estables);
-    static void copiar_estado(EstadoNodo& e, const EstadoNodo& antes, bool por_cadena);
+                           const std::vector<uint8_t>& nodos_iguales, const Cadena* cadena, size_t estables,
+                           bool materiales);
+    static void copiar_estado(EstadoNodo& e, const EstadoNodo& antes);
     void finalizar_registro(const Pista& pista, RegistroActor& r);
     void leer_esqueletos(const Pista& pista, RegistroActor& r, const Cadena* cadena) const;
     bool visible_parte(const Pista& pista, size_t k, engine::Node3D* n, int32_t i,
                        const Cadena::Eslabon* eslabones) const;
     // Original k is as it was when its state `antes` was written: the same
-    // stamp and visibility, along `cadena` (read this sample).
-    bool parte_estable(const Pista& pista, size_t k, const Cadena& cadena, const EstadoNodo& antes) const;
+    // stamp and, unless all the track's `materiales` are known unchanged, its
+    // own materials' values; along `cadena` (read this sample).
+    bool parte_estable(const Pista& pista, size_t k, const Cadena& cadena, const EstadoNodo& antes, bool materiales) const;
     // The track's materials kept their values since the states were written.
     static bool materiales_estables(const Pista& pista);
+    // The same for the materials node `n` shows.
+    static bool materiales_parte(const Pista& pista, const engine::Node* n, TipoVisual tipo);
+    // The listed materials' counts read again (the same materials still
+    // shown); false, with nothing done, when a next pass was replaced.
+    static bool refrescar_materiales(Pista& pista);
     // What parte_estable and materiales_estables compare with, after the states were written.
     static void anotar_sellos(Pista& pista, const Cadena* cadena);
     // Reads the change counts of the track's originals into the scratch
@@ -386,6 +393,8 @@ private:
     // Scratch of leer_cambios, kept for its buffers.
     std::vector<uint64_t> cambios_;
     std::vector<uint8_t> nodos_iguales_;
+    bool sellos_iguales_ = false;    // every original kept its stamp
+    bool materiales_todos_ = false;  // and every listed material its values
     std::vector<uint8_t> visibles_cadena_;
     std::vector<engine::Transform3D> globales_a_, globales_b_, enlaces_;  // playback scratch
     engine::ObjectRef<engine::Node3D> visuales_;

@@ -218,6 +218,12 @@ TEST_F(RepeticionTest, AMovingActorsStatesAreSharedUntilAMaterialChanges) {
          [&](const auto& r) { return material_de(r, k_brazo)->id == superficie->get_instance_id(); }},
         {"a part hidden", [&] { brazo->hide(); }, true, [&](const auto& r) { return !r.visible(k_brazo); }},
         {"and shown", [&] { brazo->show(); }, true, [&](const auto& r) { return r.visible(k_brazo); }},
+        {"hidden, and its material replaced", [&] {
+             brazo->hide();
+             caja->set_material(otra);
+         }, false, [&](const auto& r) { return !r.visible(k_brazo); }},
+        {"shown again, with that material", [&] { brazo->show(); }, true,
+         [&](const auto& r) { return r.visible(k_brazo) && material_de(r, k_brazo)->id == otra->get_instance_id(); }},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);

@@ -1255,7 +1255,8 @@ bool GlRenderBackend::walk_scene(Viewport& viewport) {
             std::erase_if(casters, [&](const DrawItem* it) { return light.outside(it->world_aabb); });
             // Filtering reads a texel or two around each lookup; the slack
             // covers that, the receivers' normal offset and the depth offset.
-            const ShadowReach reach(f.camera, f.sun.direction.normalized(), f.sun.shadow_max_distance,
+            // The map looks along the light: its -z.
+            const ShadowReach reach(f.camera, -light_xform_.basis.z, f.sun.shadow_max_distance,
                                     8.0 * shadow_texel_ + 0.25);
             std::erase_if(casters, [&](const DrawItem* it) { return reach.misses(it->world_aabb); });
         }

@@ -107,4 +107,11 @@ Vector3 Projection::xform_point(const Vector3& p, double* w_out) const {
     return Vector3(o[0] / w, o[1] / w, o[2] / w);
 }
 
+void Projection::clip_planes(double out[6][4]) const {
+    // From the rows: the fourth plus or minus each of the others.
+    const int rows[6][2] = {{0, 1}, {0, -1}, {1, 1}, {1, -1}, {2, 1}, {2, -1}};
+    for (int p = 0; p < 6; ++p)
+        for (int k = 0; k < 4; ++k) out[p][k] = m[k][3] + rows[p][1] * m[k][rows[p][0]];
+}
+
 }  // namespace engine

@@ -27,6 +27,10 @@ struct Projection {
     // Clip position divided by w (normalised device coordinates); w in *w_out.
     Vector3 xform_point(const Vector3& p, double* w_out = nullptr) const;
     bool is_orthogonal() const { return m[3][3] == 1.0 && m[2][3] == 0.0; }
+    // The clip volume's planes (a, b, c, d with a·x + b·y + c·z + d >= 0
+    // inside), not normalised: left, right, bottom, top, near, far. Of a
+    // projection · view product they are the camera's frustum in the world.
+    void clip_planes(double out[6][4]) const;
 };
 
 }  // namespace engine

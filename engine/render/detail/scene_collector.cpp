@@ -60,13 +60,7 @@ void SceneCollector::collect(Viewport& viewport, FrameData& out) {
         camera_forward_ = -c.transform.basis.z;
         camera_right_ = c.transform.basis.x;
         camera_up_ = c.transform.basis.y;
-        // Frustum planes (a, b, c, d with a·x + b·y + c·z + d >= 0 inside) of
-        // projection · view, from its rows.
-        const Projection m = c.projection * Projection::from_transform(c.transform.affine_inverse());
-        auto row = [&](int r, int k) { return m.m[k][r]; };
-        const int rows[6][2] = {{0, 1}, {0, -1}, {1, 1}, {1, -1}, {2, 1}, {2, -1}};
-        for (int p = 0; p < 6; ++p)
-            for (int k = 0; k < 4; ++k) planes_[p][k] = row(3, k) + rows[p][1] * row(rows[p][0], k);
+        (c.projection * Projection::from_transform(c.transform.affine_inverse())).clip_planes(planes_);
     }
 
     const double scale = viewport.get_content_scale_factor();

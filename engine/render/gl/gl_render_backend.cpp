@@ -171,6 +171,44 @@ struct LightBox {
     }
 };
 
+// What of the world can take the sun's shadow: the camera's view up to the
+// shadow's reach, as planes facing inward. A caster shades only what lies
+// beyond it along the light, so one whose box, swept along the light, stays
+// outside a plane darkens nothing on screen. The box is grown by `margin` for
+// the map's filtering, the receivers' offset lookups and the depth offset.
+struct ShadowReach {
+    double planes[6][4];
+    Vector3 dir;
+    double margin = 0.0;
+
+    ShadowReach(const detail::CameraData& cam, const Vector3& light_dir, double reach, double margin_)
+        : dir(light_dir), margin(margin_) {
+        // Normalised, so the margin is in metres.
+        (cam.projection * Projection::from_transform(cam.transform.affine_inverse())).clip_planes(planes);
+        for (auto& p : planes) {
+            const double len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+            for (double& v : p) v /= len > 0.0 ? len : 1.0;
+        }
+        // The far plane gives way to the shadow's reach along the view axis:
+        // nothing beyond it is shadowed.
+        const Vector3 fwd = (-cam.transform.basis.z).normalized();
+        planes[5][0] = -fwd.x, planes[5][1] = -fwd.y, planes[5][2] = -fwd.z;
+        planes[5][3] = fwd.dot(cam.transform.origin) + reach;
+    }
+
+    bool misses(const AABB& box) const {
+        const Vector3 h = box.size * 0.5, c = box.position + h;
+        for (const auto& p : planes) {
+            const double toward = p[0] * dir.x + p[1] * dir.y + p[2] * dir.z;
+            if (toward > 0.0) continue;  // the sweep reaches inside this plane
+            const double best = p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] +
+                                std::abs(p[0]) * h.x + std::abs(p[1]) * h.y + std::abs(p[2]) * h.z;
+            if (best < -margin) return true;
+        }
+        return false;
+    }
+};
+
 // One distinct look of the frame: its place in the colour pass's and the
 // depth pass's orders (equal looks share a place) and its programs, found
 // once a frame instead of once a draw.
@@ -1215,6 +1253,12 @@ bool GlRenderBackend::walk_scene(Viewport& viewport) {
         if (shadow_box_) {
             const LightBox light(light_xform_, light_proj_);
             std::erase_if(casters, [&](const DrawItem* it) { return light.outside(it->world_aabb); });
+            // Filtering reads a texel or two around each lookup; the slack
+            // covers that, the receivers' normal offset and the depth offset.
+            // The map looks along the light: its -z.
+            const ShadowReach reach(f.camera, -light_xform_.basis.z, f.sun.shadow_max_distance,
+                                    8.0 * shadow_texel_ + 0.25);
+            std::erase_if(casters, [&](const DrawItem* it) { return reach.misses(it->world_aabb); });
         }
         make_batches(casters, true, shadow_batches_);
     }

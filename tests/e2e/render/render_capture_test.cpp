@@ -302,6 +302,55 @@ TEST(RenderCapture, CastersOutsideTheShadowBoxAreNotDrawn) {
     EXPECT_GT(luminance(lit), luminance(shadow) + 0.2) << luminance(lit) << " vs " << luminance(shadow);
 }
 
+// A caster out of view casts only when its shadow, thrown along the light,
+// can land in view: one below the view's lower edge (the light goes down and
+// away from the view) leaves the frame exactly as it was, one to the left
+// whose shadow reaches across the ground into view still darkens it.
+TEST(RenderCapture, CastersOutOfViewCastOnlyWhereTheirShadowCanBeSeen) {
+    struct Case {
+        const char* what;
+        Vector3 size, at;
+        bool casts;
+        Vector3 shaded;  // ground point its shadow covers (when it casts)
+    };
+    const Case cases[] = {
+        {"below the view, shadow away from it", Vector3(1, 2, 1), Vector3(0, 1, 12), false, {}},
+        {"left of the view, shadow into it", Vector3(1, 20, 1), Vector3(-20, 10, 0), true, Vector3(-11, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CaptureWindow w;
+        if (!w.platform) GTEST_SKIP() << "no OpenGL display here: " << w.gl.error();
+        Window* root = w.root();
+        Camera3D* cam = camera_and_sun(root, 40.0);
+        ground_and_box(root);
+        Application app(w.tree, std::move(w.platform));
+        for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+        const int64_t alone = root->get_monitors().draw_calls;
+        Image before;
+        ASSERT_TRUE(root->capture(before));
+
+        MeshInstance3D* caster = add_box(root, c.size, c.at, colour(Color(0.1, 0.3, 0.9, 1)));
+        for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+        ASSERT_FALSE(cam->is_position_in_frustum(c.at)) << "the caster must stand out of view";
+        EXPECT_EQ(root->get_monitors().draw_calls, alone + (c.casts ? 1 : 0));
+        Image after;
+        ASSERT_TRUE(root->capture(after));
+        if (!c.casts) {
+            EXPECT_TRUE(after.data() == before.data());
+            continue;
+        }
+        const Vector2 p = cam->unproject_position(c.shaded);
+        EXPECT_GT(luminance(at(before, p)), luminance(at(after, p)) + 0.2)
+            << luminance(at(before, p)) << " vs " << luminance(at(after, p));
+        // Hidden, it casts no more: the frame is as before it came.
+        caster->set_visible(false);
+        for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+        ASSERT_TRUE(root->capture(after));
+        EXPECT_TRUE(after.data() == before.data());
+    }
+}
+
 // One mesh under plain opaque looks of different colours draws once per
 // look in view but only once in the shadow map.
 TEST(RenderCapture, PlainLooksOfOneMeshShareTheirShadowDraw) {

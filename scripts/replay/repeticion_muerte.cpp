@@ -619,17 +619,6 @@ void repeticion_muerte::RegistroActor::globales(std::vector<Transform3D>& salida
 }
 
 
-// Original k's visibility as recorded: from the chain's links when it hangs
-// below one, else read from the tree.
-bool repeticion_muerte::visible_parte(const Pista& pista, size_t k, Node3D* n, int32_t i,
-                                      const Cadena::Eslabon* eslabones) const {
-    const int32_t padre = i >= 0 ? eslabones[i].padre_visible : -1;
-    if (padre < 0) return visible_en_repeticion(n);
-    // What visible_en_repeticion says, from the links' visibility.
-    const uint8_t* const visibles = visibles_cadena_.data();
-    return visibles[i] || (!n->is_visible() && visibles[padre] && oculta_primera_persona(pista, k, n));
-}
-
 bool repeticion_muerte::parte_estable(const Pista& pista, size_t k, const Cadena& cadena, const EstadoNodo& antes,
                                       bool materiales) const {
     const int32_t i = cadena.de_original[k];
@@ -807,7 +796,6 @@ bool repeticion_muerte::registrar_estados(const Pista& pista, RegistroActor& r, 
     const TipoVisual* const tipos = pista.tipos.data();
     const uint8_t* const iguales = nodos_iguales.data();
     const int32_t* const de_original = cadena ? cadena->de_original.data() : nullptr;
-    const Cadena::Eslabon* const eslabones = cadena ? cadena->eslabones.data() : nullptr;
     const bool desmontaje = pista.desmontaje;
     bool sellos_iguales = true;
     for (size_t k = 0; k < total; ++k) {
@@ -835,8 +823,8 @@ bool repeticion_muerte::registrar_estados(const Pista& pista, RegistroActor& r, 
             visibles[k] = 0;
             continue;
         }
-        const bool visible = cadena ? visibles[k] != 0 : visible_parte(pista, k, n, -1, eslabones);
-        visibles[k] = visible;
+        // Along a chain the visibility was read with the links.
+        if (!cadena) visibles[k] = visible_en_repeticion(n);
         // A part that changed is read even while hidden: what it shows when
         // it shows again must be right by then, and what the next readings
         // compare with (counts, stamps) is taken now. The playback hides a

@@ -107,7 +107,6 @@ public:
         // This record's own states to write, `n` of them: in place when no
         // other record holds them, else a fresh set.
         std::vector<EstadoNodo>& editar(size_t n);
-        void soltar() { p_.reset(); }
         // Held by this record alone.
         bool propios() const { return p_ && p_.use_count() == 1; }
 
@@ -309,8 +308,6 @@ private:
     static void copiar_estado(EstadoNodo& e, const EstadoNodo& antes);
     void finalizar_registro(const Pista& pista, RegistroActor& r);
     void leer_esqueletos(const Pista& pista, RegistroActor& r, const Cadena* cadena) const;
-    bool visible_parte(const Pista& pista, size_t k, engine::Node3D* n, int32_t i,
-                       const Cadena::Eslabon* eslabones) const;
     // Original k is as it was when its state `antes` was written: the same
     // stamp and, unless all the track's `materiales` are known unchanged, its
     // own materials' values; along `cadena` (read this sample).

@@ -710,9 +710,9 @@ void repeticion_muerte::registrar_actor(Pista& pista, Node3D* actor, RegistroAct
     const Cadena* cadena = por_cadena ? r.cadena.get() : nullptr;
     // Skeletons are always read: a hidden one may still pose visible meshes.
     leer_esqueletos(pista, r, cadena);
-    // Along a chain, the parts found unchanged in a row from the first (with
-    // the track's materials unchanged): all of them, and the last states
-    // serve again as they are.
+    // Along a chain, the parts found unchanged in a row from the first (the
+    // same stamp, and their own materials' values unless the whole list is
+    // known unchanged): all of them, and the last states serve again as they are.
     const bool comparables = cadena && previos && pista.sellos.size() == total;
     const bool materiales = comparables && materiales_estables(pista);
     size_t estables = 0;

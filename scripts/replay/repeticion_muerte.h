@@ -324,7 +324,8 @@ private:
     // Reads the change counts of the track's originals into the scratch
     // fields; true when they all equal those `ultimo` was read from.
     bool leer_cambios(Pista& pista);
-    // The same answer as leer_cambios, read without writing anything.
+    // True only where leer_cambios would be (it also asks the whole material
+    // list unchanged), read without writing anything.
     static bool sin_cambios(const Pista& pista);
     static uint64_t cuenta_nodo(const Pista& pista, size_t k, const engine::Node* nodo);
     static void construir_cadena(Pista& pista, engine::Node3D* actor);

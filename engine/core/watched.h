@@ -48,10 +48,14 @@ private:
 uint64_t next_change_stamp();
 
 // A shared reference that stamps every change of what it points to (see
-// next_change_stamp), read like the shared pointer it holds.
+// next_change_stamp), read like the shared pointer it holds. Its owner may
+// also be told of every change (the hook stays with the owner: a copy takes
+// only the value).
 template <class T>
 class WatchedRef {
 public:
+    using Hook = void (*)(void* owner);
+
     WatchedRef() = default;
     WatchedRef(std::nullptr_t) {}
     WatchedRef(std::shared_ptr<T> value) : value_(std::move(value)) {
@@ -63,8 +67,13 @@ public:
         if (value_ != value) {
             value_ = std::move(value);
             stamp_ = next_change_stamp();
+            if (hook_) hook_(owner_);
         }
         return *this;
+    }
+    void set_hook(Hook hook, void* owner) {
+        hook_ = hook;
+        owner_ = owner;
     }
     WatchedRef& operator=(std::nullptr_t) { return *this = std::shared_ptr<T>(); }
     void reset() { *this = nullptr; }
@@ -85,6 +94,8 @@ public:
 private:
     std::shared_ptr<T> value_;
     uint64_t stamp_ = 0;
+    Hook hook_ = nullptr;
+    void* owner_ = nullptr;
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@ void MeshInstance3D::set_mesh(std::shared_ptr<Mesh> mesh) {
     mesh_ = std::move(mesh);
     surface_overrides_.resize(mesh_ ? static_cast<size_t>(mesh_->get_surface_count()) : 0);
     stamp_ = next_change_stamp();
+    local_changed();
 }
 
 int MeshInstance3D::get_surface_override_material_count() const {
@@ -31,6 +32,7 @@ void MeshInstance3D::set_surface_override_material(int surface, std::shared_ptr<
         surface_overrides_.resize(static_cast<size_t>(surface) + 1);
     surface_overrides_[static_cast<size_t>(surface)] = std::move(material);
     stamp_ = next_change_stamp();
+    local_changed();
 }
 
 uint64_t MeshInstance3D::get_materials_stamp() const {

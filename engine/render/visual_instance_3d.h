@@ -35,13 +35,20 @@ private:
 // cull margin.
 class GeometryInstance3D : public VisualInstance3D {
 public:
-    using VisualInstance3D::VisualInstance3D;
+    GeometryInstance3D() { watch_override(); }
+    explicit GeometryInstance3D(std::string name) : VisualInstance3D(std::move(name)) { watch_override(); }
 
-    // Replaces every surface's material when set (stamped: see WatchedRef).
+    // Replaces every surface's material when set (stamped: see WatchedRef;
+    // a change watch is told, see ChangeWatch).
     WatchedRef<Material> material_override;
     ShadowCasting cast_shadow = ShadowCasting::On;
     // Grows the box used for culling on every side.
     double extra_cull_margin = 0.0;
+
+private:
+    void watch_override() {
+        material_override.set_hook([](void* self) { static_cast<GeometryInstance3D*>(self)->local_changed(); }, this);
+    }
 };
 
 }  // namespace engine

@@ -3,12 +3,21 @@
 #include "engine/core/log.h"
 #include "engine/math/basis.h"
 #include "engine/math/math_util.h"
+#include "engine/scene/change_watch.h"
 
 namespace engine {
 
 Node3D::Node3D() { is_node3d_ = true; }
 
 Node3D::Node3D(std::string name) : Node(std::move(name)) { is_node3d_ = true; }
+
+Node3D::~Node3D() {
+    if (change_watch_) change_watch_->node_freed(watch_slot_);
+}
+
+void Node3D::local_changed() {
+    if (change_watch_) change_watch_->raise(watch_slot_);
+}
 
 Node3D* Node3D::parent_3d() const {
     Node* p = get_parent();
@@ -31,7 +40,10 @@ void Node3D::mark_global_dirty() {
     }
 }
 
-void Node3D::transform_changed() { mark_global_dirty(); }
+void Node3D::transform_changed() {
+    local_changed();
+    mark_global_dirty();
+}
 
 void Node3D::parent_changed() {
     count_change();
@@ -122,6 +134,7 @@ void Node3D::set_global_transform(const Transform3D& t) {
     const Node3D* p = top_level_ ? nullptr : parent_3d();
     local_ = p ? p->get_global_transform().affine_inverse() * t : t;
     rotation_scale_valid_ = false;
+    local_changed();
     mark_global_dirty();
     // Reads back exactly what was set.
     global_ = t;
@@ -152,6 +165,7 @@ void Node3D::set_as_top_level(bool top_level) {
     if (top_level == top_level_) return;
     const Transform3D g = get_global_transform();
     top_level_ = top_level;
+    local_changed();
     set_global_transform(g);  // stays where it is
 }
 
@@ -194,6 +208,7 @@ Vector3 Node3D::to_global(const Vector3& local_point) const { return get_global_
 void Node3D::set_visible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
+    local_changed();
     propagate_visibility_changed();
 }
 

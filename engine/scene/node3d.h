@@ -14,10 +14,13 @@ namespace engine {
 //
 // Rotation is Euler (x, y, z) composed as Ry·Rx·Rz. The rotation and scale last
 // set are kept as given, so reading them back returns exactly what was written.
+class ChangeWatch;
+
 class Node3D : public Node {
 public:
     Node3D();
     explicit Node3D(std::string name);
+    ~Node3D() override;
 
     // --- local
     const Transform3D& get_transform() const { return local_; }
@@ -90,8 +93,11 @@ protected:
     virtual void global_transform_dirtied() {}
     void watch_global_transform(bool on) { watch_global_ = on; }
     void reparent_impl(Node* new_parent, bool keep_global_transform) override;
+    // Raises this node's flag in its change watch, if any (see ChangeWatch).
+    void local_changed();
 
 private:
+    friend class ChangeWatch;
     Node3D* parent_3d() const;
     const Transform3D& recompute_global() const;
     void transform_changed();  // local transform replaced: caches out of date
@@ -109,6 +115,8 @@ private:
     bool visible_ = true;
     bool top_level_ = false;
     bool watch_global_ = false;
+    ChangeWatch* change_watch_ = nullptr;
+    uint32_t watch_slot_ = 0;
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/render/multimesh.h"
 #include "engine/render/primitive_meshes.h"
 #include "engine/render/surface_tool.h"
+#include "engine/scene/change_watch.h"
 #include "engine/scene/node3d.h"
 #include "tests/engine/render/render_test_util.h"
 
@@ -343,7 +344,9 @@ TEST(MeshInstance3D, ActiveMaterialPrefersOverrideThenSurfaceOverrideThenMesh) {
 }
 
 // Every way a surface's material can be replaced moves the stamp; assigning
-// what is already there, or changing a material's values, does not.
+// what is already there, or changing a material's values, does not. A change
+// watch on the node is told of the node's own assignments (a mesh is shared:
+// its materials are not the node's to tell).
 TEST(MeshInstance3D, TheMaterialsStampMovesWithEveryReplacement) {
     auto box = std::make_shared<BoxMesh>();
     auto array = std::make_shared<ArrayMesh>();
@@ -352,30 +355,46 @@ TEST(MeshInstance3D, TheMaterialsStampMovesWithEveryReplacement) {
     auto b = std::make_shared<StandardMaterial3D>();
     MeshInstance3D mi;
     mi.set_mesh(box);
+    ChangeWatch watch;
+    const uint32_t slot = watch.watch(&mi);
     struct Case {
         const char* what;
         std::function<void()> change;
         bool moves;
+        bool tells;
     };
     const std::vector<Case> cases = {
-        {"the mesh's own material", [&] { box->set_material(a); }, true},
-        {"the same again", [&] { box->set_material(a); }, true},  // a mesh cannot tell; moving is safe
-        {"a value of the material", [&] { a->albedo_color = Color(0.5, 0.5, 0.5, 1.0); }, false},
-        {"a surface override", [&] { mi.set_surface_override_material(0, b); }, true},
-        {"the override", [&] { mi.material_override = a; }, true},
-        {"the same override", [&] { mi.material_override = a; }, false},
-        {"the override cleared", [&] { mi.material_override.reset(); }, true},
-        {"another mesh", [&] { mi.set_mesh(array); }, true},
-        {"a surface added to it", [&] { array->add_surface_from_arrays(PrimitiveType::Triangles, box->get_mesh_arrays()); }, true},
-        {"its surface's material", [&] { array->surface_set_material(1, b); }, true},
-        {"a surface removed", [&] { array->surface_remove(1); }, true},
+        {"the mesh's own material", [&] { box->set_material(a); }, true, false},
+        {"the same again", [&] { box->set_material(a); }, true, false},  // a mesh cannot tell; moving is safe
+        {"a value of the material", [&] { a->albedo_color = Color(0.5, 0.5, 0.5, 1.0); }, false, false},
+        {"a surface override", [&] { mi.set_surface_override_material(0, b); }, true, true},
+        {"the override", [&] { mi.material_override = a; }, true, true},
+        {"the same override", [&] { mi.material_override = a; }, false, false},
+        {"the override cleared", [&] { mi.material_override.reset(); }, true, true},
+        {"another mesh", [&] { mi.set_mesh(array); }, true, true},
+        {"a surface added to it", [&] { array->add_surface_from_arrays(PrimitiveType::Triangles, box->get_mesh_arrays()); }, true, false},
+        {"its surface's material", [&] { array->surface_set_material(1, b); }, true, false},
+        {"a surface removed", [&] { array->surface_remove(1); }, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const uint64_t before = mi.get_materials_stamp();
+        watch.clear(slot);
         c.change();
         EXPECT_EQ(mi.get_materials_stamp() != before, c.moves);
+        EXPECT_EQ(watch.changed(slot), c.tells);
     }
+    // A particle system's override tells its watch too; a copy of the node's
+    // reference takes only the value.
+    MultiMeshInstance3D mm;
+    const uint32_t otro = watch.watch(&mm);
+    watch.clear(otro);
+    mm.material_override = b;
+    EXPECT_TRUE(watch.changed(otro));
+    watch.clear(otro);
+    WatchedRef<Material> copia = mm.material_override;
+    copia = a;
+    EXPECT_FALSE(watch.changed(otro));
     // A next pass is stamped the same way.
     const uint64_t pass = a->next_pass.stamp();
     a->next_pass = b;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -554,48 +555,136 @@ void repeticion_muerte::construir_cadena(Pista& pista, Node3D* actor) {
     pista.version_cadena = actor->get_subtree_version();
 }
 
+void repeticion_muerte::vigilar(Pista& pista) {
+    Vigilados& v = pista.vigilados;
+    v.soltar();
+    v.vigilancia = &vigilancia_;
+    v.cadena = pista.cadena;
+    const Cadena& cadena = *pista.cadena;
+    const size_t n = cadena.eslabones.size();
+    v.huecos.assign(n, engine::ChangeWatch::NONE);
+    v.propios.assign(n, 0);
+    // A chain built every sample is read whole every sample. The actor's
+    // global and a link without its parent here depend on nodes above.
+    if (pista.cadena_fuera) return;
+    for (size_t i = 1; i < n; ++i)
+        if (cadena.eslabones[i].padre_visible >= 0) v.huecos[i] = vigilancia_.watch(pista.nodos_cadena[i]);
+}
+
+void repeticion_muerte::Vigilados::soltar() {
+    if (vigilancia)
+        for (uint32_t h : huecos)
+            if (h != engine::ChangeWatch::NONE) vigilancia->unwatch(h);
+    huecos.clear();
+    propios.clear();
+    cadena.reset();
+}
+
+repeticion_muerte::Vigilados& repeticion_muerte::Vigilados::operator=(Vigilados&& otro) noexcept {
+    if (this == &otro) return *this;
+    soltar();
+    vigilancia = otro.vigilancia;
+    cadena = std::move(otro.cadena);
+    huecos = std::move(otro.huecos);
+    propios = std::move(otro.propios);
+    otro.huecos.clear();
+    otro.propios.clear();
+    return *this;
+}
+
 void repeticion_muerte::leer_cadena(Pista& pista, Node3D* actor, RegistroActor& r) {
     // Links inside the actor's subtree stay while its version does (a node
     // freed or moved there changes it); links outside are looked at afresh.
     for (int vuelta = 0; vuelta < 2; ++vuelta) {
         if (vuelta == 1 || !pista.cadena || pista.cadena_fuera || pista.version_cadena != actor->get_subtree_version())
             construir_cadena(pista, actor);
+        if (pista.vigilados.cadena != pista.cadena) vigilar(pista);
         const Cadena& cadena = *pista.cadena;
         const size_t n = cadena.eslabones.size();
-        r.locales.resize(n);
+        // A link the watch did not flag holds what the last reading took,
+        // which the track's last record keeps (a record read along a chain
+        // either becomes the last one or equals it): its base, or its own
+        // value. A link is flagged when it is watched, so a first reading
+        // reads every link.
+        const RegistroActor* previo = pista.ultimo.get();
+        const bool sobre_previo =
+            previo && previo != &r && previo->cadena == pista.cadena && previo->enlaces() == n;
+        std::vector<Transform3D>* base_nueva = nullptr;
+        if (sobre_previo) {
+            if (r.base != previo->base) r.base = previo->base;
+        } else {
+            auto base = std::make_shared<std::vector<Transform3D>>(n);
+            base_nueva = base.get();
+            r.base = std::move(base);
+        }
+        r.cambios.clear();
         visibles_cadena_.resize(n);
+        leidos_cadena_.resize(n);
         bool valida = true;
         // Read once: the stores below could alias them for the compiler.
         Node3D* const* const nodos = pista.nodos_cadena.data();
         const Cadena::Eslabon* const eslabones = cadena.eslabones.data();
-        Transform3D* const locales = r.locales.data();
+        const uint32_t* const huecos = pista.vigilados.huecos.data();
+        uint8_t* const propios = pista.vigilados.propios.data();
         uint8_t* const visibles = visibles_cadena_.data();
+        uint8_t* const leidos = leidos_cadena_.data();
+        const Transform3D* const base = r.base->data();
+        const std::pair<int32_t, Transform3D>* propio_previo = sobre_previo ? previo->cambios.data() : nullptr;
+        const std::pair<int32_t, Transform3D>* const fin_previo = sobre_previo ? propio_previo + previo->cambios.size() : nullptr;
         for (size_t i = 0; i < n; ++i) {
-            const Node3D* nodo = nodos[i];
             const Cadena::Eslabon& e = eslabones[i];
+            const uint32_t h = huecos[i];
+            const std::pair<int32_t, Transform3D>* antes = nullptr;
+            if (propio_previo != fin_previo && static_cast<size_t>(propio_previo->first) == i) antes = propio_previo++;
+            if (sobre_previo && h != engine::ChangeWatch::NONE && !vigilancia_.changed(h)) {
+                if (antes) r.cambios.push_back(*antes);
+                visibles[i] = propios[i] && visibles[e.padre_visible];
+                leidos[i] = 0;
+                continue;
+            }
+            const Node3D* nodo = nodos[i];
             if (nodo->is_set_as_top_level() != e.suelto) {
                 valida = false;
                 break;
             }
             // The actor's global, then locals: nothing below the actor is composed here.
-            locales[i] = i == 0 ? nodo->get_global_transform() : nodo->get_transform();
-            visibles[i] = e.padre_visible < 0 ? nodo->is_visible_in_tree() : nodo->is_visible() && visibles[e.padre_visible];
+            const Transform3D& local = i == 0 ? nodo->get_global_transform() : nodo->get_transform();
+            if (base_nueva) (*base_nueva)[i] = local;
+            else if (std::memcmp(&local, &base[i], sizeof(Transform3D)) != 0) r.cambios.emplace_back(static_cast<int32_t>(i), local);
+            propios[i] = nodo->is_visible();
+            visibles[i] = e.padre_visible < 0 ? nodo->is_visible_in_tree() : propios[i] && visibles[e.padre_visible];
+            leidos[i] = 1;
+            if (h != engine::ChangeWatch::NONE) vigilancia_.clear(h);
         }
-        if (valida) break;
+        if (!valida) continue;
+        // Once many links moved away from the base, a new one: records then stay small.
+        if (r.cambios.size() > 8 + n / 4) {
+            auto nueva = std::make_shared<std::vector<Transform3D>>(*r.base);
+            for (const auto& [i, t] : r.cambios) (*nueva)[static_cast<size_t>(i)] = t;
+            r.base = std::move(nueva);
+            r.cambios.clear();
+        }
+        break;
     }
     if (r.cadena != pista.cadena) r.cadena = pista.cadena;
+}
+
+const Transform3D& repeticion_muerte::RegistroActor::local(size_t i) const {
+    auto it = std::lower_bound(cambios.begin(), cambios.end(), i,
+                               [](const std::pair<int32_t, Transform3D>& c, size_t j) { return static_cast<size_t>(c.first) < j; });
+    return it != cambios.end() && static_cast<size_t>(it->first) == i ? it->second : (*base)[i];
 }
 
 Transform3D repeticion_muerte::RegistroActor::global(size_t k) const {
     if (!cadena) return k < estados.size() ? estados[k].transform : Transform3D();
     const int32_t i = k < cadena->de_original.size() ? cadena->de_original[k] : -1;
-    if (i < 0 || static_cast<size_t>(i) >= cadena->eslabones.size() || static_cast<size_t>(i) >= locales.size())
+    if (i < 0 || static_cast<size_t>(i) >= cadena->eslabones.size() || static_cast<size_t>(i) >= enlaces())
         return Transform3D();
     // Only the links above k's, composed from the top down as globales() does
     // (the same bits); parents come first, so the recursion ends.
     const auto componer = [&](const auto& self, int32_t j) -> Transform3D {
         const int32_t p = cadena->eslabones[static_cast<size_t>(j)].padre;
-        return p < 0 ? locales[static_cast<size_t>(j)] : self(self, p) * locales[static_cast<size_t>(j)];
+        return p < 0 ? local(static_cast<size_t>(j)) : self(self, p) * local(static_cast<size_t>(j));
     };
     return componer(componer, i);
 }
@@ -608,9 +697,13 @@ void repeticion_muerte::RegistroActor::globales(std::vector<Transform3D>& salida
     }
     // Links are in parent-first order, so one pass composes them all.
     enlaces.assign(cadena->eslabones.size(), Transform3D());
-    for (size_t i = 0; i < enlaces.size() && i < locales.size(); ++i) {
+    const size_t n = std::min(enlaces.size(), this->enlaces());
+    auto propio = cambios.begin();
+    for (size_t i = 0; i < n; ++i) {
+        const Transform3D* l = &(*base)[i];
+        if (propio != cambios.end() && static_cast<size_t>(propio->first) == i) l = &(propio++)->second;
         const int32_t p = cadena->eslabones[i].padre;
-        enlaces[i] = p < 0 ? locales[i] : enlaces[static_cast<size_t>(p)] * locales[i];
+        enlaces[i] = p < 0 ? *l : enlaces[static_cast<size_t>(p)] * *l;
     }
     for (size_t k = 0; k < estados.size(); ++k) {
         const int32_t i = k < cadena->de_original.size() ? cadena->de_original[k] : -1;
@@ -632,6 +725,7 @@ void repeticion_muerte::anotar_sellos(Pista& pista, const Cadena* cadena) {
     const size_t n = pista.originales.size();
     pista.sellos.resize(n);
     pista.materiales_vistos.clear();
+    pista.mallas_vistas.clear();
     // Looked up by address first: a reference is taken only for a material not listed yet.
     auto listado = [&](const engine::Material* m) {
         for (const Pista::MaterialVisto& v : pista.materiales_vistos)
@@ -665,6 +759,10 @@ void repeticion_muerte::anotar_sellos(Pista& pista, const Cadena* cadena) {
         } else if (pista.tipos[k] == TipoVisual::Malla && !pista.desmontaje) {
             auto* m = static_cast<engine::MeshInstance3D*>(nodo);
             const int superficies = m->get_mesh() ? m->get_mesh()->get_surface_count() : 0;
+            if (m->get_mesh() &&
+                std::none_of(pista.mallas_vistas.begin(), pista.mallas_vistas.end(),
+                             [&](const Pista::MallaVista& v) { return v.malla == m->get_mesh(); }))
+                pista.mallas_vistas.push_back({m->get_mesh(), m->get_mesh()->get_materials_stamp()});
             std::shared_ptr<engine::Material> activo;
             for (int s = 0; s < superficies; ++s)
                 anotar(m->get_active_material_ptr(s), [&]() -> const std::shared_ptr<engine::Material>& {
@@ -696,11 +794,12 @@ void repeticion_muerte::leer_esqueletos(const Pista& pista, RegistroActor& r, co
 void repeticion_muerte::registrar_actor(Pista& pista, Node3D* actor, RegistroActor& r,
                                         const std::vector<uint8_t>& nodos_iguales, bool por_cadena) {
     if (por_cadena) {
-        r.posicion = r.locales[0].origin;
+        r.posicion = r.local(0).origin;
     } else {
         r.posicion = actor->get_global_position();
         r.cadena.reset();
-        r.locales.clear();
+        r.base.reset();
+        r.cambios.clear();
     }
     r.opacidad = opacidad_de(actor);
     const size_t total = pista.originales.size();
@@ -715,6 +814,9 @@ void repeticion_muerte::registrar_actor(Pista& pista, Node3D* actor, RegistroAct
     // known unchanged): all of them, and the last states serve again as they are.
     const bool comparables = cadena && previos && pista.sellos.size() == total;
     const bool materiales = comparables && materiales_estables(pista);
+    const bool mallas = comparables && std::all_of(pista.mallas_vistas.begin(), pista.mallas_vistas.end(), [](const Pista::MallaVista& v) {
+                            return v.malla->get_materials_stamp() == v.sello;
+                        });
     size_t estables = 0;
     if (cadena) {
         // Every part's visibility, from the links; and (parte_estable, inline:
@@ -728,6 +830,8 @@ void repeticion_muerte::registrar_actor(Pista& pista, Node3D* actor, RegistroAct
         const uint64_t* const sellos = comparables ? pista.sellos.data() : nullptr;
         const TipoVisual* const tipos = pista.tipos.data();
         const uint8_t* const enlaces = visibles_cadena_.data();
+        const uint8_t* const leidos = leidos_cadena_.data();
+        const uint8_t* const propios = pista.vigilados.propios.data();
         const bool desmontaje = pista.desmontaje;
         bool seguidos = comparables;
         for (size_t k = 0; k < total; ++k) {
@@ -739,10 +843,16 @@ void repeticion_muerte::registrar_actor(Pista& pista, Node3D* actor, RegistroAct
                 Node3D* n = nodos[i];
                 const int32_t padre = eslabones[i].padre_visible;
                 visibles[k] = padre < 0 ? visible_en_repeticion(n)
-                                        : enlaces[i] || (!n->is_visible() && enlaces[padre] &&
+                                        : enlaces[i] || (!propios[i] && enlaces[padre] &&
                                                          oculta_primera_persona(pista, k, n));
-                seguidos = seguidos && previos[k].existe && sellos[k] == sello_de(n, tipos[k], desmontaje) &&
-                           (materiales || materiales_parte(pista, n, tipos[k]));
+                // A link the watch did not flag kept its assignments, so its
+                // stamp stands while its mesh's does (a label's or a light's
+                // values are not watched).
+                const TipoVisual tipo = tipos[k];
+                seguidos = seguidos && previos[k].existe &&
+                           ((mallas && !leidos[i] && tipo != TipoVisual::Etiqueta && tipo != TipoVisual::Luz) ||
+                            sellos[k] == sello_de(n, tipo, desmontaje)) &&
+                           (materiales || materiales_parte(pista, n, tipo));
             }
             if (seguidos) ++estables;
         }
@@ -1117,14 +1227,14 @@ void a_estrenar(repeticion_muerte::EstadoNodo& e) {
 }
 
 void a_estrenar(repeticion_muerte::RegistroActor& r) {
-    std::vector<Transform3D> locales;
+    std::vector<std::pair<int32_t, Transform3D>> cambios;
     std::vector<std::vector<repeticion_muerte::PoseHueso>> poses;
     std::vector<uint8_t> visibles;
     repeticion_muerte::EstadosNodos estados;
-    locales.swap(r.locales);
+    cambios.swap(r.cambios);
     poses.swap(r.poses);
     visibles.swap(r.visibles);
-    locales.clear();
+    cambios.clear();
     visibles.clear();
     for (auto& p : poses) p.clear();
     // States no other record holds keep their buffers; shared ones are let go.
@@ -1134,7 +1244,7 @@ void a_estrenar(repeticion_muerte::RegistroActor& r) {
     }
     std::destroy_at(&r);
     ::new (static_cast<void*>(&r)) repeticion_muerte::RegistroActor;
-    r.locales.swap(locales);
+    r.cambios.swap(cambios);
     r.poses.swap(poses);
     r.visibles.swap(visibles);
     r.estados = std::move(estados);

@@ -14,6 +14,7 @@
 #include "engine/math/color.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/transform3d.h"
+#include "engine/scene/change_watch.h"
 #include "engine/scene/node3d.h"
 #include "engine/scene/scene_tree.h"
 #include "scripts/game/gestor_partida.h"
@@ -22,6 +23,7 @@
 
 namespace engine {
 class Camera3D;
+class Mesh;
 class CanvasLayer;
 class Label;
 class ProgressBar;
@@ -120,7 +122,14 @@ public:
         // without one, each state's transform is its global one. Before the
         // states, so comparing a record that moved stops early.
         std::shared_ptr<const Cadena> cadena;
-        std::vector<engine::Transform3D> locales;
+        // The links' locals: a base shared by the track's records along the
+        // same chain, and this record's own values where they differ from it
+        // (by link, in order). Few links move between samples, so a record
+        // writes only those.
+        std::shared_ptr<const std::vector<engine::Transform3D>> base;
+        std::vector<std::pair<int32_t, engine::Transform3D>> cambios;
+        size_t enlaces() const { return base ? base->size() : 0; }
+        const engine::Transform3D& local(size_t i) const;
         EstadosNodos estados;
         // Each skeleton original's bone poses, in the originals' order (empty
         // for a freed one).
@@ -189,6 +198,20 @@ public:
     };
     // Each node class's kind of visual (0xff: none), by its type.
     using ClasesVisuales = std::unordered_map<const std::type_info*, uint8_t>;
+    // A track's chain links in the recorder's watch, let go with the track: a
+    // link whose flag is down kept its local transform and own visibility
+    // since the last reading, so it is not read again.
+    struct Vigilados {
+        engine::ChangeWatch* vigilancia = nullptr;
+        std::shared_ptr<const Cadena> cadena;  // the chain the slots are for
+        std::vector<uint32_t> huecos;           // by link; ChangeWatch::NONE: read every sample
+        std::vector<uint8_t> propios;           // each link's own visibility, as last read
+        Vigilados() = default;
+        Vigilados(Vigilados&& otro) noexcept { *this = std::move(otro); }
+        Vigilados& operator=(Vigilados&& otro) noexcept;
+        ~Vigilados() { soltar(); }
+        void soltar();
+    };
     struct Pista {
         uint64_t id = 0;  // the actor's instance id
         engine::ObjectRef<engine::Node3D> actor;
@@ -224,6 +247,7 @@ public:
         std::vector<engine::Node3D*> nodos_cadena;  // one per link, valid while the chain is
         uint64_t version_cadena = 0;  // the actor's subtree version it was built at
         bool cadena_fuera = false;    // a link lies outside the actor's subtree: built every sample
+        Vigilados vigilados;
         // What the states were read from at the last reading that wrote
         // them, so that unchanged parts keep them without looking at their
         // materials. By original, the engine's stamp of its kind's values (a
@@ -238,6 +262,14 @@ public:
         };
         std::vector<uint64_t> sellos;
         std::vector<MaterialVisto> materiales_vistos;
+        // Each distinct mesh its parts showed and its materials' stamp: along
+        // a chain, a part the watch did not flag kept its own assignments, so
+        // its stamp stands while these do.
+        struct MallaVista {
+            std::shared_ptr<engine::Mesh> malla;
+            uint64_t sello;
+        };
+        std::vector<MallaVista> mallas_vistas;
         // States that no record holds any more, kept for a later reading's buffers.
         std::vector<EstadosNodos> bloques;
         size_t esqueletos = 0;  // skeleton originals
@@ -331,6 +363,8 @@ private:
     static void construir_cadena(Pista& pista, engine::Node3D* actor);
     // Reads the links' locals into r and their visibility into visibles_cadena_.
     void leer_cadena(Pista& pista, engine::Node3D* actor, RegistroActor& r);
+    // The track's chain links into the watch (those read every sample left out).
+    void vigilar(Pista& pista);
     static void compartir_detalle(EstadoNodo& e, const RegistroActor* previo, size_t k, DetalleNodo d);
     Muestra nueva_muestra();
     void soltar_pistas();
@@ -360,6 +394,7 @@ private:
     std::deque<Muestra> historial_;  // the oldest go from the front at every sample
     std::vector<Muestra> reciclaje_;  // samples dropped from the history, reused for their buffers
     uint64_t muestras_ = 0;
+    engine::ChangeWatch vigilancia_;  // before the tracks: they let their slots go into it
     std::unordered_map<uint64_t, Pista> pistas_;
     std::vector<Pista*> orden_pistas_;  // the tracks by id, oldest actor first (map nodes do not move)
     std::unordered_map<uint64_t, uint64_t> propietarios_;
@@ -394,6 +429,7 @@ private:
     bool sellos_iguales_ = false;    // every original kept its stamp
     bool materiales_todos_ = false;  // and every listed material its values
     std::vector<uint8_t> visibles_cadena_;
+    std::vector<uint8_t> leidos_cadena_;  // the links leer_cadena read from their nodes this sample
     std::vector<engine::Transform3D> globales_a_, globales_b_, enlaces_;  // playback scratch
     engine::ObjectRef<engine::Node3D> visuales_;
     engine::ObjectRef<engine::Node> camara_;

@@ -336,6 +336,72 @@ TEST_F(RepeticionTest, AnEnemysPartsAreRecordedWhereTheyAreThroughEveryParent) {
             EXPECT_TRUE(cerca(pista.copias[k]->get_global_transform(), primera.global(k))) << "copy " << k;
 }
 
+// An enemy is read along its chain every sample, but a link that did not
+// change since is not read again: after still samples, each change of one
+// link is in the record of the sample it happened, for its own part and the
+// parts below it, and nothing else moves.
+TEST_F(RepeticionTest, AnEnemysStillLinksStayAndAChangedOneIsReadAtItsSample) {
+    auto nuevo = std::make_unique<diana_practica>();
+    nuevo->set_name("Robot");
+    diana_practica* robot = nuevo.get();
+    robot->add_child<engine::MeshInstance3D>("Cuerpo")->set_mesh(std::make_shared<engine::SphereMesh>());
+    auto* pivote = robot->add_child<engine::Node3D>("Pivote");
+    pivote->set_position(Vector3(0.0, 1.0, 0.0));
+    auto* brazo = pivote->add_child<engine::MeshInstance3D>("Brazo");
+    brazo->set_mesh(std::make_shared<engine::BoxMesh>());
+    brazo->set_position(Vector3(0.5, 0.0, 0.0));
+    auto* mano = brazo->add_child<engine::MeshInstance3D>("Mano");
+    mano->set_mesh(std::make_shared<engine::BoxMesh>());
+    mano->set_position(Vector3(0.3, 0.0, 0.2));
+    auto* suelta = pivote->add_child<engine::MeshInstance3D>("Suelta");
+    suelta->set_mesh(std::make_shared<engine::BoxMesh>());
+    suelta->set_as_top_level(true);
+    partida->add_child(std::move(nuevo));
+    const uint64_t id = robot->get_instance_id();
+    frames(3);
+    const auto& pista = repeticion->pistas().at(id);
+    auto comprobar = [&](const std::string& paso) {
+        const auto& registro = *repeticion->historial().back().actores.at(id);
+        ASSERT_NE(registro.cadena, nullptr) << paso;
+        for (size_t k = 0; k < pista.originales.size(); ++k) {
+            auto* original = static_cast<engine::Node3D*>(pista.originales[k].get());
+            ASSERT_NE(original, nullptr);
+            const engine::Transform3D g = registro.global(k), esperado = original->get_global_transform();
+            EXPECT_TRUE((g.origin - esperado.origin).length() + (g.basis.x - esperado.basis.x).length() +
+                            (g.basis.y - esperado.basis.y).length() + (g.basis.z - esperado.basis.z).length() <
+                        1.0e-9)
+                << paso << ", part " << original->get_name();
+            EXPECT_EQ(registro.visible(k), original->is_visible_in_tree()) << paso << ", part " << original->get_name();
+        }
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> pasos = {
+        {"the robot moved", [&] { robot->set_position(Vector3(2.0, 0.0, 1.0)); }},
+        {"the hand turned", [&] { mano->set_rotation(Vector3(0.0, 0.0, 0.6)); }},
+        {"the pivot hidden", [&] { pivote->hide(); }},
+        {"the pivot shown", [&] { pivote->show(); }},
+        {"the arm hidden and the robot turned", [&] {
+             brazo->hide();
+             robot->set_rotation(Vector3(0.0, 0.8, 0.0));
+         }},
+        {"the arm shown", [&] { brazo->show(); }},
+        {"the arm placed by its global", [&] {
+             brazo->set_global_transform(engine::Transform3D(engine::Basis::from_euler(Vector3(0.0, 0.5, 0.0)),
+                                                             Vector3(2.0, 1.0, 3.0)));
+         }},
+        {"the loose part moved", [&] { suelta->translate(Vector3(0.0, 0.0, 1.0)); }},
+        {"the loose part no longer top level", [&] { suelta->set_as_top_level(false); }},
+        {"the pivot scaled", [&] { pivote->set_scale(Vector3(1.5, 1.5, 1.5)); }},
+        {"the hand moved to the robot", [&] { mano->reparent(robot, false); }},
+    };
+    for (const auto& [nombre, cambiar] : pasos) {
+        frames(3 * 4);  // still samples: nothing is read again
+        comprobar(std::string("before: ") + nombre);
+        cambiar();
+        frames(3);
+        comprobar(nombre);
+    }
+}
+
 // One part's global, composed alone along its links, has the same bits as the
 // whole record's globals that playback composes into a reused buffer.
 TEST_F(RepeticionTest, OnePartsGlobalHasTheBitsOfTheWholeRecordsGlobals) {

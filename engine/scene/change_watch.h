@@ -30,6 +30,8 @@ public:
     // Lets the slot's node go (a freed node's too); the slot may be reused.
     void unwatch(uint32_t slot);
     bool changed(uint32_t slot) const { return flags_[slot] != 0; }
+    // Every slot's flag, by slot (valid until a node is watched).
+    const uint8_t* flags() const { return flags_.data(); }
     void clear(uint32_t slot) { flags_[slot] = 0; }
     // The slot's node; null once it was freed.
     Node3D* node(uint32_t slot) const { return nodes_[slot]; }

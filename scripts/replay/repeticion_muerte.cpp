@@ -564,11 +564,31 @@ void repeticion_muerte::vigilar(Pista& pista) {
     const size_t n = cadena.eslabones.size();
     v.huecos.assign(n, engine::ChangeWatch::NONE);
     v.propios.assign(n, 0);
+    v.visibles.assign(n, 0);
+    v.leido_en.assign(n, 0);
+    v.inicio.assign(n + 1, 0);
+    v.partes.clear();
+    v.fijas.clear();
+    v.ocultas.clear();
     // A chain built every sample is read whole every sample. The actor's
     // global and a link without its parent here depend on nodes above.
-    if (pista.cadena_fuera) return;
-    for (size_t i = 1; i < n; ++i)
-        if (cadena.eslabones[i].padre_visible >= 0) v.huecos[i] = vigilancia_.watch(pista.nodos_cadena[i]);
+    if (!pista.cadena_fuera)
+        for (size_t i = 1; i < n; ++i)
+            if (cadena.eslabones[i].padre_visible >= 0) v.huecos[i] = vigilancia_.watch(pista.nodos_cadena[i]);
+    const size_t total = cadena.de_original.size();
+    for (size_t k = 0; k < total; ++k)
+        if (const int32_t i = cadena.de_original[k]; i >= 0) ++v.inicio[static_cast<size_t>(i) + 1];
+    for (size_t i = 0; i < n; ++i) v.inicio[i + 1] += v.inicio[i];
+    v.partes.resize(v.inicio[n]);
+    std::vector<uint32_t> lleno(v.inicio.begin(), v.inicio.end() - 1);
+    for (size_t k = 0; k < total; ++k) {
+        const int32_t i = cadena.de_original[k];
+        if (i < 0) continue;
+        v.partes[lleno[static_cast<size_t>(i)]++] = static_cast<uint32_t>(k);
+        const TipoVisual tipo = pista.tipos[k];
+        if (tipo == TipoVisual::Etiqueta || tipo == TipoVisual::Luz || v.huecos[static_cast<size_t>(i)] == engine::ChangeWatch::NONE)
+            v.fijas.push_back(static_cast<uint32_t>(k));
+    }
 }
 
 void repeticion_muerte::Vigilados::soltar() {
@@ -577,6 +597,12 @@ void repeticion_muerte::Vigilados::soltar() {
             if (h != engine::ChangeWatch::NONE) vigilancia->unwatch(h);
     huecos.clear();
     propios.clear();
+    visibles.clear();
+    leido_en.clear();
+    inicio.clear();
+    partes.clear();
+    fijas.clear();
+    ocultas.clear();
     cadena.reset();
 }
 
@@ -587,18 +613,25 @@ repeticion_muerte::Vigilados& repeticion_muerte::Vigilados::operator=(Vigilados&
     cadena = std::move(otro.cadena);
     huecos = std::move(otro.huecos);
     propios = std::move(otro.propios);
+    visibles = std::move(otro.visibles);
+    leido_en = std::move(otro.leido_en);
+    inicio = std::move(otro.inicio);
+    partes = std::move(otro.partes);
+    fijas = std::move(otro.fijas);
+    ocultas = std::move(otro.ocultas);
     otro.huecos.clear();
-    otro.propios.clear();
     return *this;
 }
 
 void repeticion_muerte::leer_cadena(Pista& pista, Node3D* actor, RegistroActor& r) {
+    cadena_quieta_ = false;
     // Links inside the actor's subtree stay while its version does (a node
     // freed or moved there changes it); links outside are looked at afresh.
     for (int vuelta = 0; vuelta < 2; ++vuelta) {
         if (vuelta == 1 || !pista.cadena || pista.cadena_fuera || pista.version_cadena != actor->get_subtree_version())
             construir_cadena(pista, actor);
         if (pista.vigilados.cadena != pista.cadena) vigilar(pista);
+        Vigilados& v = pista.vigilados;
         const Cadena& cadena = *pista.cadena;
         const size_t n = cadena.eslabones.size();
         // A link the watch did not flag holds what the last reading took,
@@ -607,8 +640,7 @@ void repeticion_muerte::leer_cadena(Pista& pista, Node3D* actor, RegistroActor& 
         // value. A link is flagged when it is watched, so a first reading
         // reads every link.
         const RegistroActor* previo = pista.ultimo.get();
-        const bool sobre_previo =
-            previo && previo != &r && previo->cadena == pista.cadena && previo->enlaces() == n;
+        const bool sobre_previo = previo && previo != &r && previo->cadena == pista.cadena && previo->enlaces() == n;
         std::vector<Transform3D>* base_nueva = nullptr;
         if (sobre_previo) {
             if (r.base != previo->base) r.base = previo->base;
@@ -618,31 +650,38 @@ void repeticion_muerte::leer_cadena(Pista& pista, Node3D* actor, RegistroActor& 
             r.base = std::move(base);
         }
         r.cambios.clear();
-        visibles_cadena_.resize(n);
-        leidos_cadena_.resize(n);
+        // The links to read, in order.
+        leidos_.resize(n);
+        const uint32_t* const huecos = v.huecos.data();
+        {
+            uint32_t* const leer = leidos_.data();
+            const uint8_t* const banderas = vigilancia_.flags();
+            size_t m = 0;
+            for (size_t i = 0; i < n; ++i) {
+                const uint32_t h = huecos[i];
+                leer[m] = static_cast<uint32_t>(i);
+                m += !sobre_previo || h == engine::ChangeWatch::NONE || banderas[h];
+            }
+            leidos_.resize(m);
+        }
         bool valida = true;
+        bool visibilidad = !sobre_previo;  // some link's visibility changed: composed again
         // Read once: the stores below could alias them for the compiler.
         Node3D* const* const nodos = pista.nodos_cadena.data();
         const Cadena::Eslabon* const eslabones = cadena.eslabones.data();
-        const uint32_t* const huecos = pista.vigilados.huecos.data();
-        uint8_t* const propios = pista.vigilados.propios.data();
-        uint8_t* const visibles = visibles_cadena_.data();
-        uint8_t* const leidos = leidos_cadena_.data();
+        uint8_t* const propios = v.propios.data();
+        uint8_t* const visibles = v.visibles.data();
+        uint64_t* const leido_en = v.leido_en.data();
         const Transform3D* const base = r.base->data();
-        const std::pair<int32_t, Transform3D>* propio_previo = sobre_previo ? previo->cambios.data() : nullptr;
-        const std::pair<int32_t, Transform3D>* const fin_previo = sobre_previo ? propio_previo + previo->cambios.size() : nullptr;
-        for (size_t i = 0; i < n; ++i) {
-            const Cadena::Eslabon& e = eslabones[i];
-            const uint32_t h = huecos[i];
-            const std::pair<int32_t, Transform3D>* antes = nullptr;
-            if (propio_previo != fin_previo && static_cast<size_t>(propio_previo->first) == i) antes = propio_previo++;
-            if (sobre_previo && h != engine::ChangeWatch::NONE && !vigilancia_.changed(h)) {
-                if (antes) r.cambios.push_back(*antes);
-                visibles[i] = propios[i] && visibles[e.padre_visible];
-                leidos[i] = 0;
-                continue;
-            }
+        const auto* propio_previo = sobre_previo ? previo->cambios.data() : nullptr;
+        const auto* const fin_previo = sobre_previo ? propio_previo + previo->cambios.size() : nullptr;
+        for (const uint32_t i : leidos_) {
+            // The links not read keep the last record's own values.
+            for (; propio_previo != fin_previo && static_cast<uint32_t>(propio_previo->first) < i; ++propio_previo)
+                r.cambios.push_back(*propio_previo);
+            if (propio_previo != fin_previo && static_cast<uint32_t>(propio_previo->first) == i) ++propio_previo;
             const Node3D* nodo = nodos[i];
+            const Cadena::Eslabon& e = eslabones[i];
             if (nodo->is_set_as_top_level() != e.suelto) {
                 valida = false;
                 break;
@@ -651,12 +690,25 @@ void repeticion_muerte::leer_cadena(Pista& pista, Node3D* actor, RegistroActor& 
             const Transform3D& local = i == 0 ? nodo->get_global_transform() : nodo->get_transform();
             if (base_nueva) (*base_nueva)[i] = local;
             else if (std::memcmp(&local, &base[i], sizeof(Transform3D)) != 0) r.cambios.emplace_back(static_cast<int32_t>(i), local);
-            propios[i] = nodo->is_visible();
-            visibles[i] = e.padre_visible < 0 ? nodo->is_visible_in_tree() : propios[i] && visibles[e.padre_visible];
-            leidos[i] = 1;
-            if (h != engine::ChangeWatch::NONE) vigilancia_.clear(h);
+            const uint8_t propio = nodo->is_visible();
+            visibilidad = visibilidad || propio != propios[i];
+            propios[i] = propio;
+            if (e.padre_visible < 0) {
+                const uint8_t en_arbol = nodo->is_visible_in_tree();
+                visibilidad = visibilidad || en_arbol != visibles[i];
+                visibles[i] = en_arbol;
+            }
+            leido_en[i] = muestras_;
+            if (huecos[i] != engine::ChangeWatch::NONE) vigilancia_.clear(huecos[i]);
         }
         if (!valida) continue;
+        for (; propio_previo != fin_previo; ++propio_previo) r.cambios.push_back(*propio_previo);
+        // Parents come first, so one pass composes every link's visibility.
+        if (visibilidad)
+            for (size_t i = 0; i < n; ++i)
+                if (const int32_t padre = eslabones[i].padre_visible; padre >= 0)
+                    visibles[i] = propios[i] && visibles[static_cast<size_t>(padre)];
+        cadena_quieta_ = sobre_previo && !visibilidad;
         // Once many links moved away from the base, a new one: records then stay small.
         if (r.cambios.size() > 8 + n / 4) {
             auto nueva = std::make_shared<std::vector<Transform3D>>(*r.base);
@@ -818,43 +870,74 @@ void repeticion_muerte::registrar_actor(Pista& pista, Node3D* actor, RegistroAct
                             return v.malla->get_materials_stamp() == v.sello;
                         });
     size_t estables = 0;
+    Vigilados& v = pista.vigilados;
+    const bool rapido = cadena && comparables && materiales && mallas && cadena_quieta_ &&
+                        previo->cadena == r.cadena && previo->visibles.size() == total;
     if (cadena) {
         // Every part's visibility, from the links; and (parte_estable, inline:
-        // this runs for every part of every moving actor) how many in a row
-        // from the first kept their stamps.
-        r.visibles.resize(total);
-        uint8_t* const visibles = r.visibles.data();
+        // this runs for many parts of every moving actor) whether it kept its stamp.
         const int32_t* const de_original = cadena->de_original.data();
         const Cadena::Eslabon* const eslabones = cadena->eslabones.data();
         Node3D* const* const nodos = pista.nodos_cadena.data();
         const uint64_t* const sellos = comparables ? pista.sellos.data() : nullptr;
         const TipoVisual* const tipos = pista.tipos.data();
-        const uint8_t* const enlaces = visibles_cadena_.data();
-        const uint8_t* const leidos = leidos_cadena_.data();
-        const uint8_t* const propios = pista.vigilados.propios.data();
+        const uint8_t* const enlaces = v.visibles.data();
+        const uint8_t* const propios = v.propios.data();
+        const uint64_t* const leido_en = v.leido_en.data();
+        const uint64_t muestra = muestras_;
         const bool desmontaje = pista.desmontaje;
-        bool seguidos = comparables;
-        for (size_t k = 0; k < total; ++k) {
-            const int32_t i = de_original[k];
-            if (i < 0) {
-                visibles[k] = 0;
-                seguidos = seguidos && !previos[k].existe && sellos[k] == UINT64_MAX;
-            } else {
+        auto visible = [&](size_t k, Node3D* n, int32_t i) -> uint8_t {
+            const int32_t padre = eslabones[i].padre_visible;
+            return padre < 0 ? visible_en_repeticion(n)
+                             : enlaces[i] || (!propios[i] && enlaces[padre] && oculta_primera_persona(pista, k, n));
+        };
+        // A link the watch did not flag kept its assignments, so its stamp
+        // stands while its mesh's does (a label's or a light's values are not
+        // watched: those are looked at every sample).
+        auto estable = [&](size_t k, Node3D* n, int32_t i) {
+            const TipoVisual tipo = tipos[k];
+            return previos[k].existe &&
+                   ((mallas && leido_en[i] != muestra && tipo != TipoVisual::Etiqueta && tipo != TipoVisual::Luz) ||
+                    sellos[k] == sello_de(n, tipo, desmontaje)) &&
+                   (materiales || materiales_parte(pista, n, tipo));
+        };
+        if (rapido) {
+            // No link's visibility changed: only the parts of the links read
+            // again, and those looked at every sample, may differ from the
+            // last record; the first one that did not keep its stamp ends
+            // the parts that keep their states.
+            r.visibles = previo->visibles;
+            uint8_t* const visibles = r.visibles.data();
+            estables = total;
+            auto revisar = [&](uint32_t k) {
+                const int32_t i = de_original[k];
                 Node3D* n = nodos[i];
-                const int32_t padre = eslabones[i].padre_visible;
-                visibles[k] = padre < 0 ? visible_en_repeticion(n)
-                                        : enlaces[i] || (!propios[i] && enlaces[padre] &&
-                                                         oculta_primera_persona(pista, k, n));
-                // A link the watch did not flag kept its assignments, so its
-                // stamp stands while its mesh's does (a label's or a light's
-                // values are not watched).
-                const TipoVisual tipo = tipos[k];
-                seguidos = seguidos && previos[k].existe &&
-                           ((mallas && !leidos[i] && tipo != TipoVisual::Etiqueta && tipo != TipoVisual::Luz) ||
-                            sellos[k] == sello_de(n, tipo, desmontaje)) &&
-                           (materiales || materiales_parte(pista, n, tipo));
+                visibles[k] = visible(k, n, i);
+                if (k < estables && !estable(k, n, i)) estables = k;
+            };
+            for (const uint32_t i : leidos_)
+                for (uint32_t j = v.inicio[i]; j < v.inicio[i + 1]; ++j) revisar(v.partes[j]);
+            for (const uint32_t k : v.fijas) revisar(k);
+            for (const uint32_t k : v.ocultas) revisar(k);
+        } else {
+            r.visibles.resize(total);
+            uint8_t* const visibles = r.visibles.data();
+            v.ocultas.clear();
+            bool seguidos = comparables;
+            for (size_t k = 0; k < total; ++k) {
+                const int32_t i = de_original[k];
+                if (i < 0) {
+                    visibles[k] = 0;
+                    seguidos = seguidos && !previos[k].existe && sellos[k] == UINT64_MAX;
+                } else {
+                    Node3D* n = nodos[i];
+                    visibles[k] = visible(k, n, i);
+                    const int32_t padre = eslabones[i].padre_visible;
+                    if (padre >= 0 && !enlaces[i] && enlaces[padre]) v.ocultas.push_back(static_cast<uint32_t>(k));
+                    seguidos = seguidos && estable(k, n, i);
+                }
+                if (seguidos) ++estables;
             }
-            if (seguidos) ++estables;
         }
     }
     if (comparables && estables == total) {
@@ -1090,6 +1173,7 @@ void repeticion_muerte::_capturar() {
     materiales_->comenzar_muestra();
     Muestra m = nueva_muestra();
     m.actores.clear();
+    const uint64_t id_jugador = jugador_.instance_id();
     for (Pista* p : orden_pistas_) {
         Pista& pista = *p;
         if (pista.elegida != muestra) continue;
@@ -1099,7 +1183,7 @@ void repeticion_muerte::_capturar() {
         // The enemies, the player and the killer move nearly every sample: read
         // whole along their chain of local transforms. Everything else is read
         // again only where the engine counted a change since the last record.
-        const bool siempre = pista.enemigo || id == jugador_.instance_id() || id == atacante_id_;
+        const bool siempre = pista.enemigo || id == id_jugador || id == atacante_id_;
         bool iguales = false;
         if (!siempre) {
             // Most still tracks did not change: checked without writing anything first.

@@ -206,6 +206,14 @@ public:
         std::shared_ptr<const Cadena> cadena;  // the chain the slots are for
         std::vector<uint32_t> huecos;           // by link; ChangeWatch::NONE: read every sample
         std::vector<uint8_t> propios;           // each link's own visibility, as last read
+        std::vector<uint8_t> visibles;          // each link's visibility in the tree, as composed then
+        std::vector<uint64_t> leido_en;         // by link, the sample that last read its node
+        // Each link's parts (from partes[inicio[i]] to partes[inicio[i + 1]]),
+        // and the parts looked at every sample: labels and lights (their
+        // values are not watched), parts on links read every sample, and
+        // (noted whenever every part's visibility is composed) parts hidden
+        // under a shown parent, which the first-person mark may show.
+        std::vector<uint32_t> inicio, partes, fijas, ocultas;
         Vigilados() = default;
         Vigilados(Vigilados&& otro) noexcept { *this = std::move(otro); }
         Vigilados& operator=(Vigilados&& otro) noexcept;
@@ -361,7 +369,7 @@ private:
     static bool sin_cambios(const Pista& pista);
     static uint64_t cuenta_nodo(const Pista& pista, size_t k, const engine::Node* nodo);
     static void construir_cadena(Pista& pista, engine::Node3D* actor);
-    // Reads the links' locals into r and their visibility into visibles_cadena_.
+    // Reads the links' locals into r and their visibility into the track's Vigilados.
     void leer_cadena(Pista& pista, engine::Node3D* actor, RegistroActor& r);
     // The track's chain links into the watch (those read every sample left out).
     void vigilar(Pista& pista);
@@ -428,8 +436,10 @@ private:
     std::vector<uint8_t> nodos_iguales_;
     bool sellos_iguales_ = false;    // every original kept its stamp
     bool materiales_todos_ = false;  // and every listed material its values
-    std::vector<uint8_t> visibles_cadena_;
-    std::vector<uint8_t> leidos_cadena_;  // the links leer_cadena read from their nodes this sample
+    // leer_cadena's: the links it read from their nodes, and whether only
+    // those (the rest as the last record has them) with no visibility changed.
+    std::vector<uint32_t> leidos_;
+    bool cadena_quieta_ = false;
     std::vector<engine::Transform3D> globales_a_, globales_b_, enlaces_;  // playback scratch
     engine::ObjectRef<engine::Node3D> visuales_;
     engine::ObjectRef<engine::Node> camara_;

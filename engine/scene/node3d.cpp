@@ -15,9 +15,7 @@ Node3D::~Node3D() {
     if (change_watch_) change_watch_->node_freed(watch_slot_);
 }
 
-void Node3D::local_changed() {
-    if (change_watch_) change_watch_->raise(watch_slot_);
-}
+void Node3D::raise_in_watch() { change_watch_->raise(watch_slot_); }
 
 Node3D* Node3D::parent_3d() const {
     Node* p = get_parent();
@@ -26,23 +24,29 @@ Node3D* Node3D::parent_3d() const {
 
 // --- caches
 
-void Node3D::mark_global_dirty() {
-    // A dirty node's dependants are dirty already: nothing below can be clean
-    // without having recomputed this node first.
-    if (global_dirty_) return;
-    global_dirty_ = true;
+// Only for a node not dirty yet: callers test first, so that the common case
+// (already dirty) costs no call.
+void Node3D::mark_dirty_now() {
+    state_ |= DIRTY;
     count_change();
     if (watch_global_) global_transform_dirtied();
     for (const auto& c : children_) {
         if (!c->is_node3d_) continue;
         auto* child = static_cast<Node3D*>(c.get());
-        if (!child->top_level_) child->mark_global_dirty();
+        // A dirty node's dependants are dirty already: nothing below can be
+        // clean without having recomputed this node first.
+        if (!child->top_level_ && !(child->state_ & DIRTY)) child->mark_dirty_now();
     }
 }
 
-void Node3D::transform_changed() {
-    local_changed();
-    mark_global_dirty();
+inline void Node3D::mark_global_dirty() {
+    if (!(state_ & DIRTY)) mark_dirty_now();
+}
+
+// Inline: every setter of the local transform ends here, many times a frame.
+inline void Node3D::transform_changed() {
+    if (state_ & WATCHED) raise_in_watch();
+    if (!(state_ & DIRTY)) mark_dirty_now();
 }
 
 void Node3D::parent_changed() {
@@ -126,7 +130,7 @@ void Node3D::set_quaternion(const Quaternion& q) {
 const Transform3D& Node3D::recompute_global() const {
     const Node3D* p = top_level_ ? nullptr : parent_3d();
     global_ = p ? p->get_global_transform() * local_ : local_;
-    global_dirty_ = false;
+    state_ &= static_cast<uint8_t>(~DIRTY);
     return global_;
 }
 
@@ -138,7 +142,7 @@ void Node3D::set_global_transform(const Transform3D& t) {
     mark_global_dirty();
     // Reads back exactly what was set.
     global_ = t;
-    global_dirty_ = false;
+    state_ &= static_cast<uint8_t>(~DIRTY);
 }
 
 void Node3D::set_global_position(const Vector3& point) {

@@ -40,7 +40,7 @@ public:
 
     // --- global
     // Inline while up to date: read many times a step.
-    const Transform3D& get_global_transform() const { return global_dirty_ ? recompute_global() : global_; }
+    const Transform3D& get_global_transform() const { return (state_ & DIRTY) ? recompute_global() : global_; }
     void set_global_transform(const Transform3D& t);
     Vector3 get_global_position() const { return get_global_transform().origin; }
     void set_global_position(const Vector3& p);
@@ -94,14 +94,19 @@ protected:
     void watch_global_transform(bool on) { watch_global_ = on; }
     void reparent_impl(Node* new_parent, bool keep_global_transform) override;
     // Raises this node's flag in its change watch, if any (see ChangeWatch).
-    void local_changed();
+    // Inline: every local transform change comes here.
+    void local_changed() {
+        if (state_ & WATCHED) raise_in_watch();
+    }
 
 private:
     friend class ChangeWatch;
+    void raise_in_watch();
     Node3D* parent_3d() const;
     const Transform3D& recompute_global() const;
     void transform_changed();  // local transform replaced: caches out of date
     void mark_global_dirty();
+    void mark_dirty_now();
     void ensure_rotation_scale() const;
     void rebuild_basis();
     void propagate_visibility_changed();
@@ -110,7 +115,11 @@ private:
     mutable Transform3D global_;
     mutable Vector3 euler_;
     mutable Vector3 scale_{1.0, 1.0, 1.0};
-    mutable bool global_dirty_ = true;
+    // DIRTY: the global transform is out of date; WATCHED: a change watch
+    // holds the node. One byte, so a local change to a dirty node no watch
+    // holds costs one test.
+    static constexpr uint8_t DIRTY = 1, WATCHED = 2;
+    mutable uint8_t state_ = DIRTY;
     mutable bool rotation_scale_valid_ = true;
     bool visible_ = true;
     bool top_level_ = false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -570,11 +571,17 @@ void repeticion_muerte::vigilar(Pista& pista) {
     v.partes.clear();
     v.fijas.clear();
     v.ocultas.clear();
+    v.siempre.clear();
+    v.pendientes.clear();
+    v.leer_todo = true;
     // A chain built every sample is read whole every sample. The actor's
     // global and a link without its parent here depend on nodes above.
     if (!pista.cadena_fuera)
         for (size_t i = 1; i < n; ++i)
-            if (cadena.eslabones[i].padre_visible >= 0) v.huecos[i] = vigilancia_.watch(pista.nodos_cadena[i]);
+            if (cadena.eslabones[i].padre_visible >= 0)
+                v.huecos[i] = vigilancia_.watch(pista.nodos_cadena[i], &v, static_cast<uint32_t>(i));
+    for (size_t i = 0; i < n; ++i)
+        if (v.huecos[i] == engine::ChangeWatch::NONE) v.siempre.push_back(static_cast<uint32_t>(i));
     const size_t total = cadena.de_original.size();
     for (size_t k = 0; k < total; ++k)
         if (const int32_t i = cadena.de_original[k]; i >= 0) ++v.inicio[static_cast<size_t>(i) + 1];
@@ -603,6 +610,8 @@ void repeticion_muerte::Vigilados::soltar() {
     partes.clear();
     fijas.clear();
     ocultas.clear();
+    siempre.clear();
+    pendientes.clear();
     cadena.reset();
 }
 
@@ -619,7 +628,14 @@ repeticion_muerte::Vigilados& repeticion_muerte::Vigilados::operator=(Vigilados&
     partes = std::move(otro.partes);
     fijas = std::move(otro.fijas);
     ocultas = std::move(otro.ocultas);
+    siempre = std::move(otro.siempre);
+    pendientes = std::move(otro.pendientes);
+    leer_todo = otro.leer_todo;
     otro.huecos.clear();
+    // The slots are this one's now: the raised ones are told here.
+    if (vigilancia)
+        for (uint32_t h : huecos)
+            if (h != engine::ChangeWatch::NONE) vigilancia->set_owner(h, this);
     return *this;
 }
 
@@ -640,7 +656,8 @@ void repeticion_muerte::leer_cadena(Pista& pista, Node3D* actor, RegistroActor& 
         // value. A link is flagged when it is watched, so a first reading
         // reads every link.
         const RegistroActor* previo = pista.ultimo.get();
-        const bool sobre_previo = previo && previo != &r && previo->cadena == pista.cadena && previo->enlaces() == n;
+        const bool sobre_previo =
+            !v.leer_todo && previo && previo != &r && previo->cadena == pista.cadena && previo->enlaces() == n;
         std::vector<Transform3D>* base_nueva = nullptr;
         if (sobre_previo) {
             if (r.base != previo->base) r.base = previo->base;
@@ -650,20 +667,21 @@ void repeticion_muerte::leer_cadena(Pista& pista, Node3D* actor, RegistroActor& 
             r.base = std::move(base);
         }
         r.cambios.clear();
-        // The links to read, in order.
-        leidos_.resize(n);
+        // The links to read, in order: on the last record, those read every
+        // sample and those the watch raised since (a raised one read whole
+        // since may be listed again: read once more).
         const uint32_t* const huecos = v.huecos.data();
-        {
-            uint32_t* const leer = leidos_.data();
-            const uint8_t* const banderas = vigilancia_.flags();
-            size_t m = 0;
-            for (size_t i = 0; i < n; ++i) {
-                const uint32_t h = huecos[i];
-                leer[m] = static_cast<uint32_t>(i);
-                m += !sobre_previo || h == engine::ChangeWatch::NONE || banderas[h];
-            }
-            leidos_.resize(m);
+        leidos_.clear();
+        if (sobre_previo) {
+            std::sort(v.pendientes.begin(), v.pendientes.end());
+            std::set_union(v.siempre.begin(), v.siempre.end(), v.pendientes.begin(), v.pendientes.end(),
+                           std::back_inserter(leidos_));
+            leidos_.erase(std::unique(leidos_.begin(), leidos_.end()), leidos_.end());
+        } else {
+            leidos_.resize(n);
+            for (size_t i = 0; i < n; ++i) leidos_[i] = static_cast<uint32_t>(i);
         }
+        v.pendientes.clear();
         bool valida = true;
         bool visibilidad = !sobre_previo;  // some link's visibility changed: composed again
         // Read once: the stores below could alias them for the compiler.
@@ -702,6 +720,7 @@ void repeticion_muerte::leer_cadena(Pista& pista, Node3D* actor, RegistroActor& 
             if (huecos[i] != engine::ChangeWatch::NONE) vigilancia_.clear(huecos[i]);
         }
         if (!valida) continue;
+        v.leer_todo = false;
         for (; propio_previo != fin_previo; ++propio_previo) r.cambios.push_back(*propio_previo);
         // Parents come first, so one pass composes every link's visibility.
         if (visibilidad)
@@ -1173,6 +1192,10 @@ void repeticion_muerte::_capturar() {
     materiales_->comenzar_muestra();
     Muestra m = nueva_muestra();
     m.actores.clear();
+    // The chain links that changed since the last sample, told to their tracks.
+    vigilancia_.take_raised(levantados_);
+    for (const uint32_t h : levantados_)
+        if (auto* v = static_cast<Vigilados*>(vigilancia_.owner(h))) v->pendientes.push_back(vigilancia_.tag(h));
     const uint64_t id_jugador = jugador_.instance_id();
     for (Pista* p : orden_pistas_) {
         Pista& pista = *p;

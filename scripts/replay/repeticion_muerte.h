@@ -208,6 +208,9 @@ public:
         std::vector<uint8_t> propios;           // each link's own visibility, as last read
         std::vector<uint8_t> visibles;          // each link's visibility in the tree, as composed then
         std::vector<uint64_t> leido_en;         // by link, the sample that last read its node
+        std::vector<uint32_t> siempre;          // the links read every sample, in order
+        std::vector<uint32_t> pendientes;       // the links the watch raised since they were read
+        bool leer_todo = true;                  // watched afresh: the next reading reads every link
         // Each link's parts (from partes[inicio[i]] to partes[inicio[i + 1]]),
         // and the parts looked at every sample: labels and lights (their
         // values are not watched), parts on links read every sample, and
@@ -440,6 +443,7 @@ private:
     // those (the rest as the last record has them) with no visibility changed.
     std::vector<uint32_t> leidos_;
     bool cadena_quieta_ = false;
+    std::vector<uint32_t> levantados_;  // the watch's raised slots, each sample
     std::vector<engine::Transform3D> globales_a_, globales_b_, enlaces_;  // playback scratch
     engine::ObjectRef<engine::Node3D> visuales_;
     engine::ObjectRef<engine::Node> camara_;

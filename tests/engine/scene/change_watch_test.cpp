@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/math/basis.h"
 #include "engine/math/transform3d.h"
@@ -87,6 +88,31 @@ TEST(ChangeWatch, OneWatchPerNodeAndSlotsOutliveWhatTheyWatched) {
     const uint32_t sc = watch->watch(c.get());
     EXPECT_TRUE(watch->changed(sc));
     EXPECT_EQ(watch->node(sc), c.get());
+
+    // Raised slots are listed once while their flag stays up, with their owner's own values.
+    int dueno = 0;
+    std::vector<uint32_t> raised;
+    watch->take_raised(raised);  // what came before
+    auto d = std::make_unique<Node3D>("d");
+    const uint32_t sd = watch->watch(d.get(), &dueno, 7);
+    watch->take_raised(raised);
+    EXPECT_TRUE(raised.empty());  // raised by watch() itself: not listed
+    watch->clear(sd);
+    d->set_position(Vector3(1, 0, 0));
+    d->set_position(Vector3(2, 0, 0));
+    watch->take_raised(raised);
+    ASSERT_EQ(raised, std::vector<uint32_t>{sd});
+    EXPECT_EQ(watch->owner(sd), &dueno);
+    EXPECT_EQ(watch->tag(sd), 7u);
+    d->hide();  // its flag is still up: not listed again
+    watch->take_raised(raised);
+    EXPECT_TRUE(raised.empty());
+    watch->clear(sd);
+    d.reset();  // freed: listed, and its owner stays until let go
+    watch->take_raised(raised);
+    EXPECT_EQ(raised, std::vector<uint32_t>{sd});
+    watch->unwatch(sd);
+    EXPECT_EQ(watch->owner(sd), nullptr);
 
     // A watch that goes first leaves its nodes free of it.
     watch.reset();

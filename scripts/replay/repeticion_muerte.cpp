@@ -1026,7 +1026,7 @@ void repeticion_muerte::_capturar() {
     if (muestra % 4 == 0) materiales_->depurar_no_vistos();
 
     capturar_ambiente(m.ambiente);
-    m.sonidos = std::make_shared<const sonidos_repeticion::Registro>(sonidos_->capturar(*arbol));
+    m.sonidos = sonidos_->capturar(*arbol, std::move(m.sonidos));
     m.t = reloj_;
     m.divisas = EstadoPartida::divisas;
     if (auto* j = dynamic_cast<apuntar_objetivo*>(jugador_.get())) m.vida = j->health;

@@ -17,6 +17,11 @@
 namespace {
 
 constexpr const char* GRUPOS[] = {"fx_activos", "fx_motores", "fx_ambiente"};
+// What a node class is, for sonidos_repeticion::clases_.
+constexpr uint8_t JUGADOR_3D = 1;
+constexpr uint8_t JUGADOR_PLANO = 2;
+constexpr uint8_t JUGADOR_OTRO = 4;
+constexpr uint8_t NODO_3D = 8;
 
 }  // namespace
 
@@ -64,8 +69,20 @@ const std::vector<sonidos_repeticion::Molde*>& sonidos_repeticion::jugadores(eng
         auto [it, nuevo] = moldes_.try_emplace(id);
         Molde& m = it->second;
         if (nuevo) {
-            m.jugador = dynamic_cast<engine::AudioPlayer*>(n);
-            m.nodo_3d = dynamic_cast<engine::Node3D*>(n);
+            // Players are mostly of the two player classes: cast statically once the class is known.
+            auto [clase, nueva] = clases_.try_emplace(&typeid(*n), 0);
+            if (nueva) {
+                uint8_t& tipo = clase->second;
+                if (dynamic_cast<engine::AudioStreamPlayer3D*>(n)) tipo = JUGADOR_3D;
+                else if (dynamic_cast<engine::AudioStreamPlayer*>(n)) tipo = JUGADOR_PLANO;
+                else if (dynamic_cast<engine::AudioPlayer*>(n)) tipo = JUGADOR_OTRO;
+                if (dynamic_cast<engine::Node3D*>(n)) tipo |= NODO_3D;
+            }
+            const uint8_t tipo = clase->second;
+            if (tipo & JUGADOR_3D) m.jugador = static_cast<engine::AudioStreamPlayer3D*>(n);
+            else if (tipo & JUGADOR_PLANO) m.jugador = static_cast<engine::AudioStreamPlayer*>(n);
+            else if (tipo & JUGADOR_OTRO) m.jugador = dynamic_cast<engine::AudioPlayer*>(n);
+            m.nodo_3d = tipo & NODO_3D ? static_cast<engine::Node3D*>(n) : nullptr;
             m.id = id;
         }
         if (m.ronda == ronda_) continue;  // in an earlier group already

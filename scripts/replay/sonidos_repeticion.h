@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -105,6 +106,8 @@ private:
     std::map<uint64_t, engine::ObjectRef<engine::Node>> reproductores_;
     std::vector<Pausado> pausados_;
     std::unordered_map<uint64_t, Molde> moldes_;
+    // Which player class (if any) and whether a 3D node, by node class: cast once per class.
+    std::unordered_map<const std::type_info*, uint8_t> clases_;
     uint64_t ronda_ = 0;
     // The groups' members (node, id) the list was made from, and the list.
     std::vector<std::pair<engine::Node*, uint64_t>> miembros_, miembros_nuevos_;

@@ -10,6 +10,8 @@
 
 #include "engine/audio/audio_stream.h"
 #include "engine/audio/audio_stream_player.h"
+#include "engine/audio/audio_stream_player_3d.h"
+#include "scripts/audio/sonido_ambiental.h"
 #include "scripts/replay/sonidos_repeticion.h"
 #include "tests/support/scene_fixture.h"
 
@@ -23,8 +25,9 @@ std::vector<uint64_t> ids_de(const Registro& r) {
     return ids;
 }
 
-engine::AudioStreamPlayer* sonando(juego_test::SceneHarness& h, const char* nombre, const char* grupo) {
-    auto* p = h.add<engine::AudioStreamPlayer>(nombre);
+template <class T = engine::AudioStreamPlayer>
+T* sonando(juego_test::SceneHarness& h, const char* nombre, const char* grupo) {
+    auto* p = h.add<T>(nombre);
     p->set_stream(engine::AudioStream::from_samples(22050, 1, std::vector<int16_t>(44100, 1000)));
     p->add_to_group(grupo);
     p->play(0.5);
@@ -70,6 +73,34 @@ TEST(RegistroSonidos, PlayersAgainstIdOrderComeOutSortedAndKeepTheirCopies) {
     for (uint64_t id : ids) EXPECT_EQ(segundo->at(id).stream, primero->at(id).stream) << id;
     EXPECT_DOUBLE_EQ(segundo->at(ids[1]).volumen, -4.0);
     EXPECT_DOUBLE_EQ(primero->at(ids[1]).volumen, 0.0);
+}
+
+// Each kind of group member, twice (the second of a class is cast as the
+// first was): 3D players where they are, plain ones (a game class among
+// them) with no position, and a node that is no player not at all.
+TEST(RegistroSonidos, EveryKindOfMemberIsReadAsItsClassIs) {
+    juego_test::SceneHarness h;
+    std::vector<std::pair<uint64_t, engine::Vector3>> esperados;
+    const double inf = INFINITY;
+    for (int vez = 0; vez < 2; ++vez) {
+        auto* p3 = sonando<engine::AudioStreamPlayer3D>(h, "Motor3D", "fx_motores");
+        p3->set_position(engine::Vector3(1.0 + vez, 2.0, 3.0));
+        esperados.emplace_back(p3->get_instance_id(), p3->get_global_position());
+        auto* plano = sonando(h, "Plano", "fx_activos");
+        esperados.emplace_back(plano->get_instance_id(), engine::Vector3(inf, inf, inf));
+        auto* ambiental = sonando<SonidoAmbiental>(h, "Viento", "fx_ambiente");
+        esperados.emplace_back(ambiental->get_instance_id(), engine::Vector3(inf, inf, inf));
+        h.add<engine::Node3D>("Marca")->add_to_group("fx_activos");
+    }
+    sonidos_repeticion s;
+    const Registro r = s.capturar(h.tree());
+    ASSERT_EQ(r.size(), esperados.size());
+    for (const auto& [id, posicion] : esperados) {
+        ASSERT_TRUE(r.count(id)) << id;
+        EXPECT_EQ(r.at(id).posicion, posicion) << id;
+        EXPECT_EQ(sonidos_repeticion::posicional(r.at(id)), std::isfinite(posicion.x)) << id;
+        EXPECT_DOUBLE_EQ(r.at(id).offset, 0.5) << id;
+    }
 }
 
 // A recycled record still held by another sample is left as it was; one

@@ -102,7 +102,9 @@ bool sonidos_repeticion::posicional(const Fuente& f) {
 }
 
 void sonidos_repeticion::leer(engine::SceneTree& arbol, Registro& registro) {
-    registro.pares_.clear();
+    // Written over in place: a stream already in its place is not copied again.
+    std::vector<Registro::Par>& pares = registro.pares_;
+    size_t n = 0;
     // The copies so far are the last record's streams: both walked in id order.
     static const Registro ninguno;
     const std::vector<Registro::Par>& copias = (ultimo_ ? *ultimo_ : ninguno).pares_;
@@ -121,7 +123,8 @@ void sonidos_repeticion::leer(engine::SceneTree& arbol, Registro& registro) {
         if (molde->excluido) continue;
         const uint64_t id = molde->id;
         while (siguiente < copias.size() && copias[siguiente].first < id) ++siguiente;
-        Registro::Par& par = registro.pares_.emplace_back();
+        if (n == pares.size()) pares.emplace_back();
+        Registro::Par& par = pares[n++];
         par.first = id;
         Fuente& f = par.second;
         if (siguiente < copias.size() && copias[siguiente].first == id) f.stream = copias[siguiente].second.stream;
@@ -133,6 +136,7 @@ void sonidos_repeticion::leer(engine::SceneTree& arbol, Registro& registro) {
         f.volumen = p->get_volume_db();
         f.offset = p->get_playback_position();
     }
+    pares.resize(n);
 }
 
 sonidos_repeticion::RegistroPtr sonidos_repeticion::capturar(engine::SceneTree& arbol, RegistroPtr reciclado) {

@@ -92,7 +92,7 @@ private:
     };
     // In group order, or with `por_id` by instance id.
     const std::vector<Molde*>& jugadores(engine::SceneTree& arbol, bool por_id = false);
-    // Reads the playing sounds into `registro` (emptied first).
+    // Reads the playing sounds into `registro`, written over.
     void leer(engine::SceneTree& arbol, Registro& registro);
 
     struct Pausado {

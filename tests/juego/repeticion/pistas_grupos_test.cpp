@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/viewport.h"
 #include "engine/scene/node3d.h"
 #include "engine/scene/scene_tree.h"
 #include "scripts/characters/apuntar_objetivo.h"
-#include "scripts/environment/ambiente_juego.h"
 #include "scripts/replay/repeticion_muerte.h"
 #include "scripts/ui/estado_partida.h"
 #include "tests/support/scene_fixture.h"
@@ -23,26 +21,18 @@ namespace {
 constexpr double DT = 1.0 / 60.0;
 const std::vector<std::string> GRUPOS = {"chispas_impacto", "numeros_dano"};
 
-class PistasGrupos : public ::testing::Test {
+class PistasGrupos : public juego_test::TreeFixture {
 protected:
     void SetUp() override {
         EstadoPartida::reiniciar();
-        AmbienteJuego::reiniciar();
-        auto raiz = std::make_unique<engine::Node3D>("Partida");
-        jugador = raiz->add_child<apuntar_objetivo>();
+        partida = add<engine::Node3D>("Partida");
+        jugador = partida->add_child<apuntar_objetivo>();
         jugador->shooting_enabled = false;
-        partida = arbol.get_root()->add_child(std::move(raiz));
         repeticion = partida->add_child<repeticion_muerte>();
         repeticion->configurar(partida, jugador);
     }
-    void TearDown() override {
-        for (engine::Node* n : arbol.get_root()->get_children()) n->free_now();
-        EstadoPartida::reiniciar();
-        AmbienteJuego::reiniciar();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) arbol.process_frame(DT);
-    }
+    void TearDown() override { EstadoPartida::reiniciar(); }
+    void frames(int n) { step_frames(n, DT); }
     engine::Node3D* chispa(const std::string& nombre, const std::vector<std::string>& grupos) {
         auto* n = partida->add_child<engine::Node3D>(nombre);
         for (const std::string& g : grupos) n->add_to_group(g);
@@ -58,8 +48,6 @@ protected:
         }
     }
 
-    engine::SceneTree arbol{std::make_unique<engine::Window>()};
-    juego_test::RunningTree corriendo{arbol};
     juego_test::TempUserFolder carpeta;
     engine::Node3D* partida = nullptr;
     apuntar_objetivo* jugador = nullptr;

@@ -399,6 +399,12 @@ void repeticion_muerte::ver_grupo(GrupoVisto& visto, const std::vector<Node*>& n
     // found a little further on in the last list keeps its track unlooked-up.
     constexpr size_t ADELANTE = 8;
     grupo_nuevo_.assign(nodos_nuevos_.size(), nullptr);
+    // Each track counts the places that hold it: a place kept moves its
+    // track over, only the places left and the new ones change a count.
+    auto dejar = [&](size_t desde, size_t hasta) {
+        for (size_t h = desde; h < hasta; ++h)
+            if (Pista* q = visto.pistas[h]) --q->en_grupos;
+    };
     size_t j = 0;
     for (size_t i = 0; i < nodos_nuevos_.size(); ++i) {
         Node* n = nodos_nuevos_[i];
@@ -406,11 +412,15 @@ void repeticion_muerte::ver_grupo(GrupoVisto& visto, const std::vector<Node*>& n
         for (size_t h = j; h < visto.nodos.size() && h < j + ADELANTE; ++h)
             if (visto.nodos[h] == n) {
                 if (visto.pistas[h] && visto.pistas[h]->actor.get() == n) p = visto.pistas[h];
+                dejar(j, p ? h : h + 1);
                 j = h + 1;
                 break;
             }
-        grupo_nuevo_[i] = p ? p : _asegurar(n);
+        if (!p)
+            if ((p = _asegurar(n))) ++p->en_grupos;
+        grupo_nuevo_[i] = p;
     }
+    dejar(j, visto.pistas.size());
     visto.pistas.swap(grupo_nuevo_);
     visto.nodos.swap(nodos_nuevos_);
     visto.revisar = false;
@@ -1243,7 +1253,7 @@ void repeticion_muerte::_capturar() {
     if (muestra % 4 == 0) materiales_->depurar_no_vistos();
 
     capturar_ambiente(m.ambiente);
-    m.sonidos = std::make_shared<const sonidos_repeticion::Registro>(sonidos_->capturar(*arbol));
+    m.sonidos = sonidos_->capturar(*arbol, std::move(m.sonidos));
     m.t = reloj_;
     m.divisas = EstadoPartida::divisas;
     if (auto* j = dynamic_cast<apuntar_objetivo*>(jugador_.get())) m.vida = j->health;
@@ -1306,13 +1316,17 @@ void repeticion_muerte::soltar_pistas() {
         for (uint64_t v : p->ids_visuales) propietarios_.erase(v);
         guardar_sueltos(*p);
         if (Node3D* raiz = p->raiz.get()) raiz->queue_free();
-        // A group that saw it forgets it and is matched again.
-        for (GrupoVisto& visto : grupos_vistos_)
+        // A group that saw it forgets it and is matched again (mostly none
+        // lists it any more: it was not recorded for a while).
+        for (GrupoVisto& visto : grupos_vistos_) {
+            if (p->en_grupos == 0) break;
             for (Pista*& q : visto.pistas)
                 if (q == p) {
                     q = nullptr;
+                    --p->en_grupos;
                     visto.revisar = true;
                 }
+        }
         pistas_.erase(p->id);
         return true;
     });

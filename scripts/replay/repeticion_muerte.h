@@ -287,6 +287,8 @@ public:
         // Each original's first-person mark, as read at its change count (a cache).
         mutable std::vector<uint64_t> cambios_meta;
         mutable std::vector<uint8_t> oculta;
+        // How many places of the groups' lists (GrupoVisto::pistas) hold it.
+        uint32_t en_grupos = 0;
     };
 
     repeticion_muerte();
@@ -412,7 +414,8 @@ private:
     // Each recorded group's nodes and their tracks at the last sample: a
     // group that reads the same finds its tracks without a lookup, and one at
     // the same version is not even read. A released track's entries are
-    // nulled, and `revisar` has its group matched again.
+    // nulled (looked for only when Pista::en_grupos counts one), and
+    // `revisar` has its group matched again.
     struct GrupoVisto {
         std::vector<engine::Node*> nodos;
         std::vector<Pista*> pistas;

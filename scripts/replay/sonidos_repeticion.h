@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -35,17 +37,45 @@ public:
         double volumen = 0.0;  // dB
         double offset = 0.0;   // s
     };
-    using Registro = std::map<uint64_t, Fuente>;
+    // One sample's sounds by player id, in a sorted array: a record is
+    // written whole at once and only looked up afterwards.
+    class Registro {
+    public:
+        using Par = std::pair<uint64_t, Fuente>;
+        using const_iterator = std::vector<Par>::const_iterator;
+        Registro() = default;
+        Registro(std::initializer_list<Par> pares);
+        const_iterator begin() const { return pares_.begin(); }
+        const_iterator end() const { return pares_.end(); }
+        const_iterator find(uint64_t id) const;
+        size_t count(uint64_t id) const { return find(id) != end() ? 1 : 0; }
+        const Fuente& at(uint64_t id) const;
+        // The player's sound, added in its place when missing.
+        Fuente& operator[](uint64_t id);
+        size_t size() const { return pares_.size(); }
+        bool empty() const { return pares_.empty(); }
+        // The same sounds with the same values, bit for bit.
+        bool operator==(const Registro& otro) const;
+
+    private:
+        friend class sonidos_repeticion;
+        size_t lugar(uint64_t id) const;  // where `id` is or would go
+        std::vector<Par> pares_;
+    };
+    using RegistroPtr = std::shared_ptr<const Registro>;
 
     static bool posicional(const Fuente& f);
 
+    // This sample's record: written into `reciclado` when nothing else holds
+    // it (else into a spare), and the last record itself when equal to it.
+    RegistroPtr capturar(engine::SceneTree& arbol, RegistroPtr reciclado);
     Registro capturar(engine::SceneTree& arbol);
     void pausar_originales(engine::SceneTree& arbol);
     void mostrar(engine::Node* padre, const Registro& a, const Registro& b, double peso, double velocidad);
     void terminar();
 
     size_t reproductores() const { return reproductores_.size(); }
-    size_t fuentes() const { return fuentes_.size(); }
+    size_t fuentes() const { return ultimo_ ? ultimo_->size() : 0; }
     size_t pausados() const { return pausados_.size(); }
     // The replay's player for a recorded game player; null when there is none.
     engine::Node* reproductor(uint64_t id) const;
@@ -58,21 +88,30 @@ private:
         // Whether its "fx_id" leaves it out, as read at the node's change count `cambios`.
         uint64_t cambios = UINT64_MAX;
         bool excluido = false;
+        uint64_t id = 0;  // the node's instance id
     };
-    const std::vector<Molde*>& jugadores(engine::SceneTree& arbol);
+    // In group order, or with `por_id` by instance id.
+    const std::vector<Molde*>& jugadores(engine::SceneTree& arbol, bool por_id = false);
+    // Reads the playing sounds into `registro`, written over.
+    void leer(engine::SceneTree& arbol, Registro& registro);
 
     struct Pausado {
         engine::ObjectRef<engine::Node> nodo;
         bool pausa_propia = false;
     };
-    std::map<uint64_t, std::shared_ptr<engine::AudioStream>> fuentes_;
+    // The last record read; its streams are the copies a sound keeps while
+    // it is recorded sample after sample.
+    RegistroPtr ultimo_;
+    std::shared_ptr<Registro> repuesto_;  // a record no sample holds, kept for its buffer
     std::map<uint64_t, engine::ObjectRef<engine::Node>> reproductores_;
     std::vector<Pausado> pausados_;
     std::unordered_map<uint64_t, Molde> moldes_;
+    // Which player class (if any) and whether a 3D node, by node class: cast once per class.
+    std::unordered_map<const std::type_info*, uint8_t> clases_;
     uint64_t ronda_ = 0;
     // The groups' members (node, id) the list was made from, and the list.
     std::vector<std::pair<engine::Node*, uint64_t>> miembros_, miembros_nuevos_;
-    std::vector<Molde*> lista_;
+    std::vector<Molde*> lista_, por_id_;
     // The three groups, found once in the tree with this id, and their
     // versions when the list was last checked.
     std::vector<engine::SceneTree::GroupHandle> grupos_;

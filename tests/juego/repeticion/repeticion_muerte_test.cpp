@@ -273,28 +273,41 @@ TEST_F(RepeticionTest, ASoundMarkedAsAnInterfaceSoundLeavesTheSampleItIsMarked) 
     EXPECT_TRUE(grabado());
 }
 
+// A test robot with a body, a pivot, an arm with a hand and a top-level loose
+// part, built whole before it enters `padre` (a track keeps the parts it was
+// made with).
+struct RobotArticulado {
+    diana_practica* robot;
+    engine::Node3D* pivote;
+    engine::MeshInstance3D *brazo, *mano, *suelta;
+};
+
+RobotArticulado robot_articulado(engine::Node* padre) {
+    auto nuevo = std::make_unique<diana_practica>();
+    nuevo->set_name("Robot");
+    RobotArticulado r{nuevo.get(), nullptr, nullptr, nullptr, nullptr};
+    r.robot->add_child<engine::MeshInstance3D>("Cuerpo")->set_mesh(std::make_shared<engine::SphereMesh>());
+    r.pivote = r.robot->add_child<engine::Node3D>("Pivote");
+    r.pivote->set_position(Vector3(0.0, 1.0, 0.0));
+    r.brazo = r.pivote->add_child<engine::MeshInstance3D>("Brazo");
+    r.brazo->set_mesh(std::make_shared<engine::BoxMesh>());
+    r.brazo->set_position(Vector3(0.5, 0.0, 0.0));
+    r.mano = r.brazo->add_child<engine::MeshInstance3D>("Mano");
+    r.mano->set_mesh(std::make_shared<engine::BoxMesh>());
+    r.mano->set_position(Vector3(0.3, 0.0, 0.2));
+    r.suelta = r.pivote->add_child<engine::MeshInstance3D>("Suelta");
+    r.suelta->set_mesh(std::make_shared<engine::BoxMesh>());
+    r.suelta->set_as_top_level(true);
+    padre->add_child(std::move(nuevo));
+    return r;
+}
+
 // An enemy is recorded by its parts' local transforms: composed again they
 // give each part's global transform at every sample, through a plain pivot, a
 // top-level part, a part placed by its global transform and a part moved to
 // another parent; the playback puts the copies there.
 TEST_F(RepeticionTest, AnEnemysPartsAreRecordedWhereTheyAreThroughEveryParent) {
-    // Built whole before it enters the tree: a track keeps the parts it was made with.
-    auto nuevo = std::make_unique<diana_practica>();
-    nuevo->set_name("Robot");
-    diana_practica* robot = nuevo.get();
-    robot->add_child<engine::MeshInstance3D>("Cuerpo")->set_mesh(std::make_shared<engine::SphereMesh>());
-    auto* pivote = robot->add_child<engine::Node3D>("Pivote");
-    pivote->set_position(Vector3(0.0, 1.0, 0.0));
-    auto* brazo = pivote->add_child<engine::MeshInstance3D>("Brazo");
-    brazo->set_mesh(std::make_shared<engine::BoxMesh>());
-    brazo->set_position(Vector3(0.5, 0.0, 0.0));
-    auto* mano = brazo->add_child<engine::MeshInstance3D>("Mano");
-    mano->set_mesh(std::make_shared<engine::BoxMesh>());
-    mano->set_position(Vector3(0.3, 0.0, 0.2));
-    auto* suelta = pivote->add_child<engine::MeshInstance3D>("Suelta");
-    suelta->set_mesh(std::make_shared<engine::BoxMesh>());
-    suelta->set_as_top_level(true);
-    partida->add_child(std::move(nuevo));
+    const auto [robot, pivote, brazo, mano, suelta] = robot_articulado(partida);
     const uint64_t id = robot->get_instance_id();
     frames(3);
     const auto& pista = repeticion->pistas().at(id);
@@ -341,22 +354,7 @@ TEST_F(RepeticionTest, AnEnemysPartsAreRecordedWhereTheyAreThroughEveryParent) {
 // link is in the record of the sample it happened, for its own part and the
 // parts below it, and nothing else moves.
 TEST_F(RepeticionTest, AnEnemysStillLinksStayAndAChangedOneIsReadAtItsSample) {
-    auto nuevo = std::make_unique<diana_practica>();
-    nuevo->set_name("Robot");
-    diana_practica* robot = nuevo.get();
-    robot->add_child<engine::MeshInstance3D>("Cuerpo")->set_mesh(std::make_shared<engine::SphereMesh>());
-    auto* pivote = robot->add_child<engine::Node3D>("Pivote");
-    pivote->set_position(Vector3(0.0, 1.0, 0.0));
-    auto* brazo = pivote->add_child<engine::MeshInstance3D>("Brazo");
-    brazo->set_mesh(std::make_shared<engine::BoxMesh>());
-    brazo->set_position(Vector3(0.5, 0.0, 0.0));
-    auto* mano = brazo->add_child<engine::MeshInstance3D>("Mano");
-    mano->set_mesh(std::make_shared<engine::BoxMesh>());
-    mano->set_position(Vector3(0.3, 0.0, 0.2));
-    auto* suelta = pivote->add_child<engine::MeshInstance3D>("Suelta");
-    suelta->set_mesh(std::make_shared<engine::BoxMesh>());
-    suelta->set_as_top_level(true);
-    partida->add_child(std::move(nuevo));
+    const auto [robot, pivote, brazo, mano, suelta] = robot_articulado(partida);
     const uint64_t id = robot->get_instance_id();
     frames(3);
     const auto& pista = repeticion->pistas().at(id);

@@ -43,10 +43,15 @@ inline void Node3D::mark_global_dirty() {
     if (!(state_ & DIRTY)) mark_dirty_now();
 }
 
-// Inline: every setter of the local transform ends here, many times a frame.
-inline void Node3D::transform_changed() {
+// Every setter of the local transform ends here, many times a frame: a dirty
+// node no watch holds (the common case) costs one test, inline.
+void Node3D::local_transform_changed() {
     if (state_ & WATCHED) raise_in_watch();
     if (!(state_ & DIRTY)) mark_dirty_now();
+}
+
+inline void Node3D::transform_changed() {
+    if (state_ != DIRTY) local_transform_changed();
 }
 
 void Node3D::parent_changed() {

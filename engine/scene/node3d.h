@@ -107,6 +107,7 @@ private:
     void transform_changed();  // local transform replaced: caches out of date
     void mark_global_dirty();
     void mark_dirty_now();
+    void local_transform_changed();
     void ensure_rotation_scale() const;
     void rebuild_basis();
     void propagate_visibility_changed();

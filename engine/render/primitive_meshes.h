@@ -65,9 +65,12 @@ public:
     void set_radius(double r) { radius_ = r; changed(); }
     double get_height() const { return height_; }
     void set_height(double h) { height_ = h; changed(); }
+    int get_radial_segments() const { return radial_segments_; }
     void set_radial_segments(int n) { radial_segments_ = n < 3 ? 3 : n; changed(); }
+    int get_rings() const { return rings_; }
     void set_rings(int n) { rings_ = n < 2 ? 2 : n; changed(); }
     // Upper half only, open at the bottom; the height then is the half's height.
+    bool get_is_hemisphere() const { return hemisphere_; }
     void set_is_hemisphere(bool on) { hemisphere_ = on; changed(); }
 
 protected:

@@ -12,6 +12,7 @@
 #include "scripts/characters/apuntar_objetivo.h"
 #include "scripts/characters/disparo_prueba.h"
 #include "scripts/game/datos_recurso.h"
+#include "scripts/performance/detalle_primitivas.h"
 
 bool PerfilMovil::activo = engine::OS::is_android();
 bool PerfilMovil::medir = false;
@@ -65,6 +66,8 @@ void PerfilMovil::aplicar_escena(engine::Node* escena) {
 void PerfilMovil::aplicar_actor(engine::Node3D* actor) {
     if (!activo || !actor) return;
     const std::string nombre = actor->get_name();
+    // Before merging: the merges then carry the coarser spheres.
+    DetallePrimitivas::ajustar(actor);
     estadisticas.set(nombre, Fusion::fusionar(actor, true));
     if (auto* pistola = dynamic_cast<engine::Node3D*>(actor->get_node_or_null("Pistola")))
         estadisticas.set(nombre + "_arma", Fusion::fusionar(pistola, false, true));

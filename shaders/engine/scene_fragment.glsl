@@ -42,12 +42,15 @@ vec3 SPECULAR_LIGHT;
 
 //@USER
 
+// The highlight's sharpness depends on the surface alone: found once a pixel
+// (in main), not once a light.
+float light_shininess;
+
 void default_light() {
     float ndl = max(dot(NORMAL, LIGHT), 0.0);
     DIFFUSE_LIGHT += LIGHT_COLOR * ATTENUATION * ndl;
     vec3 h = normalize(LIGHT + VIEW);
-    float shininess = exp2(10.0 * (1.0 - ROUGHNESS) + 1.0);
-    float highlight = pow(max(dot(NORMAL, h), 0.0), shininess) * (shininess + 8.0) / 25.13;
+    float highlight = pow(max(dot(NORMAL, h), 0.0), light_shininess) * (light_shininess + 8.0) / 25.13;
     SPECULAR_LIGHT += LIGHT_COLOR * ATTENUATION * ndl * highlight * SPECULAR * 0.16 * (1.0 - ROUGHNESS * 0.7);
 }
 
@@ -65,16 +68,21 @@ float sun_shadow() {
     if (dist > u_shadow_range.y) return 1.0;
     vec4 p = u_shadow_matrix * vec4(VERTEX + v_normal * u_shadow_params.z * 0.5, 1.0);
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float lit;
-    if (u_shadow_params.y > 0.5) {
-        float t = u_shadow_params.x;
-        lit = 0.0;
-        for (int y = -1; y <= 1; ++y)
-            for (int x = -1; x <= 1; ++x) lit += texture(u_shadow_map, vec3(p.xy + vec2(x, y) * t * 1.5, p.z));
-        lit /= 9.0;
-    } else {
-        lit = texture(u_shadow_map, p.xyz);
-    }
+    // Soft: a 3 × 3 grid of taps 1.5 texels apart, row by row; hard: the one
+    // tap at the centre (no offset). One loop of as many taps as the filter
+    // takes: a software rasteriser runs both sides of a branch, so the hard
+    // tap would otherwise be sampled beside the soft ones (and the soft ones
+    // beside the hard one).
+    bool soft = u_shadow_params.y > 0.5;
+    int taps = soft ? 9 : 1;
+    float spread = u_shadow_params.x * 1.5 * (soft ? 1.0 : 0.0);
+    float lit = 0.0;
+    int k = 0;
+    do {
+        vec2 grid = vec2(float(k - (k / 3) * 3 - 1), float(k / 3 - 1));
+        lit += texture(u_shadow_map, vec3(p.xy + grid * spread, p.z));
+    } while (++k < taps);
+    lit /= float(taps);
     float fade = smoothstep(u_shadow_range.x, u_shadow_range.y, dist);
     return mix(1.0, mix(1.0, lit, u_shadow_params.w), 1.0 - fade);
 }
@@ -132,6 +140,7 @@ void main() {
     color = ALBEDO;
 #else
     NORMAL = normalize(NORMAL);
+    light_shininess = exp2(10.0 * (1.0 - ROUGHNESS) + 1.0);
     DIFFUSE_LIGHT = vec3(0.0);
     SPECULAR_LIGHT = vec3(0.0);
     if (u_sun_direction.w > 0.5) {
@@ -142,7 +151,10 @@ void main() {
         LIGHT_IS_DIRECTIONAL = true;
         run_light();
     }
-    for (int i = 0; i < u_light_count.x; ++i) {
+    // Tested after each light, not before: a software rasteriser would
+    // otherwise run one more pass of the body, with every pixel masked off.
+    int i = 0;
+    if (u_light_count.x > 0) do {
         vec3 to_light = u_light_position[i].xyz - VERTEX;
         float d = length(to_light);
         float range = u_light_position[i].w;
@@ -160,7 +172,7 @@ void main() {
         ATTENUATION = att;
         LIGHT_IS_DIRECTIONAL = false;
         run_light();
-    }
+    } while (++i < u_light_count.x);
     vec3 diffuse = ALBEDO * (1.0 - METALLIC);
     vec3 spec_tint = mix(vec3(1.0), ALBEDO, METALLIC);
     color = diffuse * (DIFFUSE_LIGHT + u_ambient.rgb * AO) + SPECULAR_LIGHT * spec_tint +

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -858,3 +859,86 @@ TEST(RenderCapture, TheSkyFillsOnlyWhatTheGeometryLeftBare) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ground, a box and a tinted sphere under the sun's shadow with omni lamps
+// around: one whose range reaches them, two others whose ranges end short of
+// everything drawn. Soft or hard shadow filtering.
+Image lamps_and_shadow(bool with_far_lamps, bool near_lamp, bool soft, bool spot = false) {
+    CaptureWindow w;
+    if (!w.platform) return {};
+    Window* root = w.root();
+    root->shadow_filter = soft ? ShadowFilter::Soft : ShadowFilter::Hard;
+    camera_and_sun(root, 20.0);
+    ground_and_box(root);
+    auto ball = std::make_shared<SphereMesh>();
+    auto* mi = root->add_child<MeshInstance3D>("Bola");
+    mi->set_mesh(ball);
+    auto shiny = colour(Color(0.2, 0.5, 0.9, 1));
+    shiny->roughness = 0.3;
+    shiny->metallic = 0.4;
+    mi->material_override = shiny;
+    mi->set_position(Vector3(-2, 0.5, 1));
+    auto lamp = [&](const Vector3& at, double range, const Color& c) {
+        auto* l = root->add_child<OmniLight3D>("Farol");
+        l->set_position(at);
+        l->omni_range = range;
+        l->light_color = c;
+        l->light_energy = 2.0;
+    };
+    if (with_far_lamps) lamp(Vector3(60, 2, -60), 5.0, Color(1, 0, 0, 1));
+    if (near_lamp) lamp(Vector3(-1, 2, 2), 6.0, Color(1, 0.8, 0.5, 1));
+    if (with_far_lamps) lamp(Vector3(-70, 3, 40), 8.0, Color(0, 1, 0, 1));
+    if (spot) {
+        auto* s = root->add_child<SpotLight3D>("Foco");
+        s->set_position(Vector3(1, 4, 1));
+        s->look_at(Vector3(0, 0, 0));
+        s->spot_range = 8.0;
+        s->light_energy = 3.0;
+    }
+    Application app(w.tree, std::move(w.platform));
+    for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+    Image img;
+    if (!root->capture(img)) return {};
+    return img;
+}
+
+size_t differing_pixels(const Image& a, const Image& b) {
+    size_t n = 0;
+    for (size_t i = 0; i + 3 < a.data().size() && i + 3 < b.data().size(); i += 4)
+        if (std::memcmp(&a.data()[i], &b.data()[i], 3) != 0) ++n;
+    return n;
+}
+
+}  // namespace
+
+// Lamps loop per pixel up to the frame's count and the shadow filter takes
+// its own number of taps: a lamp whose range ends short of everything adds
+// nothing, bit for bit, wherever it comes in the list; one in reach still
+// lights; and hard filtering still differs from soft only along shadow edges.
+TEST(RenderCapture, LampsOutOfReachAddNothingAndTheShadowFilterKeepsItsTaps) {
+    {
+        test::CaptureDisplay probe;
+        SceneTree t{std::make_unique<Window>()};
+        if (!probe.open(t, kWidth, kHeight)) GTEST_SKIP() << "no OpenGL display here: " << probe.error();
+    }
+    for (const bool soft : {true, false}) {
+        SCOPED_TRACE(soft ? "soft shadows" : "hard shadows");
+        const Image alone = lamps_and_shadow(false, true, soft);
+        const Image with_far = lamps_and_shadow(true, true, soft);
+        ASSERT_FALSE(alone.is_empty());
+        ASSERT_EQ(alone.data().size(), with_far.data().size());
+        EXPECT_EQ(differing_pixels(alone, with_far), 0u);
+        // The near lamp lights a good part of the frame.
+        const Image unlit = lamps_and_shadow(true, false, soft);
+        EXPECT_GT(differing_pixels(alone, unlit), alone.data().size() / 4 / 20);
+        // A spot among them still lights its cone.
+        EXPECT_GT(differing_pixels(with_far, lamps_and_shadow(true, true, soft, true)), alone.data().size() / 4 / 100);
+        ASSERT_TRUE(with_far.save_png(artefact_dir() + (soft ? "/render_lamps_soft.png" : "/render_lamps_hard.png")));
+    }
+    const Image soft = lamps_and_shadow(true, true, true), hard = lamps_and_shadow(true, true, false);
+    const size_t edges = differing_pixels(soft, hard);
+    EXPECT_GT(edges, 0u);
+    EXPECT_LT(edges, soft.data().size() / 4 / 10) << "soft and hard differ only near shadow edges";
+}

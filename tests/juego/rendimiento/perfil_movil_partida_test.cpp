@@ -16,6 +16,7 @@
 #include "scripts/environment/terreno_interactivo.h"
 #include "scripts/game/gestor_partida.h"
 #include "scripts/performance/fusion_mallas.h"
+#include "scripts/performance/detalle_primitivas.h"
 #include "scripts/performance/perfil_movil.h"
 #include "tests/juego/partida/partida_fixture.h"
 #include "tests/juego/rendimiento/perfil_fixture.h"
@@ -105,7 +106,13 @@ TEST_F(PerfilMovilPartidaTest, EverySpawnedKindIsMergedOnceAndReusedByTheNextOfI
         PerfilMovil::activo = false;
         std::unique_ptr<engine::Node> suelto = engine::SceneRegistry::instantiate(entrada->escena);
         engine::Node* copia = root()->add_child(std::move(suelto));
+        const Dibujado suelta = dibujado(copia);
+        // The profile draws over-cut spheres coarser; the merge keeps every
+        // triangle of what is left.
+        DetallePrimitivas::ajustar(dynamic_cast<engine::Node3D*>(copia));
         const Dibujado base = dibujado(copia);
+        EXPECT_LE(base.triangulos, suelta.triangulos);
+        if (entrada->id == "dron_interceptor") EXPECT_LT(base.triangulos * 2, suelta.triangulos) << "its eye";
         copia->free_now();
         PerfilMovil::activo = true;
 

@@ -33,11 +33,8 @@ public:
     bool changed(uint32_t slot) const { return flags_[slot] != 0; }
     // Lowers the flag: the next change raises it again.
     void clear(uint32_t slot) { flags_[slot] = 0; }
-    // Every slot's flag, by slot (valid until a node is watched).
-    const uint8_t* flags() const { return flags_.data(); }
     void* owner(uint32_t slot) const { return owners_[slot]; }
     uint32_t tag(uint32_t slot) const { return tags_[slot]; }
-    void set_owner(uint32_t slot, void* owner) { owners_[slot] = owner; }
     // The slots whose flag was raised since the last call, into `out` (its
     // buffer is swapped in): so an observer finds the changed nodes without
     // looking at every slot. A slot unwatched or freed since may be among

@@ -46,8 +46,8 @@ inline void Node3D::mark_global_dirty() {
 // Every setter of the local transform ends here, many times a frame: a dirty
 // node no watch holds (the common case) costs one test, inline.
 void Node3D::local_transform_changed() {
-    if (state_ & WATCHED) raise_in_watch();
-    if (!(state_ & DIRTY)) mark_dirty_now();
+    local_changed();
+    mark_global_dirty();
 }
 
 inline void Node3D::transform_changed() {

@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class ChangeWatch;
+
 // A node with a place in 3D. Its global transform is its direct parent's
 // global transform (when the parent is a Node3D and this node is not top
 // level) times its local one; it is cached and recomputed only after this node
@@ -14,8 +16,6 @@ namespace engine {
 //
 // Rotation is Euler (x, y, z) composed as Ry·Rx·Rz. The rotation and scale last
 // set are kept as given, so reading them back returns exactly what was written.
-class ChangeWatch;
-
 class Node3D : public Node {
 public:
     Node3D();

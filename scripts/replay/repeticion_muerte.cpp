@@ -578,11 +578,6 @@ void repeticion_muerte::vigilar(Pista& pista) {
     v.visibles.assign(n, 0);
     v.leido_en.assign(n, 0);
     v.inicio.assign(n + 1, 0);
-    v.partes.clear();
-    v.fijas.clear();
-    v.ocultas.clear();
-    v.siempre.clear();
-    v.pendientes.clear();
     v.leer_todo = true;
     // A chain built every sample is read whole every sample. The actor's
     // global and a link without its parent here depend on nodes above.
@@ -623,30 +618,6 @@ void repeticion_muerte::Vigilados::soltar() {
     siempre.clear();
     pendientes.clear();
     cadena.reset();
-}
-
-repeticion_muerte::Vigilados& repeticion_muerte::Vigilados::operator=(Vigilados&& otro) noexcept {
-    if (this == &otro) return *this;
-    soltar();
-    vigilancia = otro.vigilancia;
-    cadena = std::move(otro.cadena);
-    huecos = std::move(otro.huecos);
-    propios = std::move(otro.propios);
-    visibles = std::move(otro.visibles);
-    leido_en = std::move(otro.leido_en);
-    inicio = std::move(otro.inicio);
-    partes = std::move(otro.partes);
-    fijas = std::move(otro.fijas);
-    ocultas = std::move(otro.ocultas);
-    siempre = std::move(otro.siempre);
-    pendientes = std::move(otro.pendientes);
-    leer_todo = otro.leer_todo;
-    otro.huecos.clear();
-    // The slots are this one's now: the raised ones are told here.
-    if (vigilancia)
-        for (uint32_t h : huecos)
-            if (h != engine::ChangeWatch::NONE) vigilancia->set_owner(h, this);
-    return *this;
 }
 
 void repeticion_muerte::leer_cadena(Pista& pista, Node3D* actor, RegistroActor& r) {
@@ -900,7 +871,7 @@ void repeticion_muerte::registrar_actor(Pista& pista, Node3D* actor, RegistroAct
                         });
     size_t estables = 0;
     Vigilados& v = pista.vigilados;
-    const bool rapido = cadena && comparables && materiales && mallas && cadena_quieta_ &&
+    const bool rapido = comparables && materiales && mallas && cadena_quieta_ &&
                         previo->cadena == r.cadena && previo->visibles.size() == total;
     if (cadena) {
         // Every part's visibility, from the links; and (parte_estable, inline:

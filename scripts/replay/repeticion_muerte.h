@@ -217,9 +217,10 @@ public:
         // (noted whenever every part's visibility is composed) parts hidden
         // under a shown parent, which the first-person mark may show.
         std::vector<uint32_t> inicio, partes, fijas, ocultas;
+        // The watch keeps each slot's owner (this): not moved.
         Vigilados() = default;
-        Vigilados(Vigilados&& otro) noexcept { *this = std::move(otro); }
-        Vigilados& operator=(Vigilados&& otro) noexcept;
+        Vigilados(const Vigilados&) = delete;
+        Vigilados& operator=(const Vigilados&) = delete;
         ~Vigilados() { soltar(); }
         void soltar();
     };

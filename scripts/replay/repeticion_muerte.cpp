@@ -1178,11 +1178,18 @@ void repeticion_muerte::_capturar() {
     for (const uint32_t h : levantados_)
         if (auto* v = static_cast<Vigilados*>(vigilancia_.owner(h))) v->pendientes.push_back(vigilancia_.tag(h));
     const uint64_t id_jugador = jugador_.instance_id();
+    sin_muestra_.clear();
     for (Pista* p : orden_pistas_) {
         Pista& pista = *p;
-        if (pista.elegida != muestra) continue;
+        if (pista.elegida != muestra) {
+            sin_muestra_.push_back(p);
+            continue;
+        }
         Node3D* actor = pista.actor.get();
-        if (!actor || !actor->is_inside_tree()) continue;
+        if (!actor || !actor->is_inside_tree()) {
+            sin_muestra_.push_back(p);
+            continue;
+        }
         const uint64_t id = pista.id;
         // The enemies, the player and the killer move nearly every sample: read
         // whole along their chain of local transforms. Everything else is read
@@ -1220,8 +1227,9 @@ void repeticion_muerte::_capturar() {
         m.actores.agregar(id, pista.ultimo);
     }
     m.actores.ordenar();
-    // Forgetting unseen materials only frees memory: every fourth sample is enough.
-    if (muestra % 4 == 0) materiales_->depurar_no_vistos();
+    // Forgetting unseen materials only frees memory, and looks at every one
+    // known: every sixteenth sample is enough.
+    if (muestra % 16 == 0) materiales_->depurar_no_vistos();
 
     capturar_ambiente(m.ambiente);
     m.sonidos = sonidos_->capturar(*arbol, std::move(m.sonidos));
@@ -1278,10 +1286,12 @@ void repeticion_muerte::aclarar(std::deque<Muestra>& muestras) { aclarar_muestra
 // after the oldest sample (thinning can leave one a little longer).
 void repeticion_muerte::soltar_pistas() {
     const double desde = historial_.empty() ? 1.0e300 : historial_.front().t;
-    // Mostly none goes: found first with a bare scan.
+    // Mostly none goes; a track the last sample recorded stays.
+    if (std::none_of(sin_muestra_.begin(), sin_muestra_.end(), [&](const Pista* p) { return p->ultima_muestra < desde; }))
+        return;
+    sin_muestra_.clear();
     auto primera = std::find_if(orden_pistas_.begin(), orden_pistas_.end(),
                                 [&](const Pista* p) { return p->ultima_muestra < desde; });
-    if (primera == orden_pistas_.end()) return;
     auto quedan = std::remove_if(primera, orden_pistas_.end(), [&](Pista* p) {
         if (p->ultima_muestra >= desde) return false;
         for (uint64_t v : p->ids_visuales) propietarios_.erase(v);

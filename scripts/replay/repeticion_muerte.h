@@ -224,30 +224,47 @@ public:
         ~Vigilados() { soltar(); }
         void soltar();
     };
-    struct Pista {
+    // Every track is looked at every sample, most to find it unchanged: what
+    // that reads comes first and together, so a still track costs few cache lines.
+    struct alignas(64) Pista {
+        // What `ultimo` was read from, for a track not read along a chain:
+        // the engine's change counts of the actor and of each original (with
+        // its kind's own values; materials: see `sellos`). Equal counts:
+        // nothing changed, so nothing is read again.
+        struct MaterialVisto {
+            std::shared_ptr<engine::Material> material;
+            uint64_t cambios;
+            uint64_t paso;
+        };
         uint64_t id = 0;  // the actor's instance id
+        uint64_t elegida = 0;               // the sample that picked it
+        double ultima_muestra = -1.0e300;  // time of the newest sample that recorded it
+        uint64_t cambios_actor = 0;
+        RegistroPtr ultimo;                 // its record in that sample
+        bool desmontaje = false;
+        bool enemigo = false;
         engine::ObjectRef<engine::Node3D> actor;
-        engine::ObjectRef<engine::Node3D> raiz;
         std::vector<engine::ObjectRef<engine::Node>> originales;
         std::vector<TipoVisual> tipos;  // one per original
-        double ultima_muestra = -1.0e300;  // time of the newest sample that recorded it
-        RegistroPtr ultimo;                 // its record in that sample
+        std::vector<uint64_t> cambios;
+        // What the states were read from at the last reading that wrote
+        // them, so that unchanged parts keep them without looking at their
+        // materials. By original, the engine's stamp of its kind's values (a
+        // mesh's materials, a particle system's override, a label's or a
+        // light's values; UINT64_MAX: freed); and every distinct material its
+        // meshes showed, passes included, with its change count and its next
+        // pass's stamp.
+        std::vector<uint64_t> sellos;
+        std::vector<MaterialVisto> materiales_vistos;
+
+        engine::ObjectRef<engine::Node3D> raiz;
         // Where the actor is read before it is compared with `ultimo`, and
         // this track's records no sample holds any more: a track's records
         // all have its node count, so reusing them allocates nothing.
         std::shared_ptr<RegistroActor> borrador;
         std::vector<std::shared_ptr<RegistroActor>> libres;
-        uint64_t elegida = 0;               // the sample that picked it
-        // What `ultimo` was read from, for a track not read along a chain:
-        // the engine's change counts of the actor and of each original (with
-        // its kind's own values; materials: see `sellos`). Equal counts:
-        // nothing changed, so nothing is read again.
-        uint64_t cambios_actor = 0;
-        std::vector<uint64_t> cambios;
         std::vector<engine::ObjectRef<engine::Node3D>> copias;
         std::vector<Fundido> fundidos;
-        bool desmontaje = false;
-        bool enemigo = false;
         // The actor seen as an enemy and, for an enemy, as a robot, looked up
         // once (valid while `actor` is).
         ObjetivoEnemigo* objetivo = nullptr;
@@ -260,20 +277,6 @@ public:
         uint64_t version_cadena = 0;  // the actor's subtree version it was built at
         bool cadena_fuera = false;    // a link lies outside the actor's subtree: built every sample
         Vigilados vigilados;
-        // What the states were read from at the last reading that wrote
-        // them, so that unchanged parts keep them without looking at their
-        // materials. By original, the engine's stamp of its kind's values (a
-        // mesh's materials, a particle system's override, a label's or a
-        // light's values; UINT64_MAX: freed); and every distinct material its
-        // meshes showed, passes included, with its change count and its next
-        // pass's stamp.
-        struct MaterialVisto {
-            std::shared_ptr<engine::Material> material;
-            uint64_t cambios;
-            uint64_t paso;
-        };
-        std::vector<uint64_t> sellos;
-        std::vector<MaterialVisto> materiales_vistos;
         // Each distinct mesh its parts showed and its materials' stamp: along
         // a chain, a part the watch did not flag kept its own assignments, so
         // its stamp stands while these do.
@@ -411,6 +414,7 @@ private:
     engine::ChangeWatch vigilancia_;  // before the tracks: they let their slots go into it
     std::unordered_map<uint64_t, Pista> pistas_;
     std::vector<Pista*> orden_pistas_;  // the tracks by id, oldest actor first (map nodes do not move)
+    std::vector<Pista*> sin_muestra_;   // the tracks the last sample did not record: only these can go
     std::unordered_map<uint64_t, uint64_t> propietarios_;
     // Each recorded group's nodes and their tracks at the last sample: a
     // group that reads the same finds its tracks without a lookup, and one at

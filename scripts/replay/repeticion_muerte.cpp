@@ -35,7 +35,7 @@ using engine::Vector3;
 
 namespace {
 
-constexpr size_t MAXIMO_LIBRES = 4;
+constexpr size_t MAXIMO_LIBRES = 12;
 // What leer_cambios found unchanged for one original.
 constexpr uint8_t IGUAL_NODO = 1;
 constexpr uint8_t IGUALES_MATERIALES = 2;
@@ -173,62 +173,94 @@ inline uint64_t sello_de(const Node* n, repeticion_muerte::TipoVisual tipo, bool
     return 0;
 }
 
+// A copy's own values, taken from its source: for a fresh copy and for one
+// kept from a released track (whatever the last playback left on it is set
+// again, or reset).
+void asignar_copia(Node3D& copia, const Visual& visual) {
+    using T = repeticion_muerte::TipoVisual;
+    Node* fuente = visual.nodo;
+    copia.set_transform(Transform3D());
+    copia.show();
+    switch (visual.tipo) {
+        case T::Esqueleto: {
+            auto* esq = static_cast<engine::Skeleton3D*>(fuente);
+            auto& c = static_cast<engine::Skeleton3D&>(copia);
+            for (int b = 0; b < esq->get_bone_count(); ++b)
+                c.add_bone(esq->get_bone_name(b), esq->get_bone_parent(b), esq->get_bone_rest(b));
+            return;
+        }
+        case T::Etiqueta: {
+            auto* l = static_cast<engine::Label3D*>(fuente);
+            auto& c = static_cast<engine::Label3D&>(copia);
+            c.text = l->text;
+            c.font = l->font;
+            c.font_size = l->font_size;
+            c.pixel_size = l->pixel_size;
+            c.outline_size = l->outline_size;
+            c.billboard = l->billboard;
+            c.fixed_size = l->fixed_size;
+            c.no_depth_test = l->no_depth_test;
+            c.modulate = l->modulate;
+            c.outline_modulate = l->outline_modulate;
+            return;
+        }
+        case T::Luz: {
+            auto* luz = static_cast<engine::Light3D*>(fuente);
+            auto& c = static_cast<engine::Light3D&>(copia);
+            c.light_color = luz->light_color;
+            c.light_energy = luz->light_energy;
+            c.shadow_enabled = false;
+            return;
+        }
+        case T::Multimalla: {
+            auto* mm = static_cast<engine::MultiMeshInstance3D*>(fuente);
+            auto& c = static_cast<CopiaMultimalla&>(copia);
+            c.multimesh = mm->multimesh;
+            c.caja = mm->get_aabb();
+            c.extra_cull_margin = mm->extra_cull_margin;
+            c.material_override = mm->material_override;
+            c.cast_shadow = mm->cast_shadow == engine::ShadowCasting::ShadowsOnly ? engine::ShadowCasting::On : mm->cast_shadow;
+            return;
+        }
+        case T::Malla: break;
+    }
+    auto* m = static_cast<engine::MeshInstance3D*>(fuente);
+    auto& c = static_cast<engine::MeshInstance3D&>(copia);
+    for (int s = c.get_surface_override_material_count() - 1; s >= 0; --s) c.set_surface_override_material(s, nullptr);
+    c.set_mesh(m->get_mesh());
+    c.extra_cull_margin = m->extra_cull_margin;
+    c.set_skin(m->get_skin());
+    c.set_skeleton_path("..");
+    c.material_override = m->material_override;
+    for (int s = 0; s < m->get_surface_override_material_count(); ++s)
+        c.set_surface_override_material(s, m->get_surface_override_material(s));
+    // A body the first-person view hides still shows in the replay.
+    c.cast_shadow = m->cast_shadow == engine::ShadowCasting::ShadowsOnly ? engine::ShadowCasting::On : m->cast_shadow;
+}
+
+// A copy of the class its source's values need.
+bool clase_de_copia(const Node3D& copia, const Visual& visual) {
+    using T = repeticion_muerte::TipoVisual;
+    if (visual.tipo != T::Luz) return true;
+    return (dynamic_cast<const engine::OmniLight3D*>(visual.nodo) != nullptr) ==
+           (dynamic_cast<const engine::OmniLight3D*>(&copia) != nullptr);
+}
+
 // Named at construction: a copy is made before it has a parent.
 std::unique_ptr<Node3D> copiar_visual(const Visual& visual, std::string nombre) {
     using T = repeticion_muerte::TipoVisual;
-    Node* fuente = visual.nodo;
-    if (visual.tipo == T::Esqueleto) {
-        auto* esq = static_cast<engine::Skeleton3D*>(fuente);
-        auto c = std::make_unique<engine::Skeleton3D>(std::move(nombre));
-        for (int b = 0; b < esq->get_bone_count(); ++b)
-            c->add_bone(esq->get_bone_name(b), esq->get_bone_parent(b), esq->get_bone_rest(b));
-        return c;
+    std::unique_ptr<Node3D> c;
+    switch (visual.tipo) {
+        case T::Esqueleto: c = std::make_unique<engine::Skeleton3D>(std::move(nombre)); break;
+        case T::Etiqueta: c = std::make_unique<engine::Label3D>(std::move(nombre)); break;
+        case T::Luz:
+            if (dynamic_cast<engine::OmniLight3D*>(visual.nodo)) c = std::make_unique<engine::OmniLight3D>(std::move(nombre));
+            else c = std::make_unique<engine::SpotLight3D>(std::move(nombre));
+            break;
+        case T::Multimalla: c = std::make_unique<CopiaMultimalla>(std::move(nombre)); break;
+        case T::Malla: c = std::make_unique<engine::MeshInstance3D>(std::move(nombre)); break;
     }
-    if (visual.tipo == T::Etiqueta) {
-        auto* l = static_cast<engine::Label3D*>(fuente);
-        auto c = std::make_unique<engine::Label3D>(std::move(nombre));
-        c->text = l->text;
-        c->font = l->font;
-        c->font_size = l->font_size;
-        c->pixel_size = l->pixel_size;
-        c->outline_size = l->outline_size;
-        c->billboard = l->billboard;
-        c->fixed_size = l->fixed_size;
-        c->no_depth_test = l->no_depth_test;
-        c->modulate = l->modulate;
-        c->outline_modulate = l->outline_modulate;
-        return c;
-    }
-    if (visual.tipo == T::Luz) {
-        auto* luz = static_cast<engine::Light3D*>(fuente);
-        std::unique_ptr<engine::Light3D> c;
-        if (dynamic_cast<engine::OmniLight3D*>(luz)) c = std::make_unique<engine::OmniLight3D>(std::move(nombre));
-        else c = std::make_unique<engine::SpotLight3D>(std::move(nombre));
-        c->light_color = luz->light_color;
-        c->light_energy = luz->light_energy;
-        c->shadow_enabled = false;
-        return c;
-    }
-    if (visual.tipo == T::Multimalla) {
-        auto* mm = static_cast<engine::MultiMeshInstance3D*>(fuente);
-        auto c = std::make_unique<CopiaMultimalla>(std::move(nombre));
-        c->multimesh = mm->multimesh;
-        c->caja = mm->get_aabb();
-        c->extra_cull_margin = mm->extra_cull_margin;
-        c->material_override = mm->material_override;
-        c->cast_shadow = mm->cast_shadow == engine::ShadowCasting::ShadowsOnly ? engine::ShadowCasting::On : mm->cast_shadow;
-        return c;
-    }
-    auto* m = static_cast<engine::MeshInstance3D*>(fuente);
-    auto c = std::make_unique<engine::MeshInstance3D>(std::move(nombre));
-    c->set_mesh(m->get_mesh());
-    c->extra_cull_margin = m->extra_cull_margin;
-    c->set_skin(m->get_skin());
-    c->material_override = m->material_override;
-    for (int s = 0; s < m->get_surface_override_material_count(); ++s)
-        c->set_surface_override_material(s, m->get_surface_override_material(s));
-    // A body the first-person view hides still shows in the replay.
-    c->cast_shadow = m->cast_shadow == engine::ShadowCasting::ShadowsOnly ? engine::ShadowCasting::On : m->cast_shadow;
+    asignar_copia(*c, visual);
     return c;
 }
 
@@ -309,52 +341,63 @@ repeticion_muerte::Pista* repeticion_muerte::_asegurar(Node* actor) {
     pista.objetivo = objetivos::como_enemigo(actor);
     pista.robot = pista.objetivo ? dynamic_cast<enemigo_esfera*>(actor) : nullptr;
     pista.enemigo = pista.objetivo != nullptr;
-    // The copies hang below the root before it enters the tree: the whole
-    // subtree enters at once.
-    auto raiz_propia = std::make_unique<Node3D>("P" + std::to_string(id));
-    Node3D* raiz = raiz_propia.get();
-    raiz->set_process(false);
-    raiz->set_physics_process(false);
-    pista.raiz = raiz;
-
     fuentes_nuevas_.clear();
     visuales_de(actor, fuentes_nuevas_, clases_visuales_);
-    pista.originales.reserve(fuentes_nuevas_.size());
-    pista.tipos.reserve(fuentes_nuevas_.size());
-    pista.ids_visuales.reserve(fuentes_nuevas_.size());
-    pista.copias.reserve(fuentes_nuevas_.size());
-    std::unordered_map<uint64_t, std::shared_ptr<engine::StandardMaterial3D>> fundidos;
-    const double opacidad = std::max(0.00001, opacidad_de(actor));
+    // The visuals no other track took.
+    size_t tomadas = 0;
+    for (const Visual& visual : fuentes_nuevas_)
+        if (propietarios_.try_emplace(visual.nodo->get_instance_id(), id).second) fuentes_nuevas_[tomadas++] = visual;
+    fuentes_nuevas_.resize(tomadas);
+    pista.originales.reserve(tomadas);
+    pista.tipos.reserve(tomadas);
+    pista.ids_visuales.reserve(tomadas);
     for (const Visual& visual : fuentes_nuevas_) {
-        Node* fuente = visual.nodo;
-        const uint64_t fid = fuente->get_instance_id();
-        if (!propietarios_.try_emplace(fid, id).second) continue;
-        std::unique_ptr<Node3D> copia = copiar_visual(visual, "C" + std::to_string(pista.copias.size()));
-        // Copies run no hooks (they have none): they never join the tree's process lists.
-        copia->set_process(false);
-        copia->set_physics_process(false);
-        auto* m = visual.tipo == TipoVisual::Malla ? static_cast<engine::MeshInstance3D*>(fuente) : nullptr;
-        if (pista.desmontaje && m && m->get_mesh()) {
-            auto* cm = static_cast<engine::MeshInstance3D*>(copia.get());
-            cm->material_override.reset();
-            for (int s = 0; s < m->get_mesh()->get_surface_count(); ++s) {
-                auto estandar = std::dynamic_pointer_cast<engine::StandardMaterial3D>(m->get_active_material(s));
-                if (!estandar) continue;
-                std::shared_ptr<engine::StandardMaterial3D>& propio = fundidos[estandar->get_instance_id()];
-                if (!propio) {
-                    propio = std::static_pointer_cast<engine::StandardMaterial3D>(estandar->duplicate());
-                    pista.fundidos.push_back({propio, estandar->albedo_color->a / opacidad});
-                }
-                cm->set_surface_override_material(s, propio);
-            }
-        }
-        pista.originales.emplace_back(fuente);
+        pista.originales.emplace_back(visual.nodo);
         pista.tipos.push_back(visual.tipo);
         if (visual.tipo == TipoVisual::Esqueleto) ++pista.esqueletos;
-        pista.ids_visuales.push_back(fid);
-        pista.copias.emplace_back(raiz->add_child(std::move(copia)));
+        pista.ids_visuales.push_back(visual.nodo->get_instance_id());
     }
-    visuales_->add_child(std::move(raiz_propia));
+    // Short-lived effects come and go by the dozen: a released track's copies
+    // of the same kinds of visuals serve again, with this track's values.
+    if (reutilizar_copias(pista)) {
+        for (size_t k = 0; k < tomadas; ++k) asignar_copia(*pista.copias[k], fuentes_nuevas_[k]);
+        pista.raiz->show();
+    } else {
+        // The copies hang below the root before it enters the tree: the whole
+        // subtree enters at once.
+        auto raiz_propia = std::make_unique<Node3D>("P" + std::to_string(id));
+        Node3D* raiz = raiz_propia.get();
+        raiz->set_process(false);
+        raiz->set_physics_process(false);
+        pista.raiz = raiz;
+        pista.copias.reserve(tomadas);
+        std::unordered_map<uint64_t, std::shared_ptr<engine::StandardMaterial3D>> fundidos;
+        const double opacidad = std::max(0.00001, opacidad_de(actor));
+        for (const Visual& visual : fuentes_nuevas_) {
+            Node* fuente = visual.nodo;
+            std::unique_ptr<Node3D> copia = copiar_visual(visual, "C" + std::to_string(pista.copias.size()));
+            // Copies run no hooks (they have none): they never join the tree's process lists.
+            copia->set_process(false);
+            copia->set_physics_process(false);
+            auto* m = visual.tipo == TipoVisual::Malla ? static_cast<engine::MeshInstance3D*>(fuente) : nullptr;
+            if (pista.desmontaje && m && m->get_mesh()) {
+                auto* cm = static_cast<engine::MeshInstance3D*>(copia.get());
+                cm->material_override.reset();
+                for (int s = 0; s < m->get_mesh()->get_surface_count(); ++s) {
+                    auto estandar = std::dynamic_pointer_cast<engine::StandardMaterial3D>(m->get_active_material(s));
+                    if (!estandar) continue;
+                    std::shared_ptr<engine::StandardMaterial3D>& propio = fundidos[estandar->get_instance_id()];
+                    if (!propio) {
+                        propio = std::static_pointer_cast<engine::StandardMaterial3D>(estandar->duplicate());
+                        pista.fundidos.push_back({propio, estandar->albedo_color->a / opacidad});
+                    }
+                    cm->set_surface_override_material(s, propio);
+                }
+            }
+            pista.copias.emplace_back(raiz->add_child(std::move(copia)));
+        }
+        visuales_->add_child(std::move(raiz_propia));
+    }
     pista.id = id;
     // Kept in id order, so each sample's records come out sorted.
     orden_pistas_.insert(std::upper_bound(orden_pistas_.begin(), orden_pistas_.end(), id,
@@ -1296,7 +1339,7 @@ void repeticion_muerte::soltar_pistas() {
         if (p->ultima_muestra >= desde) return false;
         for (uint64_t v : p->ids_visuales) propietarios_.erase(v);
         guardar_sueltos(*p);
-        if (Node3D* raiz = p->raiz.get()) raiz->queue_free();
+        guardar_copias(*p);
         // A group that saw it forgets it and is matched again (mostly none
         // lists it any more: it was not recorded for a while).
         for (GrupoVisto& visto : grupos_vistos_) {
@@ -1352,6 +1395,48 @@ void a_estrenar(repeticion_muerte::RegistroActor& r) {
     r.estados = std::move(estados);
 }
 }  // namespace
+
+// Skeleton copies hold their source's bones, and a dismantled part's copies
+// their own fading materials: those are made afresh.
+void repeticion_muerte::guardar_copias(Pista& pista) {
+    Node3D* raiz = pista.raiz.get();
+    if (!raiz) return;
+    const bool enteras = std::all_of(pista.copias.begin(), pista.copias.end(), [](const auto& c) { return c.is_valid(); });
+    auto it = copias_guardadas_.end();
+    if (enteras && !pista.desmontaje && pista.esqueletos == 0) {
+        it = copias_guardadas_.find(pista.tipos);
+        if (it == copias_guardadas_.end() && copias_guardadas_.size() < MAXIMO_TIPOS_SUELTOS)
+            it = copias_guardadas_.try_emplace(pista.tipos).first;
+    }
+    if (it == copias_guardadas_.end() || it->second.size() >= MAXIMO_COPIAS_GUARDADAS) {
+        raiz->queue_free();
+        return;
+    }
+    raiz->hide();
+    it->second.push_back({std::move(pista.raiz), std::move(pista.copias)});
+}
+
+bool repeticion_muerte::reutilizar_copias(Pista& pista) {
+    if (pista.desmontaje || pista.esqueletos != 0) return false;
+    auto it = copias_guardadas_.find(pista.tipos);
+    if (it == copias_guardadas_.end()) return false;
+    std::vector<CopiasGuardadas>& lista = it->second;
+    while (!lista.empty()) {
+        CopiasGuardadas guardadas = std::move(lista.back());
+        lista.pop_back();
+        bool sirven = guardadas.raiz.is_valid() && guardadas.copias.size() == fuentes_nuevas_.size();
+        for (size_t k = 0; sirven && k < guardadas.copias.size(); ++k)
+            sirven = guardadas.copias[k].is_valid() && clase_de_copia(*guardadas.copias[k], fuentes_nuevas_[k]);
+        if (!sirven) {
+            if (Node3D* raiz = guardadas.raiz.get()) raiz->queue_free();
+            continue;
+        }
+        pista.raiz = std::move(guardadas.raiz);
+        pista.copias = std::move(guardadas.copias);
+        return true;
+    }
+    return false;
+}
 
 void repeticion_muerte::guardar_sueltos(Pista& pista) {
     auto it = sueltos_.find(pista.tipos);

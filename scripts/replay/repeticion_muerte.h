@@ -436,12 +436,22 @@ private:
     std::vector<Visual> fuentes_nuevas_;       // _asegurar's scratch
     ClasesVisuales clases_visuales_;           // _asegurar's cache
     static constexpr size_t MAXIMO_BLOQUES = 2;         // spare states kept per track
-    static constexpr size_t MAXIMO_SUELTOS = 8;        // records kept per kinds of visuals
+    static constexpr size_t MAXIMO_SUELTOS = 48;       // records kept per kinds of visuals
     static constexpr size_t MAXIMO_TIPOS_SUELTOS = 32;  // kinds of visuals kept
     struct HashTipos {
         size_t operator()(const std::vector<TipoVisual>& tipos) const;
     };
     std::unordered_map<std::vector<TipoVisual>, std::vector<std::shared_ptr<RegistroActor>>, HashTipos> sueltos_;
+    // Released tracks' copies (hidden, still below the visuals' root), by
+    // their kinds of visuals, for a later track of the same kinds.
+    struct CopiasGuardadas {
+        engine::ObjectRef<engine::Node3D> raiz;
+        std::vector<engine::ObjectRef<engine::Node3D>> copias;
+    };
+    static constexpr size_t MAXIMO_COPIAS_GUARDADAS = 16;  // per kinds of visuals
+    std::unordered_map<std::vector<TipoVisual>, std::vector<CopiasGuardadas>, HashTipos> copias_guardadas_;
+    void guardar_copias(Pista& pista);
+    bool reutilizar_copias(Pista& pista);
     // Scratch of leer_cambios, kept for its buffers.
     std::vector<uint64_t> cambios_;
     std::vector<uint8_t> nodos_iguales_;

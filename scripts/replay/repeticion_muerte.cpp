@@ -708,6 +708,7 @@ void repeticion_muerte::leer_cadena(Pista& pista, Node3D* actor, RegistroActor& 
         v.pendientes.clear();
         bool valida = true;
         bool visibilidad = !sobre_previo;  // some link's visibility changed: composed again
+        if (sobre_previo) visibles_antes_.assign(v.visibles.begin(), v.visibles.end());
         // Read once: the stores below could alias them for the compiler.
         Node3D* const* const nodos = pista.nodos_cadena.data();
         const Cadena::Eslabon* const eslabones = cadena.eslabones.data();
@@ -746,12 +747,29 @@ void repeticion_muerte::leer_cadena(Pista& pista, Node3D* actor, RegistroActor& 
         if (!valida) continue;
         v.leer_todo = false;
         for (; propio_previo != fin_previo; ++propio_previo) r.cambios.push_back(*propio_previo);
-        // Parents come first, so one pass composes every link's visibility.
-        if (visibilidad)
+        // Parents come first, so one pass composes every link's visibility;
+        // on the last record, it also lists the links whose visibility in the
+        // tree changed, and their children (a part hidden under a shown parent
+        // may show by the first-person mark).
+        visibles_cambiados_.clear();
+        if (visibilidad && !sobre_previo) {
             for (size_t i = 0; i < n; ++i)
                 if (const int32_t padre = eslabones[i].padre_visible; padre >= 0)
                     visibles[i] = propios[i] && visibles[static_cast<size_t>(padre)];
-        cadena_quieta_ = sobre_previo && !visibilidad;
+        } else if (visibilidad) {
+            const uint8_t* const antes = visibles_antes_.data();
+            for (size_t i = 0; i < n; ++i) {
+                const int32_t padre = eslabones[i].padre_visible;
+                bool cambio = false;
+                if (padre >= 0) {
+                    const size_t p = static_cast<size_t>(padre);
+                    visibles[i] = propios[i] && visibles[p];
+                    cambio = visibles[p] != antes[p];
+                }
+                if (cambio || visibles[i] != antes[i]) visibles_cambiados_.push_back(static_cast<uint32_t>(i));
+            }
+        }
+        cadena_quieta_ = sobre_previo;
         // Once many links moved away from the base, a new one: records then stay small.
         if (r.cambios.size() > 8 + n / 4) {
             auto nueva = std::make_shared<std::vector<Transform3D>>(*r.base);
@@ -960,8 +978,35 @@ void repeticion_muerte::registrar_actor(Pista& pista, Node3D* actor, RegistroAct
             };
             for (const uint32_t i : leidos_)
                 for (uint32_t j = v.inicio[i]; j < v.inicio[i + 1]; ++j) revisar(v.partes[j]);
+            if (!visibles_cambiados_.empty()) {
+                // Those links' parts are looked at again, and noted again as
+                // hidden under a shown parent or not.
+                std::erase_if(v.ocultas, [&](uint32_t k) {
+                    return std::binary_search(visibles_cambiados_.begin(), visibles_cambiados_.end(),
+                                              static_cast<uint32_t>(de_original[k]));
+                });
+                for (const uint32_t i : visibles_cambiados_) {
+                    const int32_t padre = eslabones[i].padre_visible;
+                    const bool oculta = padre >= 0 && !enlaces[i] && enlaces[padre];
+                    for (uint32_t j = v.inicio[i]; j < v.inicio[i + 1]; ++j) {
+                        revisar(v.partes[j]);
+                        if (oculta) v.ocultas.push_back(v.partes[j]);
+                    }
+                }
+            }
             for (const uint32_t k : v.fijas) revisar(k);
-            for (const uint32_t k : v.ocultas) revisar(k);
+            // A hidden part under a shown parent whose link was not read kept
+            // its state and, unless its node counted a change, its
+            // first-person mark: its visibility stands as last recorded.
+            const bool marcas = pista.cambios_meta.size() == total;
+            for (const uint32_t k : v.ocultas) {
+                const int32_t i = de_original[k];
+                const TipoVisual tipo = tipos[k];
+                if (marcas && leido_en[i] != muestra && previos[k].existe && tipo != TipoVisual::Etiqueta &&
+                    tipo != TipoVisual::Luz && pista.cambios_meta[k] == nodos[i]->get_change_count())
+                    continue;
+                revisar(k);
+            }
         } else {
             r.visibles.resize(total);
             uint8_t* const visibles = r.visibles.data();

@@ -458,9 +458,14 @@ private:
     bool sellos_iguales_ = false;    // every original kept its stamp
     bool materiales_todos_ = false;  // and every listed material its values
     // leer_cadena's: the links it read from their nodes, and whether only
-    // those (the rest as the last record has them) with no visibility changed.
+    // those changed (the rest as the last record has them, but for the
+    // visibility changes listed below).
     std::vector<uint32_t> leidos_;
     bool cadena_quieta_ = false;
+    // Along the last chain read: the links' visibility in the tree before the
+    // reading, and the links where it or their parent's changed (in order).
+    std::vector<uint8_t> visibles_antes_;
+    std::vector<uint32_t> visibles_cambiados_;
     std::vector<uint32_t> levantados_;  // the watch's raised slots, each sample
     std::vector<engine::Transform3D> globales_a_, globales_b_, enlaces_;  // playback scratch
     engine::ObjectRef<engine::Node3D> visuales_;

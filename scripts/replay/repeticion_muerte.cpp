@@ -1466,19 +1466,25 @@ bool repeticion_muerte::reutilizar_copias(Pista& pista) {
     auto it = copias_guardadas_.find(pista.tipos);
     if (it == copias_guardadas_.end()) return false;
     std::vector<CopiasGuardadas>& lista = it->second;
-    while (!lista.empty()) {
-        CopiasGuardadas guardadas = std::move(lista.back());
-        lista.pop_back();
-        bool sirven = guardadas.raiz.is_valid() && guardadas.copias.size() == fuentes_nuevas_.size();
-        for (size_t k = 0; sirven && k < guardadas.copias.size(); ++k)
-            sirven = guardadas.copias[k].is_valid() && clase_de_copia(*guardadas.copias[k], fuentes_nuevas_[k]);
-        if (!sirven) {
-            if (Node3D* raiz = guardadas.raiz.get()) raiz->queue_free();
-            continue;
+    // Freed ones go; ones of another light class stay for a later track.
+    for (size_t g = lista.size(); g-- > 0;) {
+        CopiasGuardadas& guardadas = lista[g];
+        bool enteras = guardadas.raiz.is_valid() && guardadas.copias.size() == fuentes_nuevas_.size();
+        bool sirven = enteras;
+        for (size_t k = 0; enteras && k < guardadas.copias.size(); ++k) {
+            enteras = guardadas.copias[k].is_valid();
+            sirven = sirven && enteras && clase_de_copia(*guardadas.copias[k], fuentes_nuevas_[k]);
         }
-        pista.raiz = std::move(guardadas.raiz);
-        pista.copias = std::move(guardadas.copias);
-        return true;
+        if (sirven) {
+            pista.raiz = std::move(guardadas.raiz);
+            pista.copias = std::move(guardadas.copias);
+        } else if (enteras) {
+            continue;
+        } else if (Node3D* raiz = guardadas.raiz.get()) {
+            raiz->queue_free();
+        }
+        lista.erase(lista.begin() + static_cast<std::ptrdiff_t>(g));
+        if (sirven) return true;
     }
     return false;
 }

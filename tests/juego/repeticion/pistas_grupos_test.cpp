@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/label_3d.h"
+#include "engine/render/light_3d.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_instance_3d.h"
+#include "engine/render/primitive_meshes.h"
 #include "engine/scene/node3d.h"
 #include "engine/scene/scene_tree.h"
 #include "scripts/characters/apuntar_objetivo.h"
@@ -100,6 +105,71 @@ TEST_F(PistasGrupos, EveryTrackCountsTheListsThatHoldIt) {
     frames(4);
     EXPECT_TRUE(repeticion->pistas().count(fuera));
     comprobar("listed again");
+}
+
+// Short-lived effects come and go: a released track's copies serve a later
+// effect of the same kinds of visuals, showing only its values (nothing of
+// the first one's mesh, materials, text or light stays); one with a light of
+// another class gets copies of its own.
+TEST_F(PistasGrupos, ALaterEffectOfTheSameKindsTakesTheReleasedCopiesWithItsOwnValues) {
+    auto efecto = [&](const std::string& nombre, std::shared_ptr<engine::Mesh> malla,
+                      std::shared_ptr<engine::Material> encima, std::shared_ptr<engine::Material> superficie,
+                      const std::string& texto, bool omni, double energia) {
+        engine::Node3D* n = chispa(nombre, {GRUPOS[0]});
+        auto* m = n->add_child<engine::MeshInstance3D>("Malla");
+        m->set_mesh(std::move(malla));
+        m->material_override = std::move(encima);
+        if (superficie) m->set_surface_override_material(0, std::move(superficie));
+        n->add_child<engine::Label3D>("Texto")->text = texto;
+        engine::Light3D* luz = omni ? static_cast<engine::Light3D*>(n->add_child<engine::OmniLight3D>("Luz"))
+                                    : n->add_child<engine::SpotLight3D>("Luz");
+        luz->light_energy = energia;
+        return n;
+    };
+    auto pista = [&](engine::Node3D* n) -> const repeticion_muerte::Pista& {
+        return repeticion->pistas().at(n->get_instance_id());
+    };
+    engine::Node3D* primero = efecto("Primero", std::make_shared<engine::SphereMesh>(),
+                                     std::make_shared<engine::StandardMaterial3D>(),
+                                     std::make_shared<engine::StandardMaterial3D>(), "uno", true, 2.0);
+    frames(3);
+    ASSERT_EQ(pista(primero).copias.size(), 3u);
+    const engine::Node3D* raiz = pista(primero).raiz.get();
+    std::vector<const engine::Node3D*> copias;
+    for (const auto& c : pista(primero).copias) copias.push_back(c.get());
+    // Copies stand in for the originals during playback: leave some values on them.
+    const_cast<engine::Node3D*>(copias[0])->set_position(engine::Vector3(1.0, 2.0, 3.0));
+    const_cast<engine::Node3D*>(copias[1])->hide();
+    primero->free_now();
+    frames(static_cast<int>((repeticion_muerte::ANTES + 1.0) / DT));
+    ASSERT_FALSE(repeticion->pistas().count(primero->get_instance_id()));
+
+    engine::Node3D* foco = efecto("Foco", std::make_shared<engine::SphereMesh>(), nullptr, nullptr, "tres", false, 1.0);
+    frames(3);
+    EXPECT_NE(pista(foco).raiz.get(), raiz);
+    EXPECT_NE(dynamic_cast<engine::SpotLight3D*>(pista(foco).copias[2].get()), nullptr);
+
+    auto caja = std::make_shared<engine::BoxMesh>();
+    engine::Node3D* segundo = efecto("Segundo", caja, nullptr, nullptr, "dos", true, 5.0);
+    frames(3);
+    const repeticion_muerte::Pista& p = pista(segundo);
+    ASSERT_EQ(p.raiz.get(), raiz);
+    ASSERT_EQ(p.copias.size(), 3u);
+    for (size_t k = 0; k < copias.size(); ++k) {
+        EXPECT_EQ(p.copias[k].get(), copias[k]) << k;
+        EXPECT_TRUE(p.copias[k]->is_visible()) << k;
+        EXPECT_EQ(p.copias[k]->get_position(), engine::Vector3()) << k;
+    }
+    EXPECT_TRUE(raiz->is_visible());
+    auto* malla = static_cast<engine::MeshInstance3D*>(p.copias[0].get());
+    EXPECT_EQ(malla->get_mesh(), caja);
+    EXPECT_EQ(malla->material_override.get(), nullptr);
+    EXPECT_EQ(malla->get_surface_override_material(0), nullptr);
+    EXPECT_EQ(static_cast<engine::Label3D*>(p.copias[1].get())->text.get(), "dos");
+    auto* luz = dynamic_cast<engine::OmniLight3D*>(p.copias[2].get());
+    ASSERT_NE(luz, nullptr);
+    EXPECT_EQ(luz->light_energy.get(), 5.0);
+    EXPECT_FALSE(luz->shadow_enabled);
 }
 
 }  // namespace

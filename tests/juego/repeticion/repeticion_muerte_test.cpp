@@ -148,6 +148,17 @@ TEST_F(RepeticionTest, TheBodyHiddenOnlyForTheEyeIsRecordedAsShown) {
     cuerpo->set_meta("oculta_primera_persona", true);
     frames(3);
     EXPECT_TRUE(visible());
+    // The mark alone taken off and put back, each at the sample it happens,
+    // after samples in which nothing of the body changed.
+    frames(12);
+    EXPECT_TRUE(visible());
+    cuerpo->remove_meta("oculta_primera_persona");
+    frames(3);
+    EXPECT_FALSE(visible());
+    frames(12);
+    cuerpo->set_meta("oculta_primera_persona", true);
+    frames(3);
+    EXPECT_TRUE(visible());
     jugador->hide();  // the whole player hidden: nothing to show
     frames(3);
     EXPECT_FALSE(visible());

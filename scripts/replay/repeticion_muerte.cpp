@@ -708,7 +708,6 @@ void repeticion_muerte::leer_cadena(Pista& pista, Node3D* actor, RegistroActor& 
         v.pendientes.clear();
         bool valida = true;
         bool visibilidad = !sobre_previo;  // some link's visibility changed: composed again
-        if (sobre_previo) visibles_antes_.assign(v.visibles.begin(), v.visibles.end());
         // Read once: the stores below could alias them for the compiler.
         Node3D* const* const nodos = pista.nodos_cadena.data();
         const Cadena::Eslabon* const eslabones = cadena.eslabones.data();
@@ -733,12 +732,17 @@ void repeticion_muerte::leer_cadena(Pista& pista, Node3D* actor, RegistroActor& 
             const Transform3D& local = i == 0 ? nodo->get_global_transform() : nodo->get_transform();
             if (base_nueva) (*base_nueva)[i] = local;
             else if (std::memcmp(&local, &base[i], sizeof(Transform3D)) != 0) r.cambios.emplace_back(static_cast<int32_t>(i), local);
+            // Before the first change, the links' visibility as last composed.
+            auto cambia = [&] {
+                if (!visibilidad) visibles_antes_.assign(visibles, visibles + n);
+                visibilidad = true;
+            };
             const uint8_t propio = nodo->is_visible();
-            visibilidad = visibilidad || propio != propios[i];
+            if (propio != propios[i]) cambia();
             propios[i] = propio;
             if (e.padre_visible < 0) {
                 const uint8_t en_arbol = nodo->is_visible_in_tree();
-                visibilidad = visibilidad || en_arbol != visibles[i];
+                if (en_arbol != visibles[i]) cambia();
                 visibles[i] = en_arbol;
             }
             leido_en[i] = muestras_;

@@ -183,6 +183,7 @@ void asignar_copia(Node3D& copia, const Visual& visual) {
     copia.show();
     switch (visual.tipo) {
         case T::Esqueleto: {
+            // Only ever a fresh copy: a track with a skeleton is not kept.
             auto* esq = static_cast<engine::Skeleton3D*>(fuente);
             auto& c = static_cast<engine::Skeleton3D&>(copia);
             for (int b = 0; b < esq->get_bone_count(); ++b)

@@ -140,9 +140,10 @@ TEST_F(PistasGrupos, ALaterEffectOfTheSameKindsTakesTheReleasedCopiesWithItsOwnV
     // Copies stand in for the originals during playback: leave some values on them.
     const_cast<engine::Node3D*>(copias[0])->set_position(engine::Vector3(1.0, 2.0, 3.0));
     const_cast<engine::Node3D*>(copias[1])->hide();
+    const uint64_t id_primero = primero->get_instance_id();
     primero->free_now();
     frames(static_cast<int>((repeticion_muerte::ANTES + 1.0) / DT));
-    ASSERT_FALSE(repeticion->pistas().count(primero->get_instance_id()));
+    ASSERT_FALSE(repeticion->pistas().count(id_primero));
 
     engine::Node3D* foco = efecto("Foco", std::make_shared<engine::SphereMesh>(), nullptr, nullptr, "tres", false, 1.0);
     frames(3);

@@ -356,8 +356,9 @@ TEST_F(RepeticionTest, AnEnemysPartsAreRecordedWhereTheyAreThroughEveryParent) {
     ASSERT_TRUE(repeticion->iniciar());
     const auto& primera = *repeticion->historial().front().actores.at(id);
     for (size_t k = 0; k < pista.copias.size(); ++k)
-        if (pista.copias[k] && primera.visible(k))
+        if (pista.copias[k] && primera.visible(k)) {
             EXPECT_TRUE(cerca(pista.copias[k]->get_global_transform(), primera.global(k))) << "copy " << k;
+        }
 }
 
 // An enemy is read along its chain every sample, but a link that did not

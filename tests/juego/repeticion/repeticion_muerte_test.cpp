@@ -754,7 +754,7 @@ const std::vector<Aspecto>& aspectos() {
         {"reproductores", [](RepeticionTest& t) { return std::to_string(t.repeticion->sonidos().reproductores()); }},
         {"sol", [](RepeticionTest& t) {
              auto* sol = dynamic_cast<engine::Light3D*>(t.partida->find_child("SolTarde"));
-             return sol ? engine::format("%.4f %.4f", sol->light_energy, sol->get_global_basis().z.y) : std::string();
+             return sol ? engine::format("%.4f %.4f", sol->light_energy.get(), sol->get_global_basis().z.y) : std::string();
          }},
     };
     return lista;

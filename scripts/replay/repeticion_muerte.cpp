@@ -1503,7 +1503,6 @@ void repeticion_muerte::guardar_sueltos(Pista& pista) {
     std::vector<std::shared_ptr<RegistroActor>>& lista = it->second;
     auto guardar = [&](std::shared_ptr<RegistroActor> r) {
         if (!r || lista.size() >= MAXIMO_SUELTOS) return;
-        a_estrenar(*r);
         lista.push_back(std::move(r));
     };
     guardar(std::move(pista.borrador));
@@ -1522,6 +1521,8 @@ std::shared_ptr<repeticion_muerte::RegistroActor> repeticion_muerte::registro_su
     if (it == sueltos_.end() || it->second.empty()) return std::make_shared<RegistroActor>();
     std::shared_ptr<RegistroActor> r = std::move(it->second.back());
     it->second.pop_back();
+    // Made new when taken, not when kept: it is written right after, while in cache.
+    a_estrenar(*r);
     return r;
 }
 

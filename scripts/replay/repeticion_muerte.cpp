@@ -1344,6 +1344,8 @@ void repeticion_muerte::_capturar() {
             if (it != pistas_.end() && it->second.libres.size() < MAXIMO_LIBRES)
                 it->second.libres.push_back(std::const_pointer_cast<RegistroActor>(std::move(registro)));
         }
+        // The rest let go now, while their counts were just read.
+        historial_[k].actores.clear();
         if (reciclaje_.size() < 2) reciclaje_.push_back(std::move(historial_[k]));
     }
     historial_.erase(historial_.begin(), historial_.begin() + static_cast<std::ptrdiff_t>(quitar));

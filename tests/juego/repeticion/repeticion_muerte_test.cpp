@@ -669,7 +669,9 @@ TEST_F(RepeticionTest, ThinningHalvesTheOlderPartAndKeepsTheEnds) {
         EXPECT_EQ(m.front().t, 0.0);
         EXPECT_EQ(m.back().t, static_cast<double>(c.antes - 1));
         // Only the second-to-last gap halves: every kept one lies where a step of 2 from the end lands.
-        if (c.antes > 3) EXPECT_EQ(m[m.size() - 2].t, static_cast<double>(c.antes - 3));
+        if (c.antes > 3) {
+            EXPECT_EQ(m[m.size() - 2].t, static_cast<double>(c.antes - 3));
+        }
     }
     // A long wait after the death: thinned as soon as it passes 320 samples.
     grabar_muerte(3.0, 17.0);
@@ -776,8 +778,9 @@ TEST_P(RepeticionRestaura, EverythingComesBackAsItWas) {
                                               "sonido_pausado", "reproductores", "sol"};
     for (size_t i = 0; i < aspectos().size(); ++i) {
         const std::string ahora = aspectos()[i].leer(*this);
-        if (std::find(cambian.begin(), cambian.end(), aspectos()[i].nombre) != cambian.end())
+        if (std::find(cambian.begin(), cambian.end(), aspectos()[i].nombre) != cambian.end()) {
             EXPECT_NE(ahora, antes[i]) << aspectos()[i].nombre << " during the playback";
+        }
     }
     terminar(GetParam());
     frames(1);
@@ -1079,7 +1082,9 @@ TEST(SonidosRepeticion, EachCaptureHoldsThePlayersInTheGroupsNow) {
         EXPECT_EQ(ids, esperados) << paso.que;
         EXPECT_EQ(s.fuentes(), esperados.size()) << paso.que;
         for (const auto& [id, fuente] : r)
-            if (auto it = antes.find(id); it != antes.end()) EXPECT_EQ(fuente.stream, it->second.stream) << paso.que;
+            if (auto it = antes.find(id); it != antes.end()) {
+                EXPECT_EQ(fuente.stream, it->second.stream) << paso.que;
+            }
         antes = r;
     }
     // C was out of the capture before it came back: its copy then was a new one.

@@ -481,11 +481,13 @@ void repeticion_muerte::compartir_detalle(EstadoNodo& e, const RegistroActor* pr
     e.detalle = std::make_shared<const DetalleNodo>(std::move(d));
 }
 
-// Original k's change count with its kind's own values (UINT64_MAX: freed).
-uint64_t repeticion_muerte::cuenta_nodo(const Pista& pista, size_t k, const Node* nodo) {
+namespace {
+// A node's change count with its kind's own values (UINT64_MAX: freed).
+inline uint64_t cuenta_de(repeticion_muerte::TipoVisual tipo, const Node* nodo) {
+    using TipoVisual = repeticion_muerte::TipoVisual;
     if (!nodo) return UINT64_MAX;
     uint64_t c = nodo->get_change_count();
-    switch (pista.tipos[k]) {
+    switch (tipo) {
         case TipoVisual::Esqueleto: c += static_cast<const engine::Skeleton3D*>(nodo)->get_version(); break;
         case TipoVisual::Etiqueta: c += static_cast<const engine::Label3D*>(nodo)->get_values_changes(); break;
         case TipoVisual::Luz: c += static_cast<const engine::Light3D*>(nodo)->get_values_changes(); break;
@@ -493,6 +495,30 @@ uint64_t repeticion_muerte::cuenta_nodo(const Pista& pista, size_t k, const Node
         case TipoVisual::Multimalla: break;  // their materials are stamped
     }
     return c;
+}
+}  // namespace
+
+uint64_t repeticion_muerte::cuenta_nodo(const Pista& pista, size_t k, const Node* nodo) {
+    return cuenta_de(pista.tipos[k], nodo);
+}
+
+// The copies of a one-original track's check values, taken whenever they were written.
+void repeticion_muerte::notar_sola(Pista& pista) {
+    Pista::Sola& sola = pista.sola;
+    sola.valida = pista.ultimo && pista.originales.size() == 1 && pista.cambios.size() == 1 &&
+                  pista.sellos.size() == 1 && pista.materiales_vistos.size() <= 1;
+    if (!sola.valida) return;
+    if (sola.original != pista.originales[0]) sola.original = pista.originales[0];
+    sola.tipo = pista.tipos[0];
+    sola.cambio = pista.cambios[0];
+    sola.sello = pista.sellos[0];
+    sola.material = nullptr;
+    if (!pista.materiales_vistos.empty()) {
+        const Pista::MaterialVisto& v = pista.materiales_vistos[0];
+        sola.material = v.material.get();
+        sola.cambios_material = v.cambios;
+        sola.paso = v.paso;
+    }
 }
 
 // Read for every track every sample: inline.
@@ -533,6 +559,12 @@ bool repeticion_muerte::refrescar_materiales(Pista& pista) {
 }
 
 bool repeticion_muerte::sin_cambios(const Pista& pista) {
+    if (const Pista::Sola& sola = pista.sola; sola.valida) {
+        const Node* nodo = sola.original.get();
+        return cuenta_de(sola.tipo, nodo) == sola.cambio && sello_de(nodo, sola.tipo, pista.desmontaje) == sola.sello &&
+               (!sola.material || (sola.material->get_change_count() == sola.cambios_material &&
+                                   sola.material->next_pass.stamp() == sola.paso));
+    }
     const size_t n = pista.originales.size();
     // A track's records all hold a state per original, so the record itself
     // need not be loaded to tell.
@@ -1315,6 +1347,7 @@ void repeticion_muerte::_capturar() {
             } else {
                 pista.cambios.clear();  // counted afresh if it stops being read whole
             }
+            notar_sola(pista);
         }
         pista.ultima_muestra = reloj_;
         m.actores.agregar(id, pista.ultimo);

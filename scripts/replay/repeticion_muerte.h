@@ -244,6 +244,19 @@ public:
         bool desmontaje = false;
         bool enemigo = false;
         engine::ObjectRef<engine::Node3D> actor;
+        // A track of one original and at most one material (most still
+        // scenery) is checked from these copies of the lists below, kept
+        // here, without reading the lists themselves.
+        struct Sola {
+            engine::ObjectRef<engine::Node> original;
+            uint64_t cambio = 0;
+            uint64_t sello = 0;
+            const engine::Material* material = nullptr;  // held by materiales_vistos
+            uint64_t cambios_material = 0;
+            uint64_t paso = 0;
+            TipoVisual tipo = TipoVisual::Malla;
+            bool valida = false;
+        } sola;
         std::vector<engine::ObjectRef<engine::Node>> originales;
         std::vector<TipoVisual> tipos;  // one per original
         std::vector<uint64_t> cambios;
@@ -377,6 +390,7 @@ private:
     // list unchanged), read without writing anything.
     static bool sin_cambios(const Pista& pista);
     static uint64_t cuenta_nodo(const Pista& pista, size_t k, const engine::Node* nodo);
+    static void notar_sola(Pista& pista);
     static void construir_cadena(Pista& pista, engine::Node3D* actor);
     // Reads the links' locals into r and their visibility into the track's Vigilados.
     void leer_cadena(Pista& pista, engine::Node3D* actor, RegistroActor& r);

@@ -121,6 +121,17 @@ std::vector<Cara> casco(const std::vector<Vector3>& p, double tolerancia) {
     return caras;
 }
 
+// Every edge met once from each side: a hull with no hole for light to pass.
+bool cerrado(const std::vector<Cara>& caras) {
+    std::set<std::pair<int, int>> aristas;
+    for (const Cara& f : caras)
+        for (const auto& arista : {std::pair{f.a, f.b}, {f.b, f.c}, {f.c, f.a}})
+            if (!aristas.insert(arista).second) return false;
+    for (const auto& [u, v] : aristas)
+        if (!aristas.count({v, u})) return false;
+    return true;
+}
+
 // What must match for two vertices at one point to belong to one rigid part.
 struct Clave {
     std::array<double, 3> posicion;
@@ -215,10 +226,11 @@ SurfaceArrays reducir(const SurfaceArrays& a) {
         // be a primitive's stays as it is.
         const bool medida = puntos.size() <= MAXIMO_PUNTOS;
         std::vector<Cara> caras = rigida && medida ? casco(puntos, SombraGruesa::TOLERANCIA) : std::vector<Cara>{};
+        const bool hermetico = cerrado(caras);
         std::erase_if(caras, [](const Cara& f) { return f.n == Vector3(); });
         // A part is convex when none of its points nor its triangles' middles
         // lies inside the hull of its points (the coarse hull is within that).
-        bool convexa = !caras.empty() && caras.size() < parte.triangulos.size();
+        bool convexa = hermetico && !caras.empty() && caras.size() < parte.triangulos.size();
         double extension = 0.0;
         for (const Vector3& x : puntos) extension = std::max(extension, x.distance_to(puntos.front()));
         const double holgura = 1e-7 * (1.0 + extension);

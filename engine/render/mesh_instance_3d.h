@@ -58,6 +58,11 @@ public:
 
     AABB get_aabb() const override;
 
+    // Drawn into shadow maps in place of the mesh when set, each surface with
+    // the look of this node's surface of the same index: a coarser copy with
+    // the same outline makes the shadow pass cheaper. Skinned like the mesh.
+    std::shared_ptr<Mesh> shadow_mesh;
+
 private:
     std::shared_ptr<Mesh> mesh_;
     std::vector<std::shared_ptr<Material>> surface_overrides_;

@@ -13,6 +13,8 @@
 #include "scripts/characters/disparo_prueba.h"
 #include "scripts/game/datos_recurso.h"
 #include "scripts/performance/detalle_primitivas.h"
+#include "scripts/performance/sombra_gruesa.h"
+#include "scripts/tests/enemigo_esfera.h"
 
 bool PerfilMovil::activo = engine::OS::is_android();
 bool PerfilMovil::medir = false;
@@ -74,14 +76,18 @@ void PerfilMovil::aplicar_actor(engine::Node3D* actor) {
     if (auto* tirador = dynamic_cast<apuntar_objetivo*>(actor); tirador && tirador->shooting)
         if (engine::Node3D* izquierda = tirador->shooting->left_gun.get())
             estadisticas.set(nombre + "_arma_izquierda", Fusion::fusionar(izquierda, false, true));
-    if (!actor->is_in_group("drones_interceptores") && !actor->is_in_group("centinelas_plasma")) return;
-    // Moving parts stay meshes of their own.
-    const auto marcar = [](engine::Node* n) {
-        if (n) n->set_meta(Fusion::MARCA_DINAMICA, true);
-    };
-    if (auto* dinamico = dynamic_cast<const PiezasDinamicas*>(actor))
-        for (engine::Node* n : dinamico->piezas_dinamicas()) marcar(n);
-    estadisticas.set(nombre + "_rigidos", Fusion::fusionar(actor, false, true));
+    if (actor->is_in_group("drones_interceptores") || actor->is_in_group("centinelas_plasma")) {
+        // Moving parts stay meshes of their own.
+        const auto marcar = [](engine::Node* n) {
+            if (n) n->set_meta(Fusion::MARCA_DINAMICA, true);
+        };
+        if (auto* dinamico = dynamic_cast<const PiezasDinamicas*>(actor))
+            for (engine::Node* n : dinamico->piezas_dinamicas()) marcar(n);
+        estadisticas.set(nombre + "_rigidos", Fusion::fusionar(actor, false, true));
+    }
+    // After merging: the merged meshes are the ones drawn.
+    if (dynamic_cast<enemigo_esfera*>(actor))
+        estadisticas.set(nombre + "_sombras", static_cast<int64_t>(SombraGruesa::aplicar(actor)));
 }
 
 void PerfilMovil::reiniciar() {

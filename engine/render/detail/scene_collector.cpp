@@ -312,6 +312,18 @@ void SceneCollector::add_mesh(MeshInstance3D& mi) {
     ++out_->objects_visited;
     const Mesh* mesh = mi.get_mesh().get();
     if (!mesh || !(mi.get_layer_mask() & out_->camera.cull_mask)) return;
+    const Mesh* stand_in = mi.cast_shadow != ShadowCasting::Off ? mi.shadow_mesh.get() : nullptr;
+    if (!stand_in) {
+        add_surfaces(mi, *mesh, mi.cast_shadow, true);
+        return;
+    }
+    // The stand-in takes the mesh's place in the shadow pass alone.
+    if (mi.cast_shadow != ShadowCasting::ShadowsOnly) add_surfaces(mi, *mesh, ShadowCasting::Off, true);
+    add_surfaces(mi, *stand_in, ShadowCasting::ShadowsOnly, false);
+}
+
+void SceneCollector::add_surfaces(MeshInstance3D& mi, const Mesh& drawn, ShadowCasting shadows, bool count_culled) {
+    const Mesh* mesh = &drawn;
     const Transform3D own = mi.get_global_transform();
     bool any_skinned = false;
     for (int s = 0; s < mesh->get_surface_count() && !any_skinned; ++s)
@@ -322,7 +334,7 @@ void SceneCollector::add_mesh(MeshInstance3D& mi) {
     DrawItem base;
     base.mesh = mesh;
     base.layers = mi.get_layer_mask();
-    base.shadows = mi.cast_shadow;
+    base.shadows = shadows;
     AABB skinned_box;
     int bone_offset = -1, bone_count = 0;
     if (any_skinned && skeleton && skeleton->get_bone_count() > 0) {
@@ -357,7 +369,7 @@ void SceneCollector::add_mesh(MeshInstance3D& mi) {
         item.world_aabb = item.world_aabb.grow(mi.extra_cull_margin);
         item.mirrored = item.world.basis.determinant() < 0.0;
         item.in_view = !culled(item.world_aabb);
-        if (!item.in_view) ++out_->objects_culled;
+        if (!item.in_view && count_culled) ++out_->objects_culled;
         add_items_for(item, mi.get_active_material(s).get());
     }
 }

@@ -51,6 +51,8 @@ private:
     Color canvas_modulate(const CanvasItem& item);
     void visit(Node* node, bool hidden_3d, int layer, Transform2D layer_xform, bool layer_visible, Clip clip);
     void add_mesh(MeshInstance3D& mi);
+    // The items of one mesh drawn by `mi` (its own or its shadow stand-in).
+    void add_surfaces(MeshInstance3D& mi, const Mesh& mesh, ShadowCasting shadows, bool count_culled);
     void add_label(Label3D& label);
     int bones_for(const Skeleton3D& skeleton, const Skin* skin, int& count);
     bool culled(const AABB& world_box) const;

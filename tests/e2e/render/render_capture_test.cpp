@@ -747,6 +747,82 @@ TEST(RenderCapture, PlainSurfacesOfOneMeshCastOneShadowDraw) {
     }
 }
 
+// A shadow stand-in casts the shadow in the mesh's place while the colour pass
+// draws the full mesh: a coarse copy of a sphere throws the same footprint
+// within a few pixels, a small box a much smaller one, and in view the sphere
+// covers exactly the same pixels either way.
+TEST(RenderCapture, AShadowStandInCastsInPlaceOfTheMeshWhichStillDrawsInView) {
+    CaptureWindow w;
+    if (!w.platform) GTEST_SKIP() << "no OpenGL display here: " << w.gl.error();
+    Window* root = w.root();
+    root->directional_shadow_size = 2048;
+
+    Camera3D* cam = camera_and_sun(root, 20.0);
+    add_plane(root, "Suelo", 30, Color(0.7, 0.7, 0.7, 1))->cast_shadow = ShadowCasting::Off;
+    const auto sphere = [](int segments) {
+        auto m = std::make_shared<SphereMesh>();
+        m->set_radius(1.0);
+        m->set_height(2.0);
+        m->set_radial_segments(segments);
+        m->set_rings(segments / 2);
+        return m;
+    };
+    const std::shared_ptr<SphereMesh> fine = sphere(64), coarse = sphere(16);
+    auto small = std::make_shared<BoxMesh>();
+    small->set_size(Vector3(0.8, 0.8, 0.8));
+    auto* ball = root->add_child<MeshInstance3D>("Bola");
+    ball->set_mesh(fine);
+    ball->set_position(Vector3(0, 1.5, 0));
+    ball->material_override = colour(Color(0.9, 0.1, 0.1, 1), true);  // one colour wherever it is lit
+
+    Application app(w.tree, std::move(w.platform));
+    const auto draw = [&](std::shared_ptr<Mesh> stand_in, ShadowCasting mode, Image& img) {
+        ball->shadow_mesh = std::move(stand_in);
+        ball->cast_shadow = mode;
+        for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+        ASSERT_TRUE(root->capture(img));
+    };
+    Image bare, own, coarse_img, small_img;
+    draw(nullptr, ShadowCasting::Off, bare);
+    draw(nullptr, ShadowCasting::On, own);
+    const int64_t own_primitives = root->get_monitors().primitives;
+    draw(coarse, ShadowCasting::On, coarse_img);
+    const int64_t coarse_primitives = root->get_monitors().primitives;
+    draw(small, ShadowCasting::On, small_img);
+    ASSERT_TRUE(coarse_img.save_png(artefact_dir() + "/render_shadow_stand_in.png"));
+
+    const auto tris = [](const Mesh& m) { return static_cast<int64_t>(m.surface_get_arrays(0).primitive_count(PrimitiveType::Triangles)); };
+    EXPECT_EQ(own_primitives - coarse_primitives, tris(*fine) - tris(*coarse)) << "the stand-in's triangles in the shadow pass";
+    // The ball's pixels (its unshaded red) and the ground it darkens, against the frame without shadows.
+    const auto red = [](const Image& img, int x, int y) {
+        const Color c = img.get_pixel(x, y);
+        return c.r > 0.8 && c.g < 0.2 && c.b < 0.2;
+    };
+    const auto footprint = [&](const Image& img) {
+        size_t n = 0;
+        for (int y = 0; y < img.get_height(); ++y)
+            for (int x = 0; x < img.get_width(); ++x) {
+                const Color a = img.get_pixel(x, y), b = bare.get_pixel(x, y);
+                n += !red(img, x, y) && luminance({a.r, a.g, a.b}) < luminance({b.r, b.g, b.b}) - 0.1;
+            }
+        return n;
+    };
+    const size_t own_shadow = footprint(own);
+    EXPECT_GT(own_shadow, 1000u);
+    EXPECT_NEAR(static_cast<double>(footprint(coarse_img)), static_cast<double>(own_shadow), own_shadow * 0.03);
+    EXPECT_LT(footprint(small_img), own_shadow / 3) << "the stand-in, not the mesh, casts";
+    for (const Image* img : {&own, &coarse_img, &small_img}) {
+        size_t differ = 0, ball_pixels = 0;
+        for (int y = 0; y < img->get_height(); ++y)
+            for (int x = 0; x < img->get_width(); ++x) {
+                differ += red(*img, x, y) != red(bare, x, y);
+                ball_pixels += red(bare, x, y);
+            }
+        EXPECT_GT(ball_pixels, 1000u);
+        EXPECT_EQ(differ, 0u) << "the ball drawn in view is the full mesh";
+    }
+}
+
 // Neighbours in the blending order under one look join one draw, in order;
 // a different look between them keeps them apart.
 TEST(RenderCapture, NeighbouringTransparentCopiesShareADraw) {

@@ -165,6 +165,67 @@ TEST_F(Collector, SkinnedMeshesShareTheirSkeletonsBonesAndFollowIt) {
     EXPECT_NEAR(f.bones[12 + 3], 0.0, 1e-6);
 }
 
+// A shadow stand-in replaces the mesh in the shadow pass only, whatever the
+// node's shadow mode asks; a node that casts nothing draws its mesh alone.
+TEST_F(Collector, AShadowStandInTakesTheMeshsPlaceInTheShadowPassAlone) {
+    auto stand_in = std::make_shared<BoxMesh>();
+    stand_in->set_size(Vector3(0.5, 0.5, 0.5));
+    struct Case {
+        const char* what;
+        ShadowCasting mode;
+        bool mesh_drawn, stand_in_casts;
+    };
+    auto* mi = box_at(Vector3(0, 0, -5));
+    mi->shadow_mesh = stand_in;
+    for (const Case& c : {Case{"casting", ShadowCasting::On, true, true},
+                          Case{"shadow only", ShadowCasting::ShadowsOnly, false, true},
+                          Case{"casting nothing", ShadowCasting::Off, true, false}}) {
+        SCOPED_TRACE(c.what);
+        mi->cast_shadow = c.mode;
+        const FrameData& f = collect();
+        ASSERT_EQ(f.items.size(), (c.mesh_drawn ? 1u : 0u) + (c.stand_in_casts ? 1u : 0u));
+        if (c.mesh_drawn) {
+            EXPECT_EQ(f.items[0].mesh, mi->get_mesh().get());
+            EXPECT_EQ(f.items[0].shadows, ShadowCasting::Off);
+            EXPECT_TRUE(f.items[0].in_view);
+        }
+        if (c.stand_in_casts) {
+            const DrawItem& s = f.items.back();
+            EXPECT_EQ(s.mesh, stand_in.get());
+            EXPECT_EQ(s.shadows, ShadowCasting::ShadowsOnly);
+            EXPECT_NEAR(s.world_aabb.size.x, 0.5, 1e-9) << "culled by its own box";
+        }
+        EXPECT_EQ(f.objects_visited, 1);
+    }
+}
+
+// A skinned node's stand-in follows the same skeleton and bones.
+TEST_F(Collector, ASkinnedStandInFollowsTheNodesSkeleton) {
+    auto* skeleton = vp->add_child<Skeleton3D>("Esqueleto");
+    skeleton->set_position(Vector3(0, 0, -5));
+    skeleton->add_bone("hueso");
+    const auto triangle = [](double size) {
+        SurfaceTool st;
+        st.begin();
+        st.set_bones({0, 0, 0, 0});
+        st.set_weights({1, 0, 0, 0});
+        for (const Vector3& v : {Vector3(0, 0, 0), Vector3(size, 0, 0), Vector3(0, size, 0)}) st.add_vertex(v);
+        return st.commit();
+    };
+    auto* mi = skeleton->add_child<MeshInstance3D>();
+    mi->set_mesh(triangle(1.0));
+    mi->shadow_mesh = triangle(0.5);
+    const FrameData& f = collect();
+    ASSERT_EQ(f.items.size(), 2u);
+    EXPECT_EQ(f.bones.size(), 12u) << "one skeleton's bones, once";
+    for (const DrawItem& it : f.items) {
+        EXPECT_TRUE(it.skinned);
+        EXPECT_EQ(it.bone_offset, 0);
+        EXPECT_EQ(it.world.origin, Vector3(0, 0, -5));
+    }
+    EXPECT_EQ(f.items[1].mesh, mi->shadow_mesh.get());
+}
+
 TEST_F(Collector, LightsAndTheFirstSunAreGathered) {
     auto* sun = vp->add_child<DirectionalLight3D>("Sol");
     sun->rotate_x(-math::PI * 0.5);  // -z turned to point down

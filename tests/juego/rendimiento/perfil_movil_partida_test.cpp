@@ -2,6 +2,7 @@
 // spawns: fewer meshes, the same triangles, one build per kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_instance_3d.h"
 #include "engine/scene/scene_registry.h"
+#include "scripts/characters/apuntar_objetivo.h"
 #include "scripts/game/catalogo_enemigos.h"
 #include "scripts/game/gestor_oleadas.h"
 #include "scripts/enemies/centinela_plasma.h"
@@ -203,6 +205,66 @@ TEST_F(PerfilMovilPartidaTest, MovingPartsOfEveryKindStayDynamicWithTheProfileOn
             ver(pieza);
             EXPECT_GT(visibles, 0u);
             EXPECT_EQ(visibles, fuentes) << "the part's merges hold its own pieces, no one else's";
+        }
+    }
+}
+
+// With the profile on every enemy casts its shadow from lighter copies of its
+// meshes, shared with the next enemy of its kind; the figure robots' cost far
+// fewer triangles. The player and a match without the profile keep their own.
+TEST_F(PerfilMovilPartidaTest, EnemiesCastFromSharedLighterCopiesWithTheProfileOn) {
+    struct Sombras {
+        size_t propias = 0, echadas = 0;  // triangles of the casting meshes, and of what casts for them
+        std::vector<const engine::Mesh*> copias;
+    };
+    const auto sombras = [](engine::Node* raiz) {
+        Sombras s;
+        std::function<void(engine::Node*)> ver = [&](engine::Node* n) {
+            if (auto* mi = dynamic_cast<engine::MeshInstance3D*>(n);
+                mi && mi->get_mesh() && mi->is_visible_in_tree() && mi->cast_shadow != engine::ShadowCasting::Off) {
+                const auto triangulos = [](const engine::Mesh& m) {
+                    size_t t = 0;
+                    for (int i = 0; i < m.get_surface_count(); ++i)
+                        t += m.surface_get_arrays(i).primitive_count(engine::PrimitiveType::Triangles);
+                    return t;
+                };
+                s.propias += triangulos(*mi->get_mesh());
+                s.echadas += triangulos(mi->shadow_mesh ? *mi->shadow_mesh : *mi->get_mesh());
+                if (mi->shadow_mesh) s.copias.push_back(mi->shadow_mesh.get());
+            }
+            for (engine::Node* h : n->get_children()) ver(h);
+        };
+        ver(raiz);
+        return s;
+    };
+    for (const bool perfil : {false, true}) {
+        SCOPED_TRACE(perfil ? "profile on" : "profile off");
+        gestor_partida* g = abrir(perfil);
+        ASSERT_NE(g, nullptr);
+        GestorOleadas* oleadas = g->gestor_oleadas.get();
+        ASSERT_NE(oleadas, nullptr);
+        ASSERT_NE(g->jugador.get(), nullptr);
+        EXPECT_TRUE(sombras(g->jugador.get()).copias.empty()) << "the player";
+        for (const char* id : {"robot_asalto", "robot_blindado", "dron_interceptor", "centinela_plasma"}) {
+            SCOPED_TRACE(id);
+            std::vector<Sombras> dos;
+            for (int i = 0; i < 2; ++i) {
+                oleadas->pendientes = {id};
+                oleadas->_aparecer();
+                ASSERT_FALSE(oleadas->vivos.empty());
+                dos.push_back(sombras(oleadas->vivos.back().get()));
+            }
+            if (!perfil) {
+                EXPECT_TRUE(dos[0].copias.empty());
+                EXPECT_EQ(dos[0].echadas, dos[0].propias);
+                continue;
+            }
+            EXPECT_FALSE(dos[0].copias.empty());
+            EXPECT_LT(dos[0].echadas, dos[0].propias);
+            if (std::string(id).rfind("robot_", 0) == 0) EXPECT_LT(dos[0].echadas * 4, dos[0].propias * 3);
+            std::sort(dos[0].copias.begin(), dos[0].copias.end());
+            std::sort(dos[1].copias.begin(), dos[1].copias.end());
+            EXPECT_EQ(dos[0].copias, dos[1].copias) << "the second enemy shares the first one's copies";
         }
     }
 }

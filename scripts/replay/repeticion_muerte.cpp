@@ -229,6 +229,7 @@ void asignar_copia(Node3D& copia, const Visual& visual) {
     auto& c = static_cast<engine::MeshInstance3D&>(copia);
     for (int s = c.get_surface_override_material_count() - 1; s >= 0; --s) c.set_surface_override_material(s, nullptr);
     c.set_mesh(m->get_mesh());
+    c.shadow_mesh = m->shadow_mesh;
     c.extra_cull_margin = m->extra_cull_margin;
     c.set_skin(m->get_skin());
     c.set_skeleton_path("..");

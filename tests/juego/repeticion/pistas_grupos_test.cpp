@@ -132,8 +132,12 @@ TEST_F(PistasGrupos, ALaterEffectOfTheSameKindsTakesTheReleasedCopiesWithItsOwnV
     engine::Node3D* primero = efecto("Primero", std::make_shared<engine::SphereMesh>(),
                                      std::make_shared<engine::StandardMaterial3D>(),
                                      std::make_shared<engine::StandardMaterial3D>(), "uno", true, 2.0);
+    // A lighter stand-in for its shadows, as the mobile profile gives an enemy's meshes.
+    auto sombra = std::make_shared<engine::BoxMesh>();
+    primero->get_node<engine::MeshInstance3D>("Malla")->shadow_mesh = sombra;
     frames(3);
     ASSERT_EQ(pista(primero).copias.size(), 3u);
+    EXPECT_EQ(static_cast<engine::MeshInstance3D*>(pista(primero).copias[0].get())->shadow_mesh, sombra);
     const engine::Node3D* raiz = pista(primero).raiz.get();
     std::vector<const engine::Node3D*> copias;
     for (const auto& c : pista(primero).copias) copias.push_back(c.get());
@@ -165,6 +169,7 @@ TEST_F(PistasGrupos, ALaterEffectOfTheSameKindsTakesTheReleasedCopiesWithItsOwnV
     auto* malla = static_cast<engine::MeshInstance3D*>(p.copias[0].get());
     EXPECT_EQ(malla->get_mesh(), caja);
     EXPECT_EQ(malla->material_override.get(), nullptr);
+    EXPECT_EQ(malla->shadow_mesh, nullptr);
     EXPECT_EQ(malla->get_surface_override_material(0), nullptr);
     EXPECT_EQ(static_cast<engine::Label3D*>(p.copias[1].get())->text.get(), "dos");
     auto* luz = dynamic_cast<engine::OmniLight3D*>(p.copias[2].get());

@@ -522,18 +522,24 @@ void repeticion_muerte::notar_sola(Pista& pista) {
     }
 }
 
+namespace {
+// The material counted no change and kept its next pass since these were read.
+inline bool mismo_material(const engine::Material& m, uint64_t cambios, uint64_t paso) {
+    return m.get_change_count() == cambios && m.next_pass.stamp() == paso;
+}
+}  // namespace
+
 // Read for every track every sample: inline.
 inline bool repeticion_muerte::materiales_estables(const Pista& pista) {
     for (const Pista::MaterialVisto& visto : pista.materiales_vistos)
-        if (visto.material->get_change_count() != visto.cambios || visto.material->next_pass.stamp() != visto.paso)
-            return false;
+        if (!mismo_material(*visto.material, visto.cambios, visto.paso)) return false;
     return true;
 }
 
 bool repeticion_muerte::materiales_parte(const Pista& pista, const Node* n, TipoVisual tipo) {
     auto igual = [&](const engine::Material* m) {
         for (const Pista::MaterialVisto& v : pista.materiales_vistos)
-            if (v.material.get() == m) return m->get_change_count() == v.cambios && m->next_pass.stamp() == v.paso;
+            if (v.material.get() == m) return mismo_material(*m, v.cambios, v.paso);
         return false;
     };
     auto cadena_igual = [&](const engine::Material* m) {
@@ -563,8 +569,7 @@ bool repeticion_muerte::sin_cambios(const Pista& pista) {
     if (const Pista::Sola& sola = pista.sola; sola.valida) {
         const Node* nodo = sola.original.get();
         return cuenta_de(sola.tipo, nodo) == sola.cambio && sello_de(nodo, sola.tipo, pista.desmontaje) == sola.sello &&
-               (!sola.material || (sola.material->get_change_count() == sola.cambios_material &&
-                                   sola.material->next_pass.stamp() == sola.paso));
+               (!sola.material || mismo_material(*sola.material, sola.cambios_material, sola.paso));
     }
     const size_t n = pista.originales.size();
     // A track's records all hold a state per original, so the record itself
@@ -1487,9 +1492,8 @@ void a_estrenar(repeticion_muerte::RegistroActor& r) {
 void repeticion_muerte::guardar_copias(Pista& pista) {
     Node3D* raiz = pista.raiz.get();
     if (!raiz) return;
-    const bool enteras = std::all_of(pista.copias.begin(), pista.copias.end(), [](const auto& c) { return c.is_valid(); });
     auto it = copias_guardadas_.end();
-    if (enteras && !pista.desmontaje && pista.esqueletos == 0) {
+    if (vivas(pista.raiz, pista.copias) && !pista.desmontaje && pista.esqueletos == 0) {
         it = copias_guardadas_.find(pista.tipos);
         if (it == copias_guardadas_.end() && copias_guardadas_.size() < MAXIMO_TIPOS_SUELTOS)
             it = copias_guardadas_.try_emplace(pista.tipos).first;
@@ -1502,6 +1506,10 @@ void repeticion_muerte::guardar_copias(Pista& pista) {
     it->second.push_back({std::move(pista.raiz), std::move(pista.copias)});
 }
 
+bool repeticion_muerte::vivas(const engine::ObjectRef<Node3D>& raiz, const std::vector<engine::ObjectRef<Node3D>>& copias) {
+    return raiz.is_valid() && std::all_of(copias.begin(), copias.end(), [](const auto& c) { return c.is_valid(); });
+}
+
 bool repeticion_muerte::reutilizar_copias(Pista& pista) {
     if (pista.desmontaje || pista.esqueletos != 0) return false;
     auto it = copias_guardadas_.find(pista.tipos);
@@ -1510,22 +1518,19 @@ bool repeticion_muerte::reutilizar_copias(Pista& pista) {
     // Freed ones go; ones of another light class stay for a later track.
     for (size_t g = lista.size(); g-- > 0;) {
         CopiasGuardadas& guardadas = lista[g];
-        bool enteras = guardadas.raiz.is_valid() && guardadas.copias.size() == fuentes_nuevas_.size();
-        bool sirven = enteras;
-        for (size_t k = 0; enteras && k < guardadas.copias.size(); ++k) {
-            enteras = guardadas.copias[k].is_valid();
-            sirven = sirven && enteras && clase_de_copia(*guardadas.copias[k], fuentes_nuevas_[k]);
-        }
-        if (sirven) {
-            pista.raiz = std::move(guardadas.raiz);
-            pista.copias = std::move(guardadas.copias);
-        } else if (enteras) {
+        if (!vivas(guardadas.raiz, guardadas.copias) || guardadas.copias.size() != fuentes_nuevas_.size()) {
+            if (Node3D* raiz = guardadas.raiz.get()) raiz->queue_free();
+            lista.erase(lista.begin() + static_cast<std::ptrdiff_t>(g));
             continue;
-        } else if (Node3D* raiz = guardadas.raiz.get()) {
-            raiz->queue_free();
         }
+        bool sirven = true;
+        for (size_t k = 0; sirven && k < guardadas.copias.size(); ++k)
+            sirven = clase_de_copia(*guardadas.copias[k], fuentes_nuevas_[k]);
+        if (!sirven) continue;
+        pista.raiz = std::move(guardadas.raiz);
+        pista.copias = std::move(guardadas.copias);
         lista.erase(lista.begin() + static_cast<std::ptrdiff_t>(g));
-        if (sirven) return true;
+        return true;
     }
     return false;
 }

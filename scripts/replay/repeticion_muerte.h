@@ -465,6 +465,9 @@ private:
     static constexpr size_t MAXIMO_COPIAS_GUARDADAS = 16;  // per kinds of visuals
     std::unordered_map<std::vector<TipoVisual>, std::vector<CopiasGuardadas>, HashTipos> copias_guardadas_;
     void guardar_copias(Pista& pista);
+    // The root and every copy still alive.
+    static bool vivas(const engine::ObjectRef<engine::Node3D>& raiz,
+                      const std::vector<engine::ObjectRef<engine::Node3D>>& copias);
     bool reutilizar_copias(Pista& pista);
     // Scratch of leer_cambios, kept for its buffers.
     std::vector<uint64_t> cambios_;

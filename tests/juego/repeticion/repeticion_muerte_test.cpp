@@ -361,6 +361,68 @@ TEST_F(RepeticionTest, AnEnemysPartsAreRecordedWhereTheyAreThroughEveryParent) {
         }
 }
 
+// An enemy's bone poses are in every sample as the skeleton had them, bit
+// for bit, while none, one or most of its bones move (one moved once and then
+// held among them); the playback poses the skeleton's copy as the first
+// sample had it.
+TEST_F(RepeticionTest, ASkeletonsPosesAreRecordedAtEverySampleAndPlayedBack) {
+    auto nuevo = std::make_unique<diana_practica>();
+    nuevo->set_name("Robot");
+    auto* esq = nuevo->add_child<engine::Skeleton3D>("Esqueleto");
+    constexpr int HUESOS = 6;
+    for (int b = 0; b < HUESOS; ++b) esq->add_bone("h" + std::to_string(b), b - 1);
+    diana_practica* robot = partida->add_child(std::move(nuevo));
+    const uint64_t id = robot->get_instance_id();
+    frames(3);
+    const auto& pista = repeticion->pistas().at(id);
+    ASSERT_EQ(pista.esqueletos, 1u);
+    auto comprobar = [&](const std::string& paso) {
+        const auto& poses = repeticion->historial().back().actores.at(id)->poses;
+        ASSERT_EQ(poses.size(), 1u) << paso;
+        ASSERT_EQ(poses[0].size(), static_cast<size_t>(HUESOS)) << paso;
+        for (int b = 0; b < HUESOS; ++b) {
+            const repeticion_muerte::PoseHueso esperada{esq->get_bone_pose_position(b), esq->get_bone_pose_rotation(b),
+                                                       esq->get_bone_pose_scale(b)};
+            EXPECT_EQ(std::memcmp(&poses[0][static_cast<size_t>(b)], &esperada, sizeof(esperada)), 0)
+                << paso << ", bone " << b;
+        }
+    };
+    const std::vector<std::pair<const char*, std::function<void(int)>>> pasos = {
+        {"still", [](int) {}},
+        {"one bone turning",
+         [&](int i) { esq->set_bone_pose_rotation(1, engine::Quaternion::from_euler(Vector3(0.1 * (i + 1), 0, 0))); }},
+        {"another moved once and held", [&](int i) {
+             if (i == 0) esq->set_bone_pose_position(3, Vector3(0.0, 0.5, 0.0));
+         }},
+        {"most bones moving", [&](int i) {
+             for (int b = 0; b < HUESOS - 1; ++b) esq->set_bone_pose_scale(b, Vector3(1.0 + 0.1 * (i + 1), 1.0, 1.0));
+         }},
+    };
+    comprobar("first");
+    for (const auto& [nombre, mover] : pasos)
+        for (int i = 0; i < 4; ++i) {
+            mover(i);
+            frames(3);
+            comprobar(std::string(nombre) + " " + std::to_string(i));
+        }
+    frames(3 * 45);  // past the window: the replay starts on a sample where most bones move
+    repeticion->registrar_muerte(robot, robot->get_global_position(), "Contacto", 0);
+    const std::vector<repeticion_muerte::PoseHueso> primera = repeticion->historial().front().actores.at(id)->poses[0];
+    ASSERT_TRUE(repeticion->iniciar());
+    size_t k = 0;
+    while (k < pista.tipos.size() && pista.tipos[k] != repeticion_muerte::TipoVisual::Esqueleto) ++k;
+    ASSERT_LT(k, pista.copias.size());
+    auto* copia = dynamic_cast<engine::Skeleton3D*>(pista.copias[k].get());
+    ASSERT_NE(copia, nullptr);
+    ASSERT_EQ(primera.size(), static_cast<size_t>(HUESOS));
+    for (int b = 0; b < HUESOS; ++b) {
+        const repeticion_muerte::PoseHueso& p = primera[static_cast<size_t>(b)];
+        EXPECT_TRUE(copia->get_bone_pose_position(b).is_equal_approx(p.posicion)) << "bone " << b;
+        EXPECT_TRUE(copia->get_bone_pose_rotation(b).is_equal_approx(p.rotacion)) << "bone " << b;
+        EXPECT_TRUE(copia->get_bone_pose_scale(b).is_equal_approx(p.escala)) << "bone " << b;
+    }
+}
+
 // An enemy is read along its chain every sample, but a link that did not
 // change since is not read again: after still samples, each change of one
 // link is in the record of the sample it happened, for its own part and the

@@ -20,6 +20,39 @@ namespace {
 const Color COLOR_CONTACTO(1.0, 0.86, 0.6);
 const Color COLOR_PLASMA(0.22, 0.72, 1.0);
 const Color COLOR_NUCLEO(0.78, 0.94, 1.0);
+// Every mark draws the same three shapes: each built once (one per lambda
+// type) and shared, so a hit makes no mesh of its own; nothing changes them.
+template <class Malla, class Formar>
+const std::shared_ptr<Malla>& compartida(Formar formar) {
+    static const std::shared_ptr<Malla> malla = [&] {
+        auto m = std::make_shared<Malla>();
+        formar(*m);
+        return m;
+    }();
+    return malla;
+}
+
+const std::shared_ptr<engine::TorusMesh>& toro_anillo() {
+    return compartida<engine::TorusMesh>([](engine::TorusMesh& t) {
+        t.set_inner_radius(0.46);
+        t.set_outer_radius(0.5);
+        t.set_rings(20);
+        t.set_ring_segments(6);
+    });
+}
+
+const std::shared_ptr<engine::SphereMesh>& esfera_nucleo() {
+    return compartida<engine::SphereMesh>([](engine::SphereMesh& e) {
+        e.set_radius(0.08);
+        e.set_height(0.16);
+        e.set_radial_segments(12);
+        e.set_rings(6);
+    });
+}
+
+const std::shared_ptr<engine::BoxMesh>& caja_fragmento() {
+    return compartida<engine::BoxMesh>([](engine::BoxMesh& c) { c.set_size(Vector3(0.015, 0.015, 0.1)); });
+}
 }  // namespace
 
 impacto_jugador::impacto_jugador() : engine::Node3D("ImpactoJugador") {}
@@ -54,15 +87,10 @@ void impacto_jugador::iniciar(engine::Node* padre, const Vector3& punto, const V
     add_to_group("impactos_jugador");
     add_to_group("visuales_repeticion");
     const Color color = plasma ? COLOR_PLASMA : COLOR_CONTACTO;
-    auto toro = std::make_shared<engine::TorusMesh>();
-    toro->set_inner_radius(0.46);
-    toro->set_outer_radius(0.5);
-    toro->set_rings(20);
-    toro->set_ring_segments(6);
     const int cuantos = plasma ? 2 : 3;
     for (int i = 0; i < cuantos; ++i) {
         auto* anillo = add_child<engine::MeshInstance3D>("Anillo");
-        anillo->set_mesh(toro);
+        anillo->set_mesh(toro_anillo());
         auto mat = crear_material(color);
         anillo->material_override = mat;
         anillo->cast_shadow = engine::ShadowCasting::Off;
@@ -71,25 +99,18 @@ void impacto_jugador::iniciar(engine::Node* padre, const Vector3& punto, const V
     }
     if (plasma) {
         material_nucleo_ = crear_material(COLOR_NUCLEO);
-        auto esfera = std::make_shared<engine::SphereMesh>();
-        esfera->set_radius(0.08);
-        esfera->set_height(0.16);
-        esfera->set_radial_segments(12);
-        esfera->set_rings(6);
         auto* n = add_child<engine::MeshInstance3D>("Nucleo");
-        n->set_mesh(esfera);
+        n->set_mesh(esfera_nucleo());
         n->material_override = material_nucleo_;
         n->cast_shadow = engine::ShadowCasting::Off;
         nucleo = n;
-        auto caja = std::make_shared<engine::BoxMesh>();
-        caja->set_size(Vector3(0.015, 0.015, 0.1));
         engine::RandomNumberGenerator rng;
         for (int i = 0; i < 7; ++i) {
             const double a = m::TAU * i / 7.0;
             const double r1 = rng.randf_range(-0.8, -0.2);
             const double r2 = rng.randf_range(0.8, 1.5);
             auto* f = add_child<engine::MeshInstance3D>("Fragmento");
-            f->set_mesh(caja);
+            f->set_mesh(caja_fragmento());
             f->material_override = material_nucleo_;
             f->cast_shadow = engine::ShadowCasting::Off;
             fragmentos.push_back({engine::ObjectRef<engine::MeshInstance3D>(f),

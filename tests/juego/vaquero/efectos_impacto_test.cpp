@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "engine/render/material.h"
 #include "engine/render/mesh_instance_3d.h"
 #include "entorno_vaquero.h"
 #include "scripts/effects/chispas_impacto.h"
@@ -40,6 +41,26 @@ TEST_F(Efectos, ZeroAndVerticalNormalsStillGiveAValidFacing) {
     EXPECT_EQ(arriba->anillos.size(), 2u);
     EXPECT_EQ(arriba->fragmentos.size(), 7u);
     EXPECT_NE(arriba->nucleo.get(), nullptr);
+}
+
+// Marks share their shapes but not their looks: each fades on its own.
+TEST_F(Efectos, MarksShareTheirMeshesAndFadeOnTheirOwnMaterials) {
+    auto* a = impacto_jugador::crear(root(), Vector3(), Vector3(0, 0, 1), true);
+    auto* b = impacto_jugador::crear(root(), Vector3(1, 0, 0), Vector3(0, 0, 1), true);
+    auto* contacto = impacto_jugador::crear(root(), Vector3(), Vector3(0, 0, 1), false);
+    ASSERT_TRUE(a->nucleo.get() && b->nucleo.get());
+    EXPECT_EQ(a->anillos[0]->get_mesh(), b->anillos[1]->get_mesh());
+    EXPECT_EQ(a->anillos[0]->get_mesh(), contacto->anillos[2]->get_mesh());
+    EXPECT_EQ(a->nucleo->get_mesh(), b->nucleo->get_mesh());
+    EXPECT_EQ(a->fragmentos[0].nodo->get_mesh(), b->fragmentos[6].nodo->get_mesh());
+    EXPECT_NE(a->anillos[0]->material_override, b->anillos[0]->material_override);
+    a->aplicar(0.5);
+    b->aplicar(0.0);
+    auto alfa = [](engine::MeshInstance3D* m) {
+        return static_cast<const engine::StandardMaterial3D*>(m->material_override.get())->albedo_color->a;
+    };
+    EXPECT_LT(alfa(a->anillos[0].get()), alfa(b->anillos[0].get()));
+    EXPECT_LT(alfa(a->nucleo.get()), alfa(b->nucleo.get()));
 }
 
 TEST_F(Efectos, PausedEffectsStandStill) {

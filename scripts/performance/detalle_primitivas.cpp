@@ -2,26 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <numbers>
 
 #include "engine/render/mesh_instance_3d.h"
 #include "engine/render/primitive_meshes.h"
 #include "engine/scene/node3d.h"
+#include "scripts/performance/perfil_movil.h"
 
 namespace {
-
-struct Copia {
-    std::shared_ptr<engine::Mesh> fuente;  // kept, so its address is not reused by another mesh
-    std::shared_ptr<engine::SphereMesh> gruesa;
-};
-
-// Source mesh and the scale it is shown at -> its coarse copy.
-std::map<std::pair<const engine::Mesh*, int>, Copia>& copias() {
-    static std::map<std::pair<const engine::Mesh*, int>, Copia> c;
-    return c;
-}
 
 double escala_mayor(const engine::Node3D& n) {
     const engine::Vector3 s = n.get_global_transform().basis.get_scale().abs();
@@ -36,7 +25,7 @@ void recorrer(engine::Node* nodo, int& cambiados) {
             const double radio = std::max(esfera->get_radius(), esfera->get_height() * 0.5) * escala;
             const int lados = DetallePrimitivas::segmentos_necesarios(radio);
             if (lados < esfera->get_radial_segments()) {
-                Copia& c = copias()[{esfera, lados}];
+                CopiasMovil::Esfera& c = PerfilMovil::copias.esferas[{esfera, lados}];
                 if (!c.gruesa) {
                     c.fuente = mi->get_mesh();
                     c.gruesa = std::make_shared<engine::SphereMesh>();

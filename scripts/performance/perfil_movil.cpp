@@ -20,6 +20,7 @@ bool PerfilMovil::activo = engine::OS::is_android();
 bool PerfilMovil::medir = false;
 engine::Dictionary PerfilMovil::configuracion_medicion;
 engine::Dictionary PerfilMovil::estadisticas;
+CopiasMovil PerfilMovil::copias;
 
 void PerfilMovil::configurar(engine::Viewport* ventana) {
     configurar(ventana, engine::OS::is_android(), &engine::UserData::remove);
@@ -95,4 +96,5 @@ void PerfilMovil::reiniciar() {
     medir = false;
     configuracion_medicion.clear();
     estadisticas.clear();
+    copias.vaciar();
 }

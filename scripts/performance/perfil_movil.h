@@ -6,6 +6,7 @@
 #include "engine/core/variant.h"
 #include "engine/io/io_result.h"
 
+#include "scripts/performance/copias_movil.h"
 #include "scripts/performance/fusion_mallas.h"
 #include "scripts/performance/piezas_dinamicas.h"
 
@@ -32,6 +33,7 @@ public:
     static bool medir;                           // the marker asked for a measurement
     static engine::Dictionary configuracion_medicion;  // the marker's content
     static engine::Dictionary estadisticas;      // merge results by label
+    static CopiasMovil copias;                   // lighter copies of meshes, shared
 
     using Fusion = FusionMallas;
 
@@ -49,6 +51,6 @@ public:
     // enemy right after it entered the graph.
     static void aplicar_actor(engine::Node3D* actor);
 
-    // Process-start values (the profile on only on Android), for tests.
+    // Process-start values (the profile on only on Android, no copies), for tests.
     static void reiniciar();
 };

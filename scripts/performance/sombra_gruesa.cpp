@@ -15,30 +15,12 @@
 #include "engine/render/material.h"
 #include "engine/scene/node3d.h"
 #include "scripts/performance/fusion_mallas.h"
+#include "scripts/performance/perfil_movil.h"
 
 namespace {
 
 using engine::SurfaceArrays;
 using engine::Vector3;
-
-// The copy last found for a mesh, while it lives and its arrays stay the same.
-struct Vista {
-    std::weak_ptr<const engine::Mesh> malla;
-    uint64_t version = 0;
-    std::shared_ptr<engine::ArrayMesh> gruesa;  // null: nothing got lighter
-};
-
-std::map<const engine::Mesh*, Vista>& vistas() {
-    static std::map<const engine::Mesh*, Vista> v;
-    return v;
-}
-
-// Copies by the content of their source: every enemy of a kind builds its
-// own meshes, and equal ones share one copy.
-std::map<std::string, std::shared_ptr<engine::ArrayMesh>>& por_contenido() {
-    static std::map<std::string, std::shared_ptr<engine::ArrayMesh>> c;
-    return c;
-}
 
 constexpr size_t MAXIMO_PUNTOS = 2500;
 
@@ -307,12 +289,12 @@ void recorrer(engine::Node* nodo, int& cuantos) {
 
 std::shared_ptr<engine::ArrayMesh> SombraGruesa::copia(const std::shared_ptr<engine::Mesh>& malla) {
     if (!malla) return nullptr;
-    auto& v = vistas();
+    auto& v = PerfilMovil::copias.vistas_sombra;
     if (auto it = v.find(malla.get());
         it != v.end() && it->second.malla.lock() == malla && it->second.version == malla->get_version())
         return it->second.gruesa;
     if (v.size() > 4096) std::erase_if(v, [](const auto& e) { return e.second.malla.expired(); });
-    const auto [it, nueva] = por_contenido().try_emplace(FusionMallas::huella_malla(*malla));
+    const auto [it, nueva] = PerfilMovil::copias.sombras.try_emplace(FusionMallas::huella_malla(*malla));
     if (nueva) it->second = construir(*malla);
     v[malla.get()] = {malla, malla->get_version(), it->second};
     return it->second;

@@ -11,6 +11,7 @@
 #include "engine/render/primitive_meshes.h"
 #include "engine/scene/node3d.h"
 #include "scripts/performance/detalle_primitivas.h"
+#include "scripts/performance/perfil_movil.h"
 
 namespace {
 
@@ -94,6 +95,24 @@ TEST(DetallePrimitivas, ShownSizeDecidesAndOtherMeshesStay) {
     EXPECT_EQ(c->get_mesh(), caja);
     EXPECT_EQ(vacia->get_mesh(), nullptr);
     EXPECT_EQ(DetallePrimitivas::ajustar(nullptr), 0);
+}
+
+// The profile's reset drops the copies: a node swapped after it gets a new
+// one, and the source is no longer held by the profile.
+TEST(DetallePrimitivas, AProfileResetDropsTheCopies) {
+    Node3D raiz("Actor");
+    auto fina = esfera(0.045, 64, 32);
+    std::weak_ptr<SphereMesh> fuente = fina;
+    auto* a = pieza(&raiz, fina);
+    auto* b = pieza(&raiz, fina);
+    ASSERT_EQ(DetallePrimitivas::ajustar(a), 1);
+    const std::shared_ptr<engine::Mesh> antes = a->get_mesh();
+    PerfilMovil::reiniciar();
+    ASSERT_EQ(DetallePrimitivas::ajustar(b), 1);
+    EXPECT_NE(b->get_mesh(), antes) << "made after the reset: a new copy";
+    fina.reset();
+    PerfilMovil::reiniciar();
+    EXPECT_TRUE(fuente.expired()) << "the profile let go of the source";
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/render/image.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node3d.h"
+#include "scripts/performance/perfil_movil.h"
 #include "scripts/performance/sombra_gruesa.h"
 
 namespace {
@@ -174,6 +175,24 @@ TEST(SombraGruesa, CopiesAreSharedPerMeshAndFollowItsArrays) {
     SurfaceArrays uno;
     uno.vertices = {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0)};
     EXPECT_EQ(SombraGruesa::copia(malla(uno)), nullptr);
+}
+
+// The profile's reset drops the copies: the same mesh, and an equal one,
+// then get a copy of their own, and nothing made before is held.
+TEST(SombraGruesa, AProfileResetDropsTheCopies) {
+    SurfaceArrays a;
+    anadir(a, engine::SphereMesh(), 0);
+    const auto m = malla(a);
+    std::weak_ptr<ArrayMesh> antes = SombraGruesa::copia(m);
+    ASSERT_FALSE(antes.expired());
+    PerfilMovil::reiniciar();
+    EXPECT_TRUE(antes.expired()) << "the profile held the only reference";
+    const auto nueva = SombraGruesa::copia(m);
+    ASSERT_NE(nueva, nullptr);
+    EXPECT_EQ(SombraGruesa::copia(malla(a)), nueva);
+    PerfilMovil::reiniciar();
+    EXPECT_NE(SombraGruesa::copia(malla(a)), nueva) << "equal arrays after a reset: a new copy";
+    PerfilMovil::reiniciar();
 }
 
 // Only nodes that draw a shadow with looks whose depth needs positions alone

@@ -33,6 +33,11 @@ using engine::Node3D;
 using engine::Transform3D;
 using engine::Vector3;
 
+repeticion_muerte::PoseHueso::PoseHueso(const Vector3& p, const engine::Quaternion& r, const Vector3& e)
+    : pos{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)},
+      rot{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.z), static_cast<float>(r.w)},
+      esc{static_cast<float>(e.x), static_cast<float>(e.y), static_cast<float>(e.z)} {}
+
 namespace {
 
 constexpr size_t MAXIMO_LIBRES = 12;
@@ -119,10 +124,7 @@ void leer_poses(const engine::Skeleton3D& esq, std::vector<repeticion_muerte::Po
     poses.resize(static_cast<size_t>(esq.get_bone_count()));
     repeticion_muerte::PoseHueso* pose = poses.data();
     esq.for_each_bone_pose([&](const Vector3& posicion, const engine::Quaternion& rotacion, const Vector3& escala) {
-        pose->posicion = posicion;
-        pose->rotacion = rotacion;
-        pose->escala = escala;
-        ++pose;
+        *pose++ = repeticion_muerte::PoseHueso(posicion, rotacion, escala);
     });
 }
 

@@ -49,12 +49,18 @@ public:
     static constexpr const char* TEXTO_OMITIR = "OMITIR REPETICIÓN";
 
     // A bone's pose as the skeleton keeps it (read and played back without
-    // building a matrix).
+    // building a matrix), at single precision: every moving skeleton writes
+    // its poses at every sample, so their size is what a sample costs.
     struct PoseHueso {
-        engine::Vector3 posicion;
-        engine::Quaternion rotacion;
-        engine::Vector3 escala{1.0, 1.0, 1.0};
+        PoseHueso() = default;
+        PoseHueso(const engine::Vector3& p, const engine::Quaternion& r, const engine::Vector3& e);
+        engine::Vector3 posicion() const { return {pos[0], pos[1], pos[2]}; }
+        engine::Quaternion rotacion() const { return {rot[0], rot[1], rot[2], rot[3]}; }
+        engine::Vector3 escala() const { return {esc[0], esc[1], esc[2]}; }
         bool operator==(const PoseHueso&) const = default;
+        float pos[3] = {0.0f, 0.0f, 0.0f};
+        float rot[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        float esc[3] = {1.0f, 1.0f, 1.0f};
     };
     // What only a label (text, colours) or a light (energy, colour) has;
     // shared while it does not change.

@@ -265,9 +265,9 @@ void repeticion_muerte::mostrar_pista(Pista& pista, const RegistroActor& a, cons
                     const PoseHueso& desde = pa[bone];
                     const PoseHueso& hacia = bone < pb.size() ? pb[bone] : desde;
                     const int hueso = static_cast<int>(bone);
-                    esq->set_bone_pose_position(hueso, desde.posicion.lerp(hacia.posicion, w));
-                    esq->set_bone_pose_rotation(hueso, desde.rotacion.slerp(hacia.rotacion, w));
-                    esq->set_bone_pose_scale(hueso, desde.escala.lerp(hacia.escala, w));
+                    esq->set_bone_pose_position(hueso, desde.posicion().lerp(hacia.posicion(), w));
+                    esq->set_bone_pose_rotation(hueso, desde.rotacion().slerp(hacia.rotacion(), w));
+                    esq->set_bone_pose_scale(hueso, desde.escala().lerp(hacia.escala(), w));
                 }
                 break;
             }

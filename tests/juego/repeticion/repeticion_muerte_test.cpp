@@ -417,9 +417,9 @@ TEST_F(RepeticionTest, ASkeletonsPosesAreRecordedAtEverySampleAndPlayedBack) {
     ASSERT_EQ(primera.size(), static_cast<size_t>(HUESOS));
     for (int b = 0; b < HUESOS; ++b) {
         const repeticion_muerte::PoseHueso& p = primera[static_cast<size_t>(b)];
-        EXPECT_TRUE(copia->get_bone_pose_position(b).is_equal_approx(p.posicion)) << "bone " << b;
-        EXPECT_TRUE(copia->get_bone_pose_rotation(b).is_equal_approx(p.rotacion)) << "bone " << b;
-        EXPECT_TRUE(copia->get_bone_pose_scale(b).is_equal_approx(p.escala)) << "bone " << b;
+        EXPECT_TRUE(copia->get_bone_pose_position(b).is_equal_approx(p.posicion())) << "bone " << b;
+        EXPECT_TRUE(copia->get_bone_pose_rotation(b).is_equal_approx(p.rotacion())) << "bone " << b;
+        EXPECT_TRUE(copia->get_bone_pose_scale(b).is_equal_approx(p.escala())) << "bone " << b;
     }
 }
 

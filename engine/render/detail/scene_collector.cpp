@@ -339,15 +339,29 @@ void SceneCollector::add_surfaces(MeshInstance3D& mi, const Mesh& drawn, ShadowC
     int bone_offset = -1, bone_count = 0;
     if (any_skinned && skeleton && skeleton->get_bone_count() > 0) {
         bone_offset = bones_for(*skeleton, mi.get_skin().get(), bone_count);
-        // Every skinned vertex is a blend of bone-carried rest positions, so
-        // the union of the rest box under each bone bounds it.
-        const AABB rest = mesh->get_aabb();
-        for (int b = 0; b < bone_count; ++b) {
+        const auto bone = [&](int b) {
             const float* r = &out_->bones[static_cast<size_t>(bone_offset + b) * 12];
-            const Transform3D t(Basis(Vector3(r[0], r[4], r[8]), Vector3(r[1], r[5], r[9]), Vector3(r[2], r[6], r[10])),
-                                Vector3(r[3], r[7], r[11]));
-            const AABB moved = rest.xform(t);
-            skinned_box = b == 0 ? moved : skinned_box.merge(moved);
+            return Transform3D(Basis(Vector3(r[0], r[4], r[8]), Vector3(r[1], r[5], r[9]), Vector3(r[2], r[6], r[10])),
+                               Vector3(r[3], r[7], r[11]));
+        };
+        // A rigid mesh (each vertex follows one bone) lies in its bones' own
+        // boxes, each under its bone; a box set by hand is kept as it is.
+        const std::vector<Mesh::BoneBox>& parts = mesh->rigid_bone_boxes();
+        bool tight = !parts.empty() && mesh->get_custom_aabb().size == Vector3();
+        for (const Mesh::BoneBox& p : parts) tight = tight && p.bone < bone_count;
+        if (tight) {
+            for (size_t i = 0; i < parts.size(); ++i) {
+                const AABB moved = parts[i].box.xform(bone(parts[i].bone));
+                skinned_box = i == 0 ? moved : skinned_box.merge(moved);
+            }
+        } else {
+            // Every skinned vertex is a blend of bone-carried rest positions,
+            // so the union of the rest box under each bone bounds it.
+            const AABB rest = mesh->get_aabb();
+            for (int b = 0; b < bone_count; ++b) {
+                const AABB moved = rest.xform(bone(b));
+                skinned_box = b == 0 ? moved : skinned_box.merge(moved);
+            }
         }
     }
     for (int s = 0; s < mesh->get_surface_count(); ++s) {

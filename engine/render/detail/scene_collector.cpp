@@ -31,6 +31,12 @@ bool material_casts(const Material* m) {
     return true;
 }
 
+// Every light() scales by the light's colour times its energy, so a dark
+// light (a flash between strikes) would only cost a pass over every lit pixel.
+bool gives_light(const LocalLightData& l) {
+    return l.energy != 0.0 && (l.color.r != 0.0 || l.color.g != 0.0 || l.color.b != 0.0) && l.range > 0.0;
+}
+
 }  // namespace
 
 void SceneCollector::collect(Viewport& viewport, FrameData& out) {
@@ -193,7 +199,7 @@ void SceneCollector::visit(Node* node, bool hidden_3d, int layer, Transform2D la
                 l.energy = omni->light_energy;
                 l.range = omni->omni_range;
                 l.attenuation = omni->omni_attenuation;
-                out_->lights.push_back(l);
+                if (gives_light(l)) out_->lights.push_back(l);
             } else if (kind == Kind::Spot) {
                 auto* spot = static_cast<SpotLight3D*>(n3);
                 LocalLightData l;
@@ -206,7 +212,7 @@ void SceneCollector::visit(Node* node, bool hidden_3d, int layer, Transform2D la
                 l.spot = true;
                 l.spot_angle = spot->spot_angle * 3.14159265358979323846 / 180.0;
                 l.spot_attenuation = spot->spot_angle_attenuation;
-                out_->lights.push_back(l);
+                if (gives_light(l)) out_->lights.push_back(l);
             }
         }
     } else if (kind == Kind::Canvas) {

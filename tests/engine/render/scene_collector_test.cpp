@@ -272,6 +272,26 @@ TEST_F(Collector, ASkinnedStandInFollowsTheNodesSkeleton) {
     EXPECT_EQ(f.items[1].mesh, mi->shadow_mesh.get());
 }
 
+// A light that adds nothing (no energy, black, no reach) would still cost a
+// pass over every lit pixel; a dim one is still light.
+TEST_F(Collector, LightsThatGiveNoLightAreLeftOut) {
+    auto* apagada = vp->add_child<OmniLight3D>("Relampago");
+    apagada->light_energy = 0.0;
+    auto* negra = vp->add_child<SpotLight3D>("Negra");
+    negra->light_color = Color(0, 0, 0, 1);
+    auto* corta = vp->add_child<OmniLight3D>("Corta");
+    corta->omni_range = 0.0;
+    auto* tenue = vp->add_child<OmniLight3D>("Tenue");
+    tenue->light_energy = 0.01;
+    tenue->set_position(Vector3(4, 0, 0));
+    const FrameData& f = collect();
+    ASSERT_EQ(f.lights.size(), 1u);
+    EXPECT_EQ(f.lights[0].position, Vector3(4, 0, 0));
+    // The same light lit again is gathered again.
+    apagada->light_energy = 2.0;
+    EXPECT_EQ(collect().lights.size(), 2u);
+}
+
 TEST_F(Collector, LightsAndTheFirstSunAreGathered) {
     auto* sun = vp->add_child<DirectionalLight3D>("Sol");
     sun->rotate_x(-math::PI * 0.5);  // -z turned to point down

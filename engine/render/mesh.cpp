@@ -85,6 +85,35 @@ bool Mesh::surface_is_rigid(int surface) const {
     return rigid_[static_cast<size_t>(surface)];
 }
 
+const std::vector<Mesh::BoneBox>& Mesh::rigid_bone_boxes() const {
+    const uint64_t version = get_version();
+    if (version != 0 && version == bone_boxes_version_) return bone_boxes_;
+    bone_boxes_version_ = version;
+    bone_boxes_.clear();
+    std::vector<BoneBox> boxes;
+    std::vector<int> slot;  // by bone: its entry in boxes, -1 before its first vertex
+    for (int s = 0; s < get_surface_count(); ++s) {
+        const SurfaceArrays& a = surface_get_arrays(s);
+        if (a.bones.empty()) continue;  // not skinned: placed by its node
+        if (!surface_is_rigid(s)) return bone_boxes_;
+        for (size_t v = 0; v < a.vertices.size(); ++v) {
+            const int32_t b = a.bones[v * 4];
+            if (b < 0) return bone_boxes_;
+            if (static_cast<size_t>(b) >= slot.size()) slot.resize(static_cast<size_t>(b) + 1, -1);
+            int& at = slot[static_cast<size_t>(b)];
+            if (at < 0) {
+                at = static_cast<int>(boxes.size());
+                boxes.push_back(BoneBox{b, AABB(a.vertices[v], Vector3())});
+            } else {
+                AABB& box = boxes[static_cast<size_t>(at)].box;
+                box = box.expand(a.vertices[v]);
+            }
+        }
+    }
+    bone_boxes_ = std::move(boxes);
+    return bone_boxes_;
+}
+
 bool ArrayMesh::add_surface_from_arrays(PrimitiveType type, SurfaceArrays arrays,
                                         std::shared_ptr<Material> material, std::string name) {
     if (!arrays.is_valid()) return false;

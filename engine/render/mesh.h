@@ -69,6 +69,18 @@ public:
     // False outside the range. Found again only after the version moves.
     bool surface_is_rigid(int surface) const;
 
+    // One bone and the rest box of the skinned vertices that follow it.
+    struct BoneBox {
+        int32_t bone = 0;
+        AABB box;
+    };
+    // When every skinned surface is rigid: each bone its vertices follow,
+    // with their rest box, by bone. A posed mesh then lies in the union of
+    // each box under its own bone, far tighter than the whole mesh's box
+    // under every bone. Empty when a skinned surface blends bones or none
+    // is skinned. Found again only after the version moves.
+    const std::vector<BoneBox>& rigid_bone_boxes() const;
+
 protected:
     static const SurfaceArrays& empty_arrays();
     void stamp_materials() { materials_stamp_ = next_change_stamp(); }
@@ -82,6 +94,8 @@ private:
     // surface_is_rigid by surface, for the version it was found at (0: never).
     mutable std::vector<bool> rigid_;
     mutable uint64_t rigid_version_ = 0;
+    mutable std::vector<BoneBox> bone_boxes_;
+    mutable uint64_t bone_boxes_version_ = 0;
 };
 
 // Mesh built from arrays at run time.

@@ -31,6 +31,12 @@ bool material_casts(const Material* m) {
     return true;
 }
 
+// Every light() scales by the light's colour times its energy, so a dark
+// light (a flash between strikes) would only cost a pass over every lit pixel.
+bool gives_light(const LocalLightData& l) {
+    return l.energy != 0.0 && (l.color.r != 0.0 || l.color.g != 0.0 || l.color.b != 0.0) && l.range > 0.0;
+}
+
 }  // namespace
 
 void SceneCollector::collect(Viewport& viewport, FrameData& out) {
@@ -193,7 +199,7 @@ void SceneCollector::visit(Node* node, bool hidden_3d, int layer, Transform2D la
                 l.energy = omni->light_energy;
                 l.range = omni->omni_range;
                 l.attenuation = omni->omni_attenuation;
-                out_->lights.push_back(l);
+                if (gives_light(l)) out_->lights.push_back(l);
             } else if (kind == Kind::Spot) {
                 auto* spot = static_cast<SpotLight3D*>(n3);
                 LocalLightData l;
@@ -206,7 +212,7 @@ void SceneCollector::visit(Node* node, bool hidden_3d, int layer, Transform2D la
                 l.spot = true;
                 l.spot_angle = spot->spot_angle * 3.14159265358979323846 / 180.0;
                 l.spot_attenuation = spot->spot_angle_attenuation;
-                out_->lights.push_back(l);
+                if (gives_light(l)) out_->lights.push_back(l);
             }
         }
     } else if (kind == Kind::Canvas) {
@@ -339,15 +345,29 @@ void SceneCollector::add_surfaces(MeshInstance3D& mi, const Mesh& drawn, ShadowC
     int bone_offset = -1, bone_count = 0;
     if (any_skinned && skeleton && skeleton->get_bone_count() > 0) {
         bone_offset = bones_for(*skeleton, mi.get_skin().get(), bone_count);
-        // Every skinned vertex is a blend of bone-carried rest positions, so
-        // the union of the rest box under each bone bounds it.
-        const AABB rest = mesh->get_aabb();
-        for (int b = 0; b < bone_count; ++b) {
+        const auto bone = [&](int b) {
             const float* r = &out_->bones[static_cast<size_t>(bone_offset + b) * 12];
-            const Transform3D t(Basis(Vector3(r[0], r[4], r[8]), Vector3(r[1], r[5], r[9]), Vector3(r[2], r[6], r[10])),
-                                Vector3(r[3], r[7], r[11]));
-            const AABB moved = rest.xform(t);
-            skinned_box = b == 0 ? moved : skinned_box.merge(moved);
+            return Transform3D(Basis(Vector3(r[0], r[4], r[8]), Vector3(r[1], r[5], r[9]), Vector3(r[2], r[6], r[10])),
+                               Vector3(r[3], r[7], r[11]));
+        };
+        // A rigid mesh (each vertex follows one bone) lies in its bones' own
+        // boxes, each under its bone; a box set by hand is kept as it is.
+        const std::vector<Mesh::BoneBox>& parts = mesh->rigid_bone_boxes();
+        bool tight = !parts.empty() && mesh->get_custom_aabb().size == Vector3();
+        for (const Mesh::BoneBox& p : parts) tight = tight && p.bone < bone_count;
+        if (tight) {
+            for (size_t i = 0; i < parts.size(); ++i) {
+                const AABB moved = parts[i].box.xform(bone(parts[i].bone));
+                skinned_box = i == 0 ? moved : skinned_box.merge(moved);
+            }
+        } else {
+            // Every skinned vertex is a blend of bone-carried rest positions,
+            // so the union of the rest box under each bone bounds it.
+            const AABB rest = mesh->get_aabb();
+            for (int b = 0; b < bone_count; ++b) {
+                const AABB moved = rest.xform(bone(b));
+                skinned_box = b == 0 ? moved : skinned_box.merge(moved);
+            }
         }
     }
     for (int s = 0; s < mesh->get_surface_count(); ++s) {

@@ -270,6 +270,50 @@ TEST(ArrayMesh, ASurfaceIsRigidOnlyWhenEveryVertexFollowsItsFirstBoneAlone) {
     EXPECT_FALSE(mesh.surface_is_rigid(-1));
 }
 
+// The rest boxes by bone that bound a rigid mesh's skinning: each bone's own
+// vertices, across surfaces; none as soon as a skinned surface blends.
+TEST(ArrayMesh, ARigidMeshKeepsTheRestBoxOfEachBonesOwnVertices) {
+    const auto surface = [](std::vector<Vector3> vertices, std::vector<int32_t> bones, std::vector<double> weights) {
+        SurfaceArrays s;
+        s.vertices = std::move(vertices);
+        s.bones = std::move(bones);
+        s.weights = std::move(weights);
+        return s;
+    };
+    const std::vector<double> whole = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    ArrayMesh mesh;
+    // Bone 3 carries two vertices of the first surface and one of the second; bone 1 one.
+    ASSERT_TRUE(mesh.add_surface_from_arrays(
+        PrimitiveType::Triangles,
+        surface({{0, 0, 0}, {1, 2, 0}, {9, 9, 9}}, {3, 0, 0, 0, 3, 7, 0, 0, 1, 0, 0, 0}, whole)));
+    ASSERT_TRUE(mesh.add_surface_from_arrays(
+        PrimitiveType::Triangles,
+        surface({{-1, 0, 5}, {-1, 0, 5}, {-1, 0, 5}}, {3, 0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0}, whole)));
+    // A surface without bones is placed by its node and bounds nothing here.
+    ASSERT_TRUE(mesh.add_surface_from_arrays(PrimitiveType::Triangles, surface({{50, 50, 50}, {51, 50, 50}, {50, 51, 50}}, {}, {})));
+    const auto boxes = mesh.rigid_bone_boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].bone, 3);
+    EXPECT_TRUE(boxes[0].box.is_equal_approx(AABB(Vector3(-1, 0, 0), Vector3(2, 2, 5))));
+    EXPECT_EQ(boxes[1].bone, 1);
+    EXPECT_TRUE(boxes[1].box.is_equal_approx(AABB(Vector3(9, 9, 9), Vector3())));
+
+    // One vertex shared between two bones: no boxes, until it is whole again.
+    ASSERT_TRUE(mesh.surface_update_arrays(
+        1, surface({{-1, 0, 5}, {-1, 0, 5}, {-1, 0, 5}}, {3, 1, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0},
+                   {0.5, 0.5, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0})));
+    EXPECT_TRUE(mesh.rigid_bone_boxes().empty());
+    ASSERT_TRUE(mesh.surface_update_arrays(
+        1, surface({{-1, 0, 5}, {-1, 0, 5}, {-1, 0, 5}}, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}, whole)));
+    ASSERT_EQ(mesh.rigid_bone_boxes().size(), 2u);
+    EXPECT_TRUE(mesh.rigid_bone_boxes()[0].box.is_equal_approx(AABB(Vector3(0, 0, 0), Vector3(1, 2, 0))));
+    EXPECT_TRUE(mesh.rigid_bone_boxes()[1].box.is_equal_approx(AABB(Vector3(-1, 0, 5), Vector3(10, 9, 4))));
+
+    ArrayMesh plain;
+    ASSERT_TRUE(plain.add_surface_from_arrays(PrimitiveType::Triangles, surface({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {}, {})));
+    EXPECT_TRUE(plain.rigid_bone_boxes().empty()) << "nothing skinned";
+}
+
 TEST(SurfaceTool, AppendUnderTransformCarriesPositionsAndNormals) {
     BoxMesh box;
     SurfaceTool st;

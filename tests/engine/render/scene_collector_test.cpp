@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 #include "engine/math/basis.h"
@@ -165,6 +166,51 @@ TEST_F(Collector, SkinnedMeshesShareTheirSkeletonsBonesAndFollowIt) {
     EXPECT_NEAR(f.bones[12 + 3], 0.0, 1e-6);
 }
 
+// A rigidly skinned mesh is culled by each bone's own vertices under that
+// bone: the whole rest box under every bone would reach into the view here.
+TEST_F(Collector, ARigidSkinnedMeshIsCulledByItsBonesOwnVertices) {
+    auto* skeleton = vp->add_child<Skeleton3D>("Esqueleto");
+    const int a = skeleton->add_bone("a");
+    const int b = skeleton->add_bone("b");
+    // At rest bone a's vertices lie 20 m ahead, bone b's 20 m behind; posed,
+    // bone a carries its own 30 m back, behind the eye as well.
+    skeleton->set_bone_pose_position(a, Vector3(0, 0, 30));
+    const auto mesh_with = [](std::array<double, 4> weights) {
+        SurfaceTool st;
+        st.begin();
+        for (int bone = 0; bone < 2; ++bone)
+            for (const Vector3& v : {Vector3(0, 0, 0), Vector3(0.5, 0, 0), Vector3(0, 0.5, 0)}) {
+                st.set_bones({bone, 1 - bone, 0, 0});
+                st.set_weights(weights);
+                st.add_vertex(v + Vector3(0, 0, bone == 0 ? -20 : 20));
+            }
+        return st.commit();
+    };
+    auto* mi = skeleton->add_child<MeshInstance3D>();
+    mi->cast_shadow = ShadowCasting::Off;
+    struct Case {
+        const char* what;
+        std::array<double, 4> weights;
+        bool in_view;
+    };
+    for (const Case& c : {Case{"rigid: each vertex on one bone", {1, 0, 0, 0}, false},
+                          Case{"blended: the whole box under every bone", {0.75, 0.25, 0, 0}, true}}) {
+        SCOPED_TRACE(c.what);
+        mi->set_mesh(mesh_with(c.weights));
+        const FrameData& f = collect();
+        EXPECT_EQ(f.items.size(), c.in_view ? 1u : 0u);
+        EXPECT_EQ(f.objects_culled, c.in_view ? 0 : 1);
+    }
+    // Posed into view, the rigid mesh is drawn, its box around the posed vertices.
+    mi->set_mesh(mesh_with({1, 0, 0, 0}));
+    skeleton->set_bone_pose_position(a, Vector3(0, 0, 10));
+    const FrameData& f = collect();
+    ASSERT_EQ(f.items.size(), 1u);
+    EXPECT_TRUE(f.items[0].world_aabb.grow(1e-6).has_point(Vector3(0.5, 0, -10)));
+    EXPECT_TRUE(f.items[0].world_aabb.grow(1e-6).has_point(Vector3(0, 0.5, 20)));
+    EXPECT_LT(f.items[0].world_aabb.size.z, 30.5) << "not the rest box under each bone (50 m deep)";
+}
+
 // A shadow stand-in replaces the mesh in the shadow pass only, whatever the
 // node's shadow mode asks; a node that casts nothing draws its mesh alone.
 TEST_F(Collector, AShadowStandInTakesTheMeshsPlaceInTheShadowPassAlone) {
@@ -224,6 +270,26 @@ TEST_F(Collector, ASkinnedStandInFollowsTheNodesSkeleton) {
         EXPECT_EQ(it.world.origin, Vector3(0, 0, -5));
     }
     EXPECT_EQ(f.items[1].mesh, mi->shadow_mesh.get());
+}
+
+// A light that adds nothing (no energy, black, no reach) would still cost a
+// pass over every lit pixel; a dim one is still light.
+TEST_F(Collector, LightsThatGiveNoLightAreLeftOut) {
+    auto* apagada = vp->add_child<OmniLight3D>("Relampago");
+    apagada->light_energy = 0.0;
+    auto* negra = vp->add_child<SpotLight3D>("Negra");
+    negra->light_color = Color(0, 0, 0, 1);
+    auto* corta = vp->add_child<OmniLight3D>("Corta");
+    corta->omni_range = 0.0;
+    auto* tenue = vp->add_child<OmniLight3D>("Tenue");
+    tenue->light_energy = 0.01;
+    tenue->set_position(Vector3(4, 0, 0));
+    const FrameData& f = collect();
+    ASSERT_EQ(f.lights.size(), 1u);
+    EXPECT_EQ(f.lights[0].position, Vector3(4, 0, 0));
+    // The same light lit again is gathered again.
+    apagada->light_energy = 2.0;
+    EXPECT_EQ(collect().lights.size(), 2u);
 }
 
 TEST_F(Collector, LightsAndTheFirstSunAreGathered) {

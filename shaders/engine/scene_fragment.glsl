@@ -74,6 +74,11 @@ float sun_shadow() {
     // tap would otherwise be sampled beside the soft ones (and the soft ones
     // beside the hard one).
     bool soft = u_shadow_params.y > 0.5;
+#ifndef USER_LIGHT
+    // Facing away from the sun, the default light adds nothing whatever the
+    // shadow: one tap is enough there.
+    soft = soft && dot(NORMAL, u_sun_direction.xyz) > 0.0;
+#endif
     int taps = soft ? 9 : 1;
     float spread = u_shadow_params.x * 1.5 * (soft ? 1.0 : 0.0);
     float lit = 0.0;

@@ -1018,3 +1018,35 @@ TEST(RenderCapture, LampsOutOfReachAddNothingAndTheShadowFilterKeepsItsTaps) {
     EXPECT_GT(edges, 0u);
     EXPECT_LT(edges, soft.data().size() / 4 / 10) << "soft and hard differ only near shadow edges";
 }
+
+// A look with its own light() reads the sun's shadow however its pixels face
+// the sun (a cel shader's edge lies past N·L = 0), so it keeps the soft
+// filter's taps there too: a ground whose normal is turned down, lit by
+// SHADOW alone, under a box that only casts.
+TEST(RenderCapture, AnOwnLightKeepsTheSoftShadowOnFacesTurnedFromTheSun) {
+    const auto draw = [](bool soft) {
+        CaptureWindow w;
+        if (!w.platform) return Image();
+        Window* root = w.root();
+        root->shadow_filter = soft ? ShadowFilter::Soft : ShadowFilter::Hard;
+        camera_and_sun(root, 20.0);
+        auto look = std::make_shared<ShaderMaterial>();
+        look->set_shader(Shader::from_source("void fragment() { NORMAL = -NORMAL; ALBEDO = vec3(0.8); }\n"
+                                             "void light() { DIFFUSE_LIGHT += LIGHT_COLOR * SHADOW; }\n"));
+        add_plane(root, "Suelo", 30, Color(1, 1, 1, 1))->material_override = look;
+        add_box(root, Vector3(1, 2, 1), Vector3(0, 1, 0), colour(Color(0.9, 0.1, 0.1, 1)))->cast_shadow =
+            ShadowCasting::ShadowsOnly;
+        Application app(w.tree, std::move(w.platform));
+        for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+        Image img;
+        if (!root->capture(img)) return Image();
+        return img;
+    };
+    const Image soft = draw(true);
+    if (soft.is_empty()) GTEST_SKIP() << "no OpenGL display here";
+    const Image hard = draw(false);
+    ASSERT_EQ(soft.data().size(), hard.data().size());
+    const size_t edges = differing_pixels(soft, hard);
+    EXPECT_GT(edges, 0u) << "the shadow's edge is softened";
+    EXPECT_LT(edges, soft.data().size() / 4 / 10) << "and nothing else changes";
+}

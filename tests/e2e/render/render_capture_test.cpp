@@ -938,6 +938,17 @@ TEST(RenderCapture, TheSkyFillsOnlyWhatTheGeometryLeftBare) {
 
 namespace {
 
+// The window's frame after two steps of the scene built in it; empty when it
+// cannot be read back.
+Image two_frames(CaptureWindow& w) {
+    Window* root = w.root();
+    Application app(w.tree, std::move(w.platform));
+    for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
+    Image img;
+    if (!root->capture(img)) return {};
+    return img;
+}
+
 // Ground, a box and a tinted sphere under the sun's shadow with omni lamps
 // around: one whose range reaches them, two others whose ranges end short of
 // everything drawn. Soft or hard shadow filtering.
@@ -973,11 +984,7 @@ Image lamps_and_shadow(bool with_far_lamps, bool near_lamp, bool soft, bool spot
         s->spot_range = 8.0;
         s->light_energy = 3.0;
     }
-    Application app(w.tree, std::move(w.platform));
-    for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
-    Image img;
-    if (!root->capture(img)) return {};
-    return img;
+    return two_frames(w);
 }
 
 size_t differing_pixels(const Image& a, const Image& b) {
@@ -1036,11 +1043,7 @@ TEST(RenderCapture, AnOwnLightKeepsTheSoftShadowOnFacesTurnedFromTheSun) {
         add_plane(root, "Suelo", 30, Color(1, 1, 1, 1))->material_override = look;
         add_box(root, Vector3(1, 2, 1), Vector3(0, 1, 0), colour(Color(0.9, 0.1, 0.1, 1)))->cast_shadow =
             ShadowCasting::ShadowsOnly;
-        Application app(w.tree, std::move(w.platform));
-        for (int i = 0; i < 2; ++i) app.iterate(1.0 / 60.0);
-        Image img;
-        if (!root->capture(img)) return Image();
-        return img;
+        return two_frames(w);
     };
     const Image soft = draw(true);
     if (soft.is_empty()) GTEST_SKIP() << "no OpenGL display here";

@@ -355,19 +355,19 @@ void SceneCollector::add_surfaces(MeshInstance3D& mi, const Mesh& drawn, ShadowC
         const std::vector<Mesh::BoneBox>& parts = mesh->rigid_bone_boxes();
         bool tight = !parts.empty() && mesh->get_custom_aabb().size == Vector3();
         for (const Mesh::BoneBox& p : parts) tight = tight && p.bone < bone_count;
+        bool first = true;
+        const auto include = [&](const AABB& box, int b) {
+            const AABB moved = box.xform(bone(b));
+            skinned_box = first ? moved : skinned_box.merge(moved);
+            first = false;
+        };
         if (tight) {
-            for (size_t i = 0; i < parts.size(); ++i) {
-                const AABB moved = parts[i].box.xform(bone(parts[i].bone));
-                skinned_box = i == 0 ? moved : skinned_box.merge(moved);
-            }
+            for (const Mesh::BoneBox& p : parts) include(p.box, p.bone);
         } else {
             // Every skinned vertex is a blend of bone-carried rest positions,
             // so the union of the rest box under each bone bounds it.
             const AABB rest = mesh->get_aabb();
-            for (int b = 0; b < bone_count; ++b) {
-                const AABB moved = rest.xform(bone(b));
-                skinned_box = b == 0 ? moved : skinned_box.merge(moved);
-            }
+            for (int b = 0; b < bone_count; ++b) include(rest, b);
         }
     }
     for (int s = 0; s < mesh->get_surface_count(); ++s) {
